@@ -1,0 +1,39 @@
+// Start-up: the slot chooser is the main window, the editor is created
+// hidden, and the program ends as soon as the slot chooser closes, also
+// while the editor is shown.
+
+// lib
+#include "activation.h"
+#include "ske_1a.h"
+#include "ske_2a.h"
+#include "uistyle.h"
+
+// Qt
+#include <QApplication>
+#include <QIcon>
+
+// Std
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    // Without any display Qt aborts; say so plainly instead.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+        std::fputs("velmora: no display to show the windows on (DISPLAY is not set).\n", stderr);
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
+    platform::InstallFontSubstitutes();
+
+    TForm2 form2;
+    TForm1 form1(form2);
+    form2.setAttribute(Qt::WA_QuitOnClose, false);
+
+    platform::WindowActivation::instance().showWindow(&form1);
+    return app.exec();
+}

@@ -1,0 +1,256 @@
+#include "ske_2a.h"
+
+// lib
+#include "activation.h"
+#include "exepath.h"
+#include "fieldvalue.h"
+#include "handlers.h"
+#include "messagebox.h"
+#include "savefile.h"
+#include "sound.h"
+#include "uistyle.h"
+
+// Qt
+#include <QCloseEvent>
+#include <QFile>
+
+using platform::Handler;
+using namespace savegame;
+
+const QString TForm2::ItemWarningText = QStringLiteral(
+    "Некорректное изменение этих параметров может привести к неприятным последствиям, "
+    "подробности в readme.txt. Продолжить?");
+
+TForm2::TForm2(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setupUi(this);
+    platform::ApplyLayoutStyles(this);
+    move(299, 134);
+
+    for (std::size_t i = 0; i < SaveLayout.size(); ++i) {
+        if (!SaveLayout[i].edit.empty())
+            m_edits[i] = findChild<QLineEdit *>(QString::fromLatin1(SaveLayout[i].edit));
+    }
+
+    const auto members = memberButtons();
+    platform::FollowCheckForTabStop({members.begin(), members.end()});
+    for (int k = 0; k < MemberCount; ++k) {
+        // Only a change from unchecked to checked shows a member; the
+        // program itself only ever unchecks these buttons.
+        connect(members[static_cast<std::size_t>(k)], &QRadioButton::toggled, this, [this, k](bool checked) {
+            if (checked)
+                platform::RunHandler([this, k] { ShowMember(k); });
+        });
+    }
+    connect(Button1, &QPushButton::clicked, this, Handler([this] { button1click(); }));
+    connect(Button2, &QPushButton::clicked, this, Handler([this] { button2click(); }));
+    connect(Button3, &QPushButton::clicked, this, Handler([this] { button3click(); }));
+    // toggled also follows changes made from code, as the handler must.
+    connect(CheckBox1, &QCheckBox::toggled, this, Handler([this] { checkbox1check(); }));
+
+    platform::WindowActivation::instance().addWindow(this, [this] { FormActivate(); });
+}
+
+void TForm2::SetCatalogName(const QString &name)
+{
+    Label42->setText(name);
+}
+
+void TForm2::closeEvent(QCloseEvent *event)
+{
+    // No close button: only "ЗАКРЫТЬ" hides the editor.
+    event->ignore();
+}
+
+QLineEdit *TForm2::editOf(std::string_view name) const
+{
+    for (std::size_t i = 0; i < SaveLayout.size(); ++i) {
+        if (SaveLayout[i].edit == name)
+            return m_edits[i];
+    }
+    throw std::out_of_range("no edit of that name");
+}
+
+std::array<QRadioButton *, MemberCount> TForm2::memberButtons() const
+{
+    return {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5, RadioButton6};
+}
+
+void TForm2::setItemFieldsEnabled(bool enabled)
+{
+    for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit35, Edit36})
+        edit->setEnabled(enabled);
+}
+
+std::string TForm2::saveFilePath() const
+{
+    return QFile::encodeName(SaveFileName).toStdString();
+}
+
+void TForm2::FormActivate()
+{
+    Label10->setText(QString());
+
+    for (QRadioButton *button : memberButtons()) {
+        // An exclusive button cannot be unchecked on its own.
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+
+    std::uint8_t partySize = 0;
+    {
+        SaveFile file = OpenSaveFile(saveFilePath());
+        partySize = file.ReadByteField(PartySizeOffset);
+        file.CloseSaveFile();
+    }
+
+    if (partySize >= 1 && partySize <= MemberCount) {
+        const auto members = memberButtons();
+        for (int k = 0; k < MemberCount; ++k)
+            members[static_cast<std::size_t>(k)]->setEnabled(k < partySize);
+    }
+
+    EditorSettings.emplace(platform::ExecutableDir() + QStringLiteral("/kn3.ini"));
+    ItemEditMode = EditorSettings->ReadInteger("param", "cb1", 55);
+
+    if (ItemEditMode == 1) {
+        CheckBox1->setChecked(true);
+        setItemFieldsEnabled(true);
+    } else if (ItemEditMode == 0) {
+        CheckBox1->setChecked(false);
+        setItemFieldsEnabled(false);
+    }
+
+    Button2->setFocus();
+
+    Button1->setToolTip(QStringLiteral("сохранить"));
+    Button2->setToolTip(QStringLiteral("закрыть"));
+    Button3->setToolTip(QStringLiteral("о программе"));
+    Label1->setToolTip(QStringLiteral("уровень"));
+    Edit1->setToolTip(QStringLiteral("первое оружие"));
+    Edit2->setToolTip(QStringLiteral("доспех"));
+    Edit3->setToolTip(QStringLiteral("второе оружие"));
+    Edit35->setToolTip(QStringLiteral("левая ячейка быстрого доступа"));
+    Edit36->setToolTip(QStringLiteral("правая ячейка быстрого доступа"));
+}
+
+void TForm2::ShowMember(MemberIndex member)
+{
+    // Every read comes before any change to the window, so a failed read
+    // leaves the edits and Label10 as they were.
+    std::array<std::uint16_t, SaveLayout.size()> values{};
+    std::optional<std::uint8_t> heroId;
+    {
+        SaveFile file = OpenSaveFile(saveFilePath());
+        for (std::string_view name : ReadOrder) {
+            const LayoutRow &row = FieldOfEdit(name);
+            values[static_cast<std::size_t>(&row - SaveLayout.data())] =
+                file.ReadField(FieldOffset(member, row), row.width);
+            if (name == "UROVEN" && member == 0)
+                heroId = file.ReadByteField(FieldOffset(0, HeroId));
+        }
+        file.CloseSaveFile();
+    }
+
+    for (std::string_view name : FillOrder) {
+        const LayoutRow &row = FieldOfEdit(name);
+        editOf(name)->setText(QString::number(values[static_cast<std::size_t>(&row - SaveLayout.data())]));
+    }
+
+    if (member == 0) {
+        if (const auto name = HeroName(*heroId))
+            Label10->setText(QString::fromUtf8(name->data(), static_cast<qsizetype>(name->size())));
+    } else {
+        Label10->setText(memberButtons()[static_cast<std::size_t>(member)]->text());
+    }
+}
+
+void TForm2::SaveMember(MemberIndex member)
+{
+    // Checked first, written after: every field is read (so one beyond the
+    // end fails before anything is written) and every text converted, and
+    // only then are all 42 written. A bad text never leaves the member
+    // half written.
+    SaveFile file = OpenSaveFile(saveFilePath());
+    std::array<std::int32_t, WriteOrder.size()> values{};
+    for (std::size_t i = 0; i < WriteOrder.size(); ++i) {
+        const LayoutRow &row = FieldOfEdit(WriteOrder[i]);
+        (void)file.ReadField(FieldOffset(member, row), row.width);
+        values[i] = ParseFieldValue(editOf(WriteOrder[i])->text().toStdString());
+    }
+    for (std::size_t i = 0; i < WriteOrder.size(); ++i) {
+        const LayoutRow &row = FieldOfEdit(WriteOrder[i]);
+        file.WriteField(FieldOffset(member, row), row.width, values[i]);
+    }
+    file.CloseSaveFile();
+}
+
+void TForm2::button1click()
+{
+    const auto members = memberButtons();
+    for (int k = 0; k < MemberCount; ++k) {
+        if (members[static_cast<std::size_t>(k)]->isChecked())
+            SaveMember(k);
+    }
+    for (QRadioButton *button : members) {
+        if (button->isChecked()) {
+            platform::PlayWaveResource(QStringLiteral("mywave"));
+            return;
+        }
+    }
+    platform::ShowMessage(QStringLiteral("Выберите персонажа!"));
+}
+
+void TForm2::checkbox1check()
+{
+    platform::Answer answer = platform::Answer::None;
+    if (ItemEditMode == 0 && CheckBox1->isChecked())
+        answer = platform::AskWarning(ItemWarningText);
+
+    if (answer == platform::Answer::Yes) {
+        CheckBox1->setChecked(true);
+        setItemFieldsEnabled(true);
+    } else if (answer == platform::Answer::No) {
+        CheckBox1->setChecked(false); // runs this handler again, nested; it changes nothing
+        setItemFieldsEnabled(false);
+    }
+
+    if (ItemEditMode == 1 && !CheckBox1->isChecked())
+        setItemFieldsEnabled(false);
+}
+
+void TForm2::button2click()
+{
+    // Without an activation since the last close (its read of the save file
+    // failed) there is no handle: open the settings path for this write.
+    if (!EditorSettings)
+        EditorSettings.emplace(platform::ExecutableDir() + QStringLiteral("/kn3.ini"));
+    EditorSettings->WriteInteger("param", "cb1", CheckBox1->isChecked() ? 1 : 0);
+    EditorSettings.reset();
+    platform::WindowActivation::instance().hideWindow(this);
+}
+
+QString TForm2::AboutText()
+{
+    const QString blanks(32, QLatin1Char(' '));
+    const QStringList lines{
+        blanks + QStringLiteral("О ПРОГРАММЕ") + blanks,
+        QStringLiteral(" "),
+        QStringLiteral("Velmora 1.00, редактор сохранённых игр"),
+        QStringLiteral("Страница проекта: https://velmora.example.org"),
+        QStringLiteral("Почта: velmora@example.org"),
+        QStringLiteral("Исходный код открыт, распространяется свободно"),
+        QStringLiteral(" "),
+        QStringLiteral("ПС Предложения и замечания по работе программы"),
+        QStringLiteral("присылайте на e-mail."),
+    };
+    return lines.join(QLatin1Char('\r'));
+}
+
+void TForm2::button3click()
+{
+    platform::Beep(3000, 100);
+    platform::ShowMessage(AboutText());
+}

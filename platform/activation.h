@@ -1,0 +1,61 @@
+#pragma once
+
+// Qt
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+// Std
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+// Runs a window's activation handler whenever the program's active window
+// changes to it from its other window or from none: on first showing, on
+// showing a window again, on a click from one window into the other, and
+// when a hidden window hands over to the one left. Qt's own activation
+// notices come late and also fire when one of our boxes closes or when the
+// user returns from another program, so the active window is tracked here,
+// fed by our own show and hide calls, by mouse presses (which activate
+// their window before the pressed control reacts, as on Windows) and by
+// the toolkit's notices for changes it alone sees (the keyboard, the
+// window manager).
+class WindowActivation : public QObject
+{
+public:
+    static WindowActivation &instance();
+
+    void addWindow(QWidget *window, std::function<void()> formActivate);
+
+    // Makes the window visible, brings it to the front and makes it the
+    // active window; its activation runs before this returns.
+    void showWindow(QWidget *window);
+
+    // Hides the window; when it was the active one, the first other
+    // visible window becomes active.
+    void hideWindow(QWidget *window);
+
+    [[nodiscard]] QWidget *activeWindow() const { return m_active; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    WindowActivation();
+    void request(QWidget *window);
+    void enter(QWidget *window);
+    [[nodiscard]] bool isTracked(const QWidget *window) const;
+
+    struct Entry {
+        QPointer<QWidget> window;
+        std::function<void()> formActivate;
+    };
+    std::vector<Entry> m_windows;
+    QPointer<QWidget> m_active;
+    // A window we asked the toolkit to activate; until it confirms, late
+    // notices for another window are stale and ignored.
+    QPointer<QWidget> m_requested;
+};
+
+} // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+
+// Qt
+#include <QString>
+
+namespace platform {
+
+// The directory of the running executable, without a trailing separator.
+[[nodiscard]] QString ExecutableDir();
+
+// Tests put the executable's directory elsewhere, so that each has its own
+// settings file. An empty path restores the real one.
+void SetExecutableDirForTesting(const QString &dir);
+
+} // namespace platform

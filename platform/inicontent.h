@@ -1,0 +1,31 @@
+// INI text as bytes, without any file or toolkit: the reading rules of the
+// editor's one setting and an editor that changes one key's value and keeps
+// every other byte. Qt-free so the fuzzers can link it alone.
+#pragma once
+
+// Std
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The integer the settings reader takes from a value's text: surrounding
+// blanks dropped, then decimal with an optional sign in the signed 32-bit
+// range, or hexadecimal after "$" or "0x" with at most eight significant
+// digits (read as two's complement). Anything else gives `fallback`.
+[[nodiscard]] std::int32_t ParseIniInteger(std::string_view value, std::int32_t fallback);
+
+// The raw text after the '=' of the first `key` in the first `section`
+// (both matched without regard to ASCII case); none when either is missing.
+[[nodiscard]] std::optional<std::string> FindIniValue(std::string_view content, std::string_view section,
+                                                      std::string_view key);
+
+// `content` with the first `key` of the first `section` set to `value`.
+// Creates the key after the section's last non-blank line, or the section
+// at the end, in the file's own line-ending style; every other byte stays.
+[[nodiscard]] std::string SetIniValue(std::string_view content, std::string_view section, std::string_view key,
+                                      std::string_view value);
+
+} // namespace platform

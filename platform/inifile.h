@@ -1,0 +1,47 @@
+#pragma once
+
+// lib
+#include "inicontent.h"
+
+// Qt
+#include <QString>
+
+// Std
+#include <cstdint>
+#include <stdexcept>
+
+namespace platform {
+
+// A handle on one INI file by path. Opening reads nothing and never fails;
+// every read and write goes to the file.
+class IniFile
+{
+public:
+    explicit IniFile(QString path) : m_path(std::move(path)) {}
+
+    [[nodiscard]] const QString &path() const noexcept { return m_path; }
+
+    // The key's integer by the rules of ParseIniInteger; `fallback` when the
+    // file, section or key is missing or unreadable.
+    [[nodiscard]] std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                                           std::int32_t fallback) const;
+
+    // Stores the value, keeping every other byte of the file, atomically
+    // where the folder allows it. Raises IniWriteError.
+    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const;
+
+private:
+    QString m_path;
+};
+
+// "Unable to write to <path>"
+class IniWriteError : public std::runtime_error
+{
+public:
+    explicit IniWriteError(const QString &path)
+        : std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString())
+    {
+    }
+};
+
+} // namespace platform

@@ -1,0 +1,107 @@
+#include "messagebox.h"
+#include "handlers.h"
+
+// Qt
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace platform {
+
+namespace {
+
+// Texts shown in boxes come from files and from the user: never rich text.
+void prepare(QMessageBox &box, const QString &caption, const QString &text)
+{
+    box.setWindowTitle(caption);
+    box.setTextFormat(Qt::PlainText);
+    // Windows boxes break lines at a lone CR as well.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(shown);
+    box.setWindowModality(Qt::ApplicationModal);
+}
+
+void centreOnScreen(QMessageBox &box)
+{
+    box.adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = box.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        box.move(frame.topLeft());
+    }
+}
+
+// Tells a title-bar close apart from a No: QMessageBox reports both as its
+// escape button.
+class ConfirmBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+    bool closedWithoutAnswer = false;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        closedWithoutAnswer = true;
+        QMessageBox::closeEvent(event);
+    }
+};
+
+} // namespace
+
+QString ErrorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void ShowErrorBox(const QString &message)
+{
+    QMessageBox box;
+    prepare(box, QString::fromLatin1(AppTitle), ErrorBoxText(message));
+    box.setIcon(QMessageBox::Critical);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+void ShowMessage(const QString &text)
+{
+    QMessageBox box;
+    prepare(box, QString::fromLatin1(AppTitle), text);
+    box.setIcon(QMessageBox::NoIcon);
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setEscapeButton(ok);
+    centreOnScreen(box);
+    box.exec();
+}
+
+Answer AskWarning(const QString &text)
+{
+    ConfirmBox box;
+    prepare(box, QStringLiteral("Warning"), text);
+    box.setIcon(QMessageBox::Warning);
+    QPushButton *yes = box.addButton(QStringLiteral("Yes"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    if (box.closedWithoutAnswer)
+        return Answer::None;
+    return box.clickedButton() == yes ? Answer::Yes : Answer::No;
+}
+
+void ReportHandlerError(const std::exception &error)
+{
+    ShowErrorBox(QString::fromUtf8(error.what()));
+}
+
+void ReportUnknownHandlerError()
+{
+    ShowErrorBox(QStringLiteral("Unknown error"));
+}
+
+} // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+
+// Std
+#include <stdexcept>
+#include <string>
+
+namespace savegame {
+
+// A failed open, read or write of a game file. The code is the system's
+// error number or one of the two below; the message is chosen by code.
+class IoError : public std::runtime_error
+{
+public:
+    static constexpr int ReadBeyondEnd = 100;
+    static constexpr int DiskFull = 101;
+
+    // The error of the given code with the message the code chooses.
+    explicit IoError(int code);
+
+    [[nodiscard]] int code() const noexcept { return m_code; }
+
+    // The error of a failed system call. Linux's error numbers are mapped
+    // onto the codes the messages are chosen by; an unmapped number keeps
+    // itself as code with "I/O error %d", even where it collides with one
+    // of the mapped codes (EIO is 5, yet no access was denied).
+    [[nodiscard]] static IoError fromErrno(int err);
+
+private:
+    IoError(int code, const std::string &message);
+
+    int m_code;
+};
+
+[[nodiscard]] std::string IoErrorMessage(int code);
+
+} // namespace savegame

@@ -1,0 +1,52 @@
+#pragma once
+
+// lib
+#include "ioerror.h"
+#include "savelayout.h"
+
+// Std
+#include <cstdint>
+#include <string>
+
+namespace savegame {
+
+// One open save file, addressed by absolute offset. Every read and write
+// goes straight to the file (nothing is cached) and the file is closed when
+// the object goes, on every path. A write never checks the file's length:
+// callers read the same field first, which fails with code 100 beyond the
+// end, because a positioned write past the end would lengthen the file.
+class SaveFile
+{
+public:
+    SaveFile(const SaveFile &) = delete;
+    SaveFile &operator=(const SaveFile &) = delete;
+    SaveFile(SaveFile &&other) noexcept;
+    SaveFile &operator=(SaveFile &&other) noexcept;
+    ~SaveFile();
+
+    friend SaveFile OpenSaveFile(const std::string &name);
+
+    [[nodiscard]] std::uint8_t ReadByteField(std::uint64_t offset) const;
+    [[nodiscard]] std::uint16_t ReadWordField(std::uint64_t offset) const;
+    void WriteByteField(std::uint64_t offset, std::int64_t value) const;
+    void WriteWordField(std::uint64_t offset, std::int64_t value) const;
+
+    // The field as the layout gives its width, for uniform loops over it.
+    [[nodiscard]] std::uint16_t ReadField(std::uint64_t offset, FieldWidth width) const;
+    void WriteField(std::uint64_t offset, FieldWidth width, std::int64_t value) const;
+
+    void CloseSaveFile() noexcept;
+
+private:
+    explicit SaveFile(int fd) noexcept : m_fd(fd) {}
+    void readExactly(std::uint64_t offset, unsigned char *into, std::size_t size) const;
+    void writeExactly(std::uint64_t offset, const unsigned char *from, std::size_t size) const;
+
+    int m_fd = -1;
+};
+
+// Opens an existing file for reading and writing; never creates or
+// truncates it. Raises IoError.
+[[nodiscard]] SaveFile OpenSaveFile(const std::string &name);
+
+} // namespace savegame

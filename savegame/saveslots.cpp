@@ -1,0 +1,138 @@
+#include "saveslots.h"
+
+// lib
+#include "ioerror.h"
+#include "savefile.h"
+
+// Std
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+// POSIX
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace savegame {
+
+namespace {
+
+void checkSlot(SaveSlot slot)
+{
+    if (slot < 0 || slot >= SlotCount)
+        throw std::out_of_range("slot out of range");
+}
+
+// Reads a file one byte at a time through a small buffer, with one byte of
+// look-ahead for the carriage return rule. Closes the file when it goes.
+class ByteReader
+{
+public:
+    explicit ByteReader(const std::string &path)
+    {
+        do {
+            m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        } while (m_fd < 0 && errno == EINTR);
+        if (m_fd < 0)
+            throw IoError::fromErrno(errno);
+    }
+    ByteReader(const ByteReader &) = delete;
+    ByteReader &operator=(const ByteReader &) = delete;
+    ~ByteReader() { ::close(m_fd); }
+
+    // The byte `ahead` places on without taking it; -1 past the end.
+    int peek(std::size_t ahead = 0)
+    {
+        while (m_end - m_pos <= ahead) {
+            if (!fill())
+                return -1;
+        }
+        return m_buffer[m_pos + ahead];
+    }
+    void take() { ++m_pos; }
+
+private:
+    // Appends more of the file behind what is still unread.
+    bool fill()
+    {
+        if (m_pos > 0) {
+            std::memmove(m_buffer, m_buffer + m_pos, m_end - m_pos);
+            m_end -= m_pos;
+            m_pos = 0;
+        }
+        for (;;) {
+            const ssize_t got = ::read(m_fd, m_buffer + m_end, sizeof m_buffer - m_end);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                throw IoError::fromErrno(errno);
+            m_end += static_cast<std::size_t>(got);
+            return got > 0;
+        }
+    }
+
+    int m_fd = -1;
+    unsigned char m_buffer[4096];
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+};
+
+// One name field: up to 50 bytes, ending before a line feed or a CR LF
+// (neither consumed) or at the end of the file; a lone CR is dropped.
+std::string readField(ByteReader &in)
+{
+    std::string field;
+    while (field.size() < CatalogFieldSize) {
+        const int c = in.peek();
+        if (c < 0 || c == '\n')
+            break;
+        if (c == '\r') {
+            // A CR LF stays in place, so the next field stops at it too.
+            if (in.peek(1) == '\n')
+                break;
+            in.take();
+            continue;
+        }
+        in.take();
+        field.push_back(static_cast<char>(c));
+    }
+    return field;
+}
+
+} // namespace
+
+std::string SlotFileName(SaveSlot slot)
+{
+    checkSlot(slot);
+    const char last = slot < 10 ? static_cast<char>('0' + slot) : 'a';
+    return std::string("konung3.sa") + last;
+}
+
+bool ProbeSlot(SaveSlot slot) noexcept
+{
+    try {
+        OpenSaveFile(SlotFileName(slot)).CloseSaveFile();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string ReadCatalogName(SaveSlot slot)
+{
+    return ReadCatalogNameFrom(CatalogFileName, slot);
+}
+
+std::string ReadCatalogNameFrom(const std::string &catalogPath, SaveSlot slot)
+{
+    checkSlot(slot);
+    ByteReader in(catalogPath);
+    std::string field;
+    for (SaveSlot k = 0; k <= slot; ++k)
+        field = readField(in);
+    if (const auto nul = field.find('\0'); nul != std::string::npos)
+        field.resize(nul);
+    return field;
+}
+
+} // namespace savegame

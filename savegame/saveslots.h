@@ -1,0 +1,28 @@
+#pragma once
+
+// Std
+#include <string>
+
+namespace savegame {
+
+using SaveSlot = int; // 0 to 10
+
+inline constexpr int SlotCount = 11;
+inline constexpr const char *CatalogFileName = "konung3.sav";
+inline constexpr std::size_t CatalogFieldSize = 50;
+
+// "konung3.sa0" to "konung3.sa9", then "konung3.saa" for slot 10.
+[[nodiscard]] std::string SlotFileName(SaveSlot slot);
+
+// Whether the slot's file opens for reading and writing. Never raises.
+[[nodiscard]] bool ProbeSlot(SaveSlot slot) noexcept;
+
+// The slot's name as raw Windows-1251 bytes: field `slot` of the catalog's
+// first line, cut at its first NUL. Raises IoError when the catalog cannot
+// be opened or read.
+[[nodiscard]] std::string ReadCatalogName(SaveSlot slot);
+
+// The same from a catalog at any path (for tools and tests).
+[[nodiscard]] std::string ReadCatalogNameFrom(const std::string &catalogPath, SaveSlot slot);
+
+} // namespace savegame
