@@ -1,0 +1,499 @@
+// The character editor against save files built at literal offsets: its
+// activation, showing a member and saving one.
+
+// lib
+#include "boxwatcher.h"
+#include "editorfixture.h"
+#include "savefixture.h"
+
+// Qt
+#include <QtTest>
+
+using namespace fixture;
+
+class TestEditor : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EditorFixture> f;
+
+    QString saveWith(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = f->gamePath(name);
+        if (!writeFile(path, bytes))
+            qFatal("cannot write fixture %s", qPrintable(path));
+        return name;
+    }
+    QString saveWithParty(int party, const QString &name = QStringLiteral("konung3.sa0"))
+    {
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, party);
+        return saveWith(name, bytes);
+    }
+    QList<bool> membersEnabled() const
+    {
+        QList<bool> states;
+        for (int k = 0; k < 6; ++k)
+            states << f->member(k)->isEnabled();
+        return states;
+    }
+    static QList<bool> firstEnabled(int n)
+    {
+        QList<bool> states;
+        for (int k = 0; k < 6; ++k)
+            states << (k < n);
+        return states;
+    }
+    void writeSettings(const QByteArray &content)
+    {
+        QVERIFY(writeFile(f->settingsPath(), content));
+    }
+
+private slots:
+    void init() { f = std::make_unique<EditorFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void memberButtonsFollowPartySize_data()
+    {
+        QTest::addColumn<int>("party");
+        QTest::addColumn<QList<bool>>("enabled");
+        // Each row runs after an activation on a party of two.
+        for (int n = 1; n <= 6; ++n)
+            QTest::addRow("party of %d", n) << n << firstEnabled(n);
+        QTest::newRow("0 keeps the buttons as they were") << 0 << firstEnabled(2);
+        QTest::newRow("9 keeps the buttons as they were") << 9 << firstEnabled(2);
+        QTest::newRow("255 keeps the buttons as they were") << 255 << firstEnabled(2);
+    }
+    void memberButtonsFollowPartySize()
+    {
+        QFETCH(int, party);
+        QFETCH(QList<bool>, enabled);
+        BoxWatcher boxes;
+        f->open(saveWithParty(2, QStringLiteral("konung3.sa1")));
+        QCOMPARE(membersEnabled(), firstEnabled(2));
+        f->open(saveWithParty(party, QStringLiteral("konung3.sa2")));
+        QCOMPARE(membersEnabled(), enabled);
+        QVERIFY(boxes.seen.isEmpty());
+    }
+
+    void firstActivationLeavesAllMembersForAnOddParty()
+    {
+        f->open(saveWithParty(0));
+        QCOMPARE(membersEnabled(), firstEnabled(6));
+    }
+
+    void activationResetsSelectionAndKeepsTexts()
+    {
+        f->open(saveWithParty(3));
+        f->click(f->member(1));
+        QVERIFY(f->member(1)->isChecked());
+        QCOMPARE(f->w<QLabel>("Label10")->text(), QStringLiteral("Боец 2"));
+        const QString shown = f->edit("UROVEN")->text();
+        f->edit("ZOLOTO")->setText(QStringLiteral("typed"));
+
+        f->form->FormActivate();
+        for (int k = 0; k < 6; ++k)
+            QVERIFY2(!f->member(k)->isChecked(), qPrintable(QString::number(k)));
+        QCOMPARE(f->w<QLabel>("Label10")->text(), QString());
+        QCOMPARE(f->edit("UROVEN")->text(), shown);
+        QCOMPARE(f->edit("ZOLOTO")->text(), QStringLiteral("typed"));
+    }
+
+    void storedSettingIsApplied_data()
+    {
+        QTest::addColumn<QByteArray>("ini"); // empty: no settings file
+        QTest::addColumn<bool>("before");    // the box and edits as left before
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("1 unlocks") << QByteArray("[param]\ncb1=1\n") << false << 1 << true << true;
+        QTest::newRow("0 locks") << QByteArray("[param]\ncb1=0\n") << true << 0 << false << false;
+        QTest::newRow("$1 counts as 1") << QByteArray("[param]\ncb1=$1\n") << false << 1 << true << true;
+        QTest::newRow("0x1 counts as 1") << QByteArray("[param]\ncb1=0x1\n") << false << 1 << true << true;
+        QTest::newRow("2 leaves an unlocked box") << QByteArray("[param]\ncb1=2\n") << true << 2 << true << true;
+        QTest::newRow("2 leaves a locked box") << QByteArray("[param]\ncb1=2\n") << false << 2 << false << false;
+        QTest::newRow("text leaves it") << QByteArray("[param]\ncb1=yes\n") << true << 55 << true << true;
+        QTest::newRow("empty value leaves it") << QByteArray("[param]\ncb1=\n") << false << 55 << false << false;
+        QTest::newRow("no settings file") << QByteArray() << false << 55 << false << false;
+    }
+    void storedSettingIsApplied()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, before);
+        QFETCH(int, mode);
+        QFETCH(bool, checked);
+        QFETCH(bool, enabled);
+
+        const QString save = saveWithParty(1);
+        if (before) {
+            // Unlocked by an earlier activation with a stored 1.
+            writeSettings("[param]\ncb1=1\n");
+            f->open(save);
+            QVERIFY(f->w<QCheckBox>("CheckBox1")->isChecked());
+            f->form->FormActivate();
+        }
+        if (ini.isEmpty())
+            QFile::remove(f->settingsPath());
+        else
+            writeSettings(ini);
+
+        BoxWatcher boxes;
+        f->open(save);
+        f->form->FormActivate(); // a second activation applies it again without asking
+        QCOMPARE(f->form->itemEditMode(), mode);
+        QCOMPARE(f->w<QCheckBox>("CheckBox1")->isChecked(), checked);
+        QCOMPARE(f->itemsEnabled(), QList<bool>(5, enabled));
+        QVERIFY2(boxes.seen.isEmpty(), "no confirmation may be asked on activation");
+    }
+
+    void activationAssignsHintsAndFocus()
+    {
+        f->open(saveWithParty(1));
+        const QList<std::pair<const char *, QString>> hints{
+            {"Button1", QStringLiteral("сохранить")},
+            {"Button2", QStringLiteral("закрыть")},
+            {"Button3", QStringLiteral("о программе")},
+            {"Label1", QStringLiteral("уровень")},
+            {"Edit1", QStringLiteral("первое оружие")},
+            {"Edit2", QStringLiteral("доспех")},
+            {"Edit3", QStringLiteral("второе оружие")},
+            {"Edit35", QStringLiteral("левая ячейка быстрого доступа")},
+            {"Edit36", QStringLiteral("правая ячейка быстрого доступа")},
+        };
+        for (const auto &[name, hint] : hints)
+            QCOMPARE(f->w(name)->toolTip(), hint);
+        QCOMPARE(f->edit("UROVEN")->toolTip(), QString());
+        QCOMPARE(QApplication::focusWidget(), f->w("Button2"));
+    }
+
+    void failedActivationStopsAfterClearing_data()
+    {
+        QTest::addColumn<qint64>("size"); // -1: no file at all
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing save file") << qint64(-1) << QStringLiteral("File not found.");
+        QTest::newRow("285805 bytes") << qint64(285805) << QStringLiteral("Read beyond end of file.");
+        QTest::newRow("empty file") << qint64(0) << QStringLiteral("Read beyond end of file.");
+    }
+    void failedActivationStopsAfterClearing()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+
+        writeSettings("[param]\ncb1=1\n");
+        f->open(saveWithParty(2, QStringLiteral("konung3.sa1")));
+        f->click(f->member(1));
+        QCOMPARE(f->form->itemEditMode(), 1);
+
+        // Now stored 0: had the failed activation got to the settings, the
+        // box would be unchecked.
+        writeSettings("[param]\ncb1=0\n");
+        if (size >= 0)
+            saveWith(QStringLiteral("konung3.sa4"), saveBytes(size));
+        BoxWatcher boxes;
+        f->open(QStringLiteral("konung3.sa4"));
+
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].text, message);
+        QCOMPARE(boxes.seen[0].title, QStringLiteral("Velmora"));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(f->w<QLabel>("Label10")->text(), QString());
+        QVERIFY(!f->member(1)->isChecked());
+        QCOMPARE(membersEnabled(), firstEnabled(2));
+        QCOMPARE(f->form->itemEditMode(), 1);
+        QVERIFY(f->w<QCheckBox>("CheckBox1")->isChecked());
+        QVERIFY(f->form->isVisible());
+    }
+
+    void failedFirstActivationAssignsNoHints()
+    {
+        BoxWatcher boxes;
+        f->open(QStringLiteral("konung3.sa7"));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(f->w("Button1")->toolTip(), QString());
+        QCOMPARE(f->w("Button2")->toolTip(), QStringLiteral("ЗАКРЫТЬ"));
+        QCOMPARE(f->form->itemEditMode(), 0);
+        QVERIFY(!f->form->hasEditorSettings());
+    }
+
+    void fighterThreeFillsEveryEdit()
+    {
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 6);
+        // Distinct values, words above 255 so both bytes count.
+        for (int i = 0; i < 42; ++i)
+            putValue(bytes, 2, Fields[i], Fields[i].bits == 16 ? 1000 + 257 * i : 100 + i);
+        // The same fields of the hero and fighter 4 hold other values.
+        for (int i = 0; i < 42; ++i) {
+            putValue(bytes, 0, Fields[i], 1);
+            putValue(bytes, 3, Fields[i], 2);
+        }
+        QCOMPARE(base(2), qint64(1138838));
+        f->open(saveWith(QStringLiteral("konung3.sa3"), bytes));
+        f->click(f->member(2));
+
+        for (int i = 0; i < 42; ++i) {
+            const int expected = Fields[i].bits == 16 ? 1000 + 257 * i : 100 + i;
+            QCOMPARE(f->edit(Fields[i].edit)->text(), QString::number(expected));
+        }
+        QCOMPARE(f->w<QLabel>("Label10")->text(), QStringLiteral("Боец 3"));
+    }
+
+    void valuesShowUnsigned()
+    {
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 1);
+        putByte(bytes, base(0) + 123, 0xFF);  // level
+        putByte(bytes, base(0) + 127, 0xC8);  // armour rating
+        putWord(bytes, base(0) + 0, 0xFFFF);  // gold
+        putWord(bytes, base(0) + 26, 0x0000); // first weapon
+        f->open(saveWith(QStringLiteral("konung3.sa0"), bytes));
+        f->click(f->member(0));
+        QCOMPARE(f->edit("UROVEN")->text(), QStringLiteral("255"));
+        QCOMPARE(f->edit("BRONYA")->text(), QStringLiteral("200"));
+        QCOMPARE(f->edit("ZOLOTO")->text(), QStringLiteral("65535"));
+        QCOMPARE(f->edit("Edit1")->text(), QStringLiteral("0"));
+        QVERIFY(!f->edit("Edit1")->isEnabled()); // filled while locked
+    }
+
+    void heroName_data()
+    {
+        QTest::addColumn<int>("heroId");
+        QTest::addColumn<QString>("label");
+        const QStringList names{QStringLiteral("Влада"),   QStringLiteral("Хильда"), QStringLiteral("Василиса"),
+                                QStringLiteral("Ратибор"), QStringLiteral("Эрик"),   QStringLiteral("Фотий")};
+        for (int id = 0; id < 6; ++id)
+            QTest::addRow("HeroId %d", id) << id << names[id];
+        QTest::newRow("HeroId 6 keeps the label") << 6 << QStringLiteral("Боец 4");
+        QTest::newRow("HeroId 9 keeps the label") << 9 << QStringLiteral("Боец 4");
+        QTest::newRow("HeroId 255 keeps the label") << 255 << QStringLiteral("Боец 4");
+    }
+    void heroName()
+    {
+        QFETCH(int, heroId);
+        QFETCH(QString, label);
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 4);
+        putByte(bytes, 1136909, heroId);
+        putByte(bytes, base(0) + 123, 17);
+        f->open(saveWith(QStringLiteral("konung3.sa0"), bytes));
+        f->click(f->member(3));
+        QCOMPARE(f->w<QLabel>("Label10")->text(), QStringLiteral("Боец 4"));
+        f->click(f->member(0));
+        QCOMPARE(f->w<QLabel>("Label10")->text(), label);
+        QCOMPARE(f->edit("UROVEN")->text(), QStringLiteral("17"));
+    }
+
+    void failedShowLeavesTheDisplay()
+    {
+        // The file ends inside fighter 6's record.
+        QByteArray bytes = saveBytes(1141910 + 100);
+        putByte(bytes, PartySize, 6);
+        putByte(bytes, base(4) + 123, 33);
+        f->open(saveWith(QStringLiteral("konung3.sa0"), bytes));
+        f->click(f->member(4));
+        QCOMPARE(f->edit("UROVEN")->text(), QStringLiteral("33"));
+        QStringList before;
+        for (const Field &field : Fields)
+            before << f->edit(field.edit)->text();
+
+        BoxWatcher boxes;
+        f->click(f->member(5));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].text, QStringLiteral("Read beyond end of file."));
+        QStringList after;
+        for (const Field &field : Fields)
+            after << f->edit(field.edit)->text();
+        QCOMPARE(after, before);
+        QCOMPARE(f->w<QLabel>("Label10")->text(), QStringLiteral("Боец 5"));
+        QVERIFY(f->member(5)->isChecked());
+    }
+
+    void clickingTheCheckedMemberReadsNothing()
+    {
+        f->open(saveWithParty(2));
+        f->click(f->member(1));
+        f->edit("UROVEN")->setText(QStringLiteral("typed"));
+        QFile::remove(f->gamePath(QStringLiteral("konung3.sa0"))); // a read would fail now
+        BoxWatcher boxes;
+        f->click(f->member(1));
+        QCOMPARE(f->edit("UROVEN")->text(), QStringLiteral("typed"));
+        QVERIFY(boxes.seen.isEmpty());
+    }
+
+    void saveStoresLowBits_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("member");
+        QTest::addColumn<qint64>("offset"); // absolute
+        QTest::addColumn<int>("stored");
+        QTest::newRow("300 in UROVEN stores 44") << "UROVEN" << "300" << 0 << qint64(1136913) << 44;
+        QTest::newRow("-1 in ZOLOTO stores 65535") << "ZOLOTO" << "-1" << 0 << qint64(1136790) << 65535;
+        QTest::newRow("70000 in ZOLOTO stores 4464") << "ZOLOTO" << "70000" << 0 << qint64(1136790) << 4464;
+        QTest::newRow("256 in a skill stores 0") << "Edit26" << "256" << 1 << qint64(1137890) << 0;
+        QTest::newRow("leading blank accepted") << "ATAKA" << " 12" << 0 << qint64(1136902) << 12;
+        QTest::newRow("hex $ff") << "HAR" << "$ff" << 5 << qint64(1142017) << 255;
+        QTest::newRow("hex 0X1f") << "Edit36" << "0X1f" << 5 << qint64(1141958) << 31;
+        QTest::newRow("2147483647 in a byte") << "VIN" << "2147483647" << 0 << qint64(1136899) << 255;
+        QTest::newRow("-2147483648 in a byte") << "VIN" << "-2147483648" << 0 << qint64(1136899) << 0;
+        QTest::newRow("$FFFFFFFF in a word") << "Edit2" << "$FFFFFFFF" << 0 << qint64(1136822) << 65535;
+    }
+    void saveStoresLowBits()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, text);
+        QFETCH(int, member);
+        QFETCH(qint64, offset);
+        QFETCH(int, stored);
+
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 6);
+        const QString save = saveWith(QStringLiteral("konung3.sa5"), bytes);
+        f->open(save);
+        f->click(f->member(member));
+        f->edit(edit.toLatin1().constData())->setText(text);
+
+        BoxWatcher boxes;
+        f->click(f->w("Button1"));
+        QVERIFY2(boxes.seen.isEmpty(), boxes.seen.isEmpty() ? "" : qPrintable(boxes.seen[0].text));
+
+        const QByteArray after = readFile(f->gamePath(save));
+        QCOMPARE(after.size(), bytes.size());
+        const bool word = fixture::field(edit.toLatin1().constData()).bits == 16;
+        QCOMPARE(word ? wordAt(after, offset) : byteAt(after, offset), stored);
+        // Nothing else changed: the rest was rewritten with what it showed.
+        QByteArray expected = bytes;
+        if (word)
+            putWord(expected, offset, stored);
+        else
+            putByte(expected, offset, stored);
+        QVERIFY(after == expected);
+        QCOMPARE(f->edit(edit.toLatin1().constData())->text(), text); // the edit keeps what was typed
+    }
+
+    void saveRightAfterShowChangesNothing()
+    {
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 6);
+        const QString save = saveWith(QStringLiteral("konung3.sa5"), bytes);
+        f->open(save);
+        for (int k = 0; k < 6; ++k) {
+            f->click(f->member(k));
+            BoxWatcher boxes;
+            f->click(f->w("Button1"));
+            QVERIFY(boxes.seen.isEmpty());
+            QVERIFY2(readFile(f->gamePath(save)) == bytes, qPrintable(QStringLiteral("member %1").arg(k)));
+        }
+    }
+
+    void saveWritesEveryFieldOfTheMember()
+    {
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 6);
+        const QString save = saveWith(QStringLiteral("konung3.sa5"), bytes);
+        f->open(save);
+        f->click(f->member(3));
+        for (int i = 0; i < 42; ++i)
+            f->edit(Fields[i].edit)->setText(QString::number(Fields[i].bits == 16 ? 40000 + i : 200 + i));
+        f->click(f->w("Button1"));
+
+        QByteArray expected = bytes;
+        for (int i = 0; i < 42; ++i)
+            putValue(expected, 3, Fields[i], Fields[i].bits == 16 ? 40000 + i : 200 + i);
+        QVERIFY(readFile(f->gamePath(save)) == expected);
+    }
+
+    void itemEditsAreWrittenWhileLocked()
+    {
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 1);
+        const QString save = saveWith(QStringLiteral("konung3.sa0"), bytes);
+        f->open(save);
+        f->click(f->member(0));
+        QVERIFY(!f->edit("Edit35")->isEnabled());
+        f->edit("Edit35")->setText(QStringLiteral("4242"));
+        f->click(f->w("Button1"));
+        QCOMPARE(wordAt(readFile(f->gamePath(save)), 1136836), 4242);
+    }
+
+    void rejectedSaveChangesNothing_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("message");
+        const qint64 full = FullSize;
+        QTest::newRow("12a in Edit4") << "Edit4" << "12a" << full << "'12a' is not a valid integer value.";
+        QTest::newRow("blank after the number") << "Edit4" << "12 " << full << "'12 ' is not a valid integer value.";
+        QTest::newRow("empty edit") << "UROVEN" << "" << full << "'' is not a valid integer value.";
+        QTest::newRow("bad gold after all bytes") << "ZOLOTO" << "1.0" << full << "'1.0' is not a valid integer value.";
+        QTest::newRow("bad last item") << "Edit36" << "-$1F" << full << "'-$1F' is not a valid integer value.";
+        QTest::newRow("too big") << "ZOU" << "2147483648" << full << "'2147483648' is not a valid integer value.";
+        QTest::newRow("rich text shown as typed") << "ZOU" << "<b>1</b>" << full << "'<b>1</b>' is not a valid integer value.";
+        QTest::newRow("file ends before the armour rating") << "UROVEN" << "5" << qint64(1136917)
+                                                            << "Read beyond end of file.";
+        QTest::newRow("file ends after the level byte") << "UROVEN" << "5" << qint64(1136914)
+                                                        << "Read beyond end of file.";
+    }
+    void rejectedSaveChangesNothing()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, text);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+
+        QByteArray full = saveBytes();
+        putByte(full, PartySize, 1);
+        const QString save = saveWith(QStringLiteral("konung3.sa0"), full);
+        f->open(save);
+        f->click(f->member(0));
+        // Every other edit holds a new valid value, so a field-by-field
+        // writer would have changed the file before failing.
+        for (const Field &field : Fields)
+            f->edit(field.edit)->setText(QStringLiteral("77"));
+        f->edit(edit.toLatin1().constData())->setText(text);
+        const QByteArray bytes = full.left(size);
+        saveWith(save, bytes);
+
+        BoxWatcher boxes;
+        f->click(f->w("Button1"));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].text, message);
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        QVERIFY2(readFile(f->gamePath(save)) == bytes, "the file must stay byte for byte as it was");
+        QCOMPARE(f->edit(edit.toLatin1().constData())->text(), text);
+        QVERIFY(f->member(0)->isChecked());
+    }
+
+    void saveWithoutMemberAsksForOne()
+    {
+        const QString save = saveWithParty(1);
+        f->open(save);
+        QFile::remove(f->gamePath(save)); // nothing may be opened
+        BoxWatcher boxes;
+        f->click(f->w("Button1"));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].text, QStringLiteral("Выберите персонажа!"));
+        QCOMPARE(boxes.seen[0].title, QStringLiteral("Velmora"));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(boxes.seen[0].buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY(!QFile::exists(f->gamePath(save)));
+    }
+
+    void saveToAMissingFileReportsIt()
+    {
+        const QString save = saveWithParty(1);
+        f->open(save);
+        f->click(f->member(0));
+        QFile::remove(f->gamePath(save));
+        BoxWatcher boxes;
+        f->click(f->w("Button1"));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].text, QStringLiteral("File not found."));
+        QVERIFY2(!QFile::exists(f->gamePath(save)), "a save must never create the file");
+    }
+};
+
+QTEST_MAIN(TestEditor)
+#include "tst_editor.moc"

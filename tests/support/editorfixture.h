@@ -1,0 +1,81 @@
+// An editor window working in a temporary game folder, with its own
+// settings folder in place of the executable's.
+#pragma once
+
+// lib
+#include "activation.h"
+#include "exepath.h"
+#include "ske_2a.h"
+
+// Qt
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Std
+#include <memory>
+
+class EditorFixture
+{
+public:
+    EditorFixture()
+        : m_previousDir(QDir::currentPath())
+    {
+        QDir::setCurrent(game.path());
+        platform::SetExecutableDirForTesting(settings.path());
+        form = std::make_unique<TForm2>();
+    }
+    ~EditorFixture()
+    {
+        form.reset();
+        platform::SetExecutableDirForTesting(QString());
+        QDir::setCurrent(m_previousDir);
+    }
+
+    QTemporaryDir game;
+    QTemporaryDir settings;
+    std::unique_ptr<TForm2> form;
+
+    QString gamePath(const QString &name) const { return game.filePath(name); }
+    QString settingsPath() const { return settings.filePath(QStringLiteral("kn3.ini")); }
+
+    // Shows the editor for the file, as a slot button does; its activation
+    // runs inside.
+    void open(const QString &saveFile)
+    {
+        form->SaveFileName = saveFile;
+        platform::WindowActivation::instance().showWindow(form.get());
+    }
+
+    template <class T = QWidget>
+    T *w(const char *name) const
+    {
+        T *found = form->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QLineEdit *edit(const char *name) const { return w<QLineEdit>(name); }
+    QRadioButton *member(int k) const { return w<QRadioButton>(("RadioButton" + QByteArray::number(k + 1)).constData()); }
+    QList<QLineEdit *> items() const
+    {
+        return {edit("Edit1"), edit("Edit2"), edit("Edit3"), edit("Edit35"), edit("Edit36")};
+    }
+    QList<bool> itemsEnabled() const
+    {
+        QList<bool> states;
+        for (QLineEdit *e : items())
+            states << e->isEnabled();
+        return states;
+    }
+    // A user's click on a control.
+    void click(QWidget *control) const { QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center()); }
+
+private:
+    QString m_previousDir;
+};
