@@ -38,7 +38,7 @@ void WindowActivation::showWindow(QWidget *window)
     window->show();
     window->raise();
     window->activateWindow();
-    request(window);
+    enter(window);
 }
 
 void WindowActivation::hideWindow(QWidget *window)
@@ -49,17 +49,11 @@ void WindowActivation::hideWindow(QWidget *window)
     for (const Entry &e : m_windows) {
         if (e.window && e.window != window && e.window->isVisible()) {
             e.window->activateWindow();
-            request(e.window);
+            enter(e.window);
             return;
         }
     }
     m_active = nullptr;
-}
-
-void WindowActivation::request(QWidget *window)
-{
-    m_requested = QApplication::activeWindow() == window ? nullptr : window;
-    enter(window);
 }
 
 void WindowActivation::enter(QWidget *window)
@@ -76,27 +70,37 @@ void WindowActivation::enter(QWidget *window)
     }
 }
 
+void WindowActivation::settle()
+{
+    m_settlePending = false;
+    // While a box is up, the windows wait; when it closes, the window that
+    // owns it is active again and nothing has changed.
+    if (QApplication::activeModalWidget())
+        return;
+    QWidget *window = QApplication::activeWindow();
+    if (window && isTracked(window))
+        enter(window);
+}
+
 bool WindowActivation::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        // Modal boxes block presses before they get here, so a press always
-        // means the user works in that window now.
-        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->isWidgetType()) {
-            QWidget *window = widget->window();
-            if (isTracked(window)) {
-                m_requested = nullptr;
+        // Modal boxes block presses before they get here, so a press means
+        // the user works in that window now, before the control reacts.
+        if (watched->isWidgetType()) {
+            QWidget *window = static_cast<QWidget *>(watched)->window();
+            if (isTracked(window))
                 enter(window);
-            }
         }
         break;
     case QEvent::WindowActivate:
-        if (auto *window = qobject_cast<QWidget *>(watched); window && window->isWindow() && isTracked(window)) {
-            if (m_requested && m_requested != window)
-                break;
-            m_requested = nullptr;
-            enter(window);
+        // The toolkit's notices also arrive for activations we asked for
+        // ourselves, late and in bursts: judge only where they settle.
+        if (!m_settlePending && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+            m_settlePending = true;
+            QMetaObject::invokeMethod(this, &WindowActivation::settle, Qt::QueuedConnection);
         }
         break;
     default:

@@ -20,7 +20,7 @@ namespace platform {
 // fed by our own show and hide calls, by mouse presses (which activate
 // their window before the pressed control reacts, as on Windows) and by
 // the toolkit's notices for changes it alone sees (the keyboard, the
-// window manager).
+// window manager), judged once a burst of them has been delivered.
 class WindowActivation : public QObject
 {
 public:
@@ -43,8 +43,8 @@ protected:
 
 private:
     WindowActivation();
-    void request(QWidget *window);
     void enter(QWidget *window);
+    void settle();
     [[nodiscard]] bool isTracked(const QWidget *window) const;
 
     struct Entry {
@@ -53,9 +53,7 @@ private:
     };
     std::vector<Entry> m_windows;
     QPointer<QWidget> m_active;
-    // A window we asked the toolkit to activate; until it confirms, late
-    // notices for another window are stale and ignored.
-    QPointer<QWidget> m_requested;
+    bool m_settlePending = false;
 };
 
 } // namespace platform

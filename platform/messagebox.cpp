@@ -1,4 +1,5 @@
 #include "messagebox.h"
+#include "activation.h"
 #include "handlers.h"
 
 // Qt
@@ -11,6 +12,13 @@
 namespace platform {
 
 namespace {
+
+// Boxes belong to the program's active window, so that closing one hands
+// the focus straight back to it and nothing else gets activated.
+QWidget *owner()
+{
+    return WindowActivation::instance().activeWindow();
+}
 
 // Texts shown in boxes come from files and from the user: never rich text.
 void prepare(QMessageBox &box, const QString &caption, const QString &text)
@@ -61,7 +69,7 @@ QString ErrorBoxText(const QString &message)
 
 void ShowErrorBox(const QString &message)
 {
-    QMessageBox box;
+    QMessageBox box(owner());
     prepare(box, QString::fromLatin1(AppTitle), ErrorBoxText(message));
     box.setIcon(QMessageBox::Critical);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -70,7 +78,7 @@ void ShowErrorBox(const QString &message)
 
 void ShowMessage(const QString &text)
 {
-    QMessageBox box;
+    QMessageBox box(owner());
     prepare(box, QString::fromLatin1(AppTitle), text);
     box.setIcon(QMessageBox::NoIcon);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -81,7 +89,7 @@ void ShowMessage(const QString &text)
 
 Answer AskWarning(const QString &text)
 {
-    ConfirmBox box;
+    ConfirmBox box(owner());
     prepare(box, QStringLiteral("Warning"), text);
     box.setIcon(QMessageBox::Warning);
     QPushButton *yes = box.addButton(QStringLiteral("Yes"), QMessageBox::YesRole);

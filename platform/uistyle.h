@@ -1,5 +1,9 @@
 #pragma once
 
+// Qt
+#include <QList>
+
+class QRadioButton;
 class QWidget;
 
 namespace platform {
@@ -12,5 +16,10 @@ void InstallFontSubstitutes();
 // properties on each widget: "pixelSize" (font size in pixels),
 // "textColor" and "backgroundColor".
 void ApplyLayoutStyles(QWidget *root);
+
+// Lets each of the buttons take part in the Tab order only while it is
+// checked, on every toggle from then on. Qt's own rule differs: an
+// exclusive group's tab stop is whichever button last had the focus.
+void FollowCheckForTabStop(const QList<QRadioButton *> &buttons);
 
 } // namespace platform

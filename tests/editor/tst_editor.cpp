@@ -164,7 +164,7 @@ private slots:
         for (const auto &[name, hint] : hints)
             QCOMPARE(f->w(name)->toolTip(), hint);
         QCOMPARE(f->edit("UROVEN")->toolTip(), QString());
-        QCOMPARE(QApplication::focusWidget(), f->w("Button2"));
+        QCOMPARE(f->form->focusWidget(), f->w("Button2"));
     }
 
     void failedActivationStopsAfterClearing_data()

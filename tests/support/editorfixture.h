@@ -29,6 +29,7 @@ public:
         QDir::setCurrent(game.path());
         platform::SetExecutableDirForTesting(settings.path());
         form = std::make_unique<TForm2>();
+        platform::WindowActivation::instance().addWindow(&chooser, nullptr);
     }
     ~EditorFixture()
     {
@@ -40,14 +41,17 @@ public:
     QTemporaryDir game;
     QTemporaryDir settings;
     std::unique_ptr<TForm2> form;
+    QWidget chooser; // stands in for the slot chooser, the window a slot button is pressed in
 
     QString gamePath(const QString &name) const { return game.filePath(name); }
     QString settingsPath() const { return settings.filePath(QStringLiteral("kn3.ini")); }
 
     // Shows the editor for the file, as a slot button does; its activation
-    // runs inside.
+    // runs inside. The button was pressed in the other window, so the
+    // editor's activation runs also when it was open already.
     void open(const QString &saveFile)
     {
+        platform::WindowActivation::instance().showWindow(&chooser);
         form->SaveFileName = saveFile;
         platform::WindowActivation::instance().showWindow(form.get());
     }

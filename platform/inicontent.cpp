@@ -1,0 +1,252 @@
+#include "inicontent.h"
+
+// Std
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view Blanks = " \t";
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(Blanks);
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(Blanks);
+    return text.substr(first, last - first + 1);
+}
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// One line of the file: its text and the line ending that follows it, which
+// is "\n", "\r\n", a lone "\r" at the very end of the file, or nothing.
+struct Line
+{
+    std::string_view text;
+    std::string_view ending;
+};
+
+std::vector<Line> splitLines(std::string_view content)
+{
+    std::vector<Line> lines;
+    while (!content.empty()) {
+        const auto newline = content.find('\n');
+        std::string_view segment = content.substr(0, newline);
+        std::size_t endingLength = newline == std::string_view::npos ? 0 : 1;
+        if (segment.ends_with('\r')) {
+            segment.remove_suffix(1);
+            ++endingLength;
+        }
+        lines.push_back({segment, content.substr(segment.size(), endingLength)});
+        content.remove_prefix(segment.size() + endingLength);
+    }
+    return lines;
+}
+
+enum class LineKind { Blank, Comment, Section, Key, Other };
+
+struct ParsedLine
+{
+    LineKind kind = LineKind::Other;
+    std::string_view name;      // section or key name, trimmed
+    std::size_t equalsAt = 0;   // for keys: position of '=' in the line's text
+};
+
+ParsedLine parseLine(std::string_view text)
+{
+    const std::string_view body = trimmed(text);
+    if (body.empty())
+        return {LineKind::Blank, {}, 0};
+    if (body.front() == ';' || body.front() == '#')
+        return {LineKind::Comment, {}, 0};
+    if (body.size() >= 2 && body.front() == '[' && body.back() == ']')
+        return {LineKind::Section, trimmed(body.substr(1, body.size() - 2)), 0};
+    const auto equals = text.find('=');
+    if (equals != std::string_view::npos)
+        return {LineKind::Key, trimmed(text.substr(0, equals)), equals};
+    return {LineKind::Other, {}, 0};
+}
+
+// Where a key lives: the line index of the section header (npos when the
+// section is missing), of the key (npos when missing) and of the section's
+// last non-blank line.
+struct KeyPosition
+{
+    std::size_t section = std::string_view::npos;
+    std::size_t key = std::string_view::npos;
+    std::size_t lastFilled = std::string_view::npos;
+};
+
+KeyPosition locate(const std::vector<Line> &lines, std::string_view section, std::string_view key)
+{
+    KeyPosition at;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ParsedLine line = parseLine(lines[i].text);
+        if (at.section == std::string_view::npos) {
+            if (line.kind == LineKind::Section && equalsIgnoringCase(line.name, section)) {
+                at.section = i;
+                at.lastFilled = i;
+            }
+            continue;
+        }
+        // Only the first section of that name counts; the next header ends it.
+        if (line.kind == LineKind::Section)
+            break;
+        if (line.kind != LineKind::Blank)
+            at.lastFilled = i;
+        if (line.kind == LineKind::Key && equalsIgnoringCase(line.name, key)) {
+            at.key = i;
+            break;
+        }
+    }
+    return at;
+}
+
+std::string_view lineEndingStyle(std::string_view content)
+{
+    const auto newline = content.find('\n');
+    if (newline != std::string_view::npos && newline > 0 && content[newline - 1] == '\r')
+        return "\r\n";
+    return "\n";
+}
+
+// The ending that completes a final line: a lone "\r" becomes "\r\n", no
+// ending becomes the file's style.
+std::string_view completion(std::string_view ending, std::string_view style)
+{
+    if (ending.empty())
+        return style;
+    if (ending == "\r")
+        return "\n";
+    return {};
+}
+
+} // namespace
+
+std::int32_t ParseIniInteger(std::string_view value, std::int32_t fallback)
+{
+    std::string_view text = trimmed(value);
+
+    std::size_t prefix = 0;
+    if (text.starts_with('$'))
+        prefix = 1;
+    else if (text.starts_with("0x") || text.starts_with("0X"))
+        prefix = 2;
+
+    if (prefix > 0) {
+        text.remove_prefix(prefix);
+        if (text.empty())
+            return fallback;
+        std::uint64_t result = 0;
+        for (char c : text) {
+            const int digit = hexDigit(c);
+            if (digit < 0)
+                return fallback;
+            result = result * 16 + static_cast<unsigned>(digit);
+            if (result > 0xFFFFFFFFu)
+                return fallback;
+        }
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(result));
+    }
+
+    bool negative = false;
+    if (text.starts_with('+') || text.starts_with('-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return fallback;
+    const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+    std::uint64_t result = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return fallback;
+        result = result * 10 + static_cast<unsigned>(c - '0');
+        if (result > limit)
+            return fallback;
+    }
+    return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(result))
+                    : static_cast<std::int32_t>(result);
+}
+
+std::optional<std::string> FindIniValue(std::string_view content, std::string_view section, std::string_view key)
+{
+    const std::vector<Line> lines = splitLines(content);
+    const KeyPosition at = locate(lines, section, key);
+    if (at.key == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view text = lines[at.key].text;
+    return std::string(text.substr(parseLine(text).equalsAt + 1));
+}
+
+std::string SetIniValue(std::string_view content, std::string_view section, std::string_view key,
+                        std::string_view value)
+{
+    const std::vector<Line> lines = splitLines(content);
+    const std::string_view style = lineEndingStyle(content);
+    const KeyPosition at = locate(lines, section, key);
+
+    std::string result;
+    result.reserve(content.size() + section.size() + key.size() + value.size() + 8);
+
+    if (at.section == std::string_view::npos) {
+        result.append(content);
+        if (!lines.empty())
+            result.append(completion(lines.back().ending, style));
+        result.append("[").append(section).append("]").append(style);
+        result.append(key).append("=").append(value).append(style);
+        return result;
+    }
+
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line &line = lines[i];
+        if (i == at.key) {
+            // Only the value changes: the key as the file spells it and the
+            // blanks around the value stay.
+            const std::string_view text = line.text;
+            std::size_t begin = parseLine(text).equalsAt + 1;
+            while (begin < text.size() && (text[begin] == ' ' || text[begin] == '\t'))
+                ++begin;
+            std::size_t end = text.size();
+            while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+                --end;
+            result.append(text.substr(0, begin)).append(value).append(text.substr(end)).append(line.ending);
+            continue;
+        }
+        result.append(line.text).append(line.ending);
+        if (at.key == std::string_view::npos && i == at.lastFilled) {
+            result.append(completion(line.ending, style));
+            result.append(key).append("=").append(value).append(style);
+        }
+    }
+    return result;
+}
+
+} // namespace platform

@@ -1,0 +1,74 @@
+#include "inifile.h"
+
+// Qt
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+// Std
+#include <optional>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+// The file's bytes; none when it cannot be opened or read to its end.
+std::optional<QByteArray> readAllBytes(const QString &path)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t fallback) const
+{
+    const std::optional<QByteArray> bytes = readAllBytes(m_path);
+    if (!bytes)
+        return fallback;
+    const std::optional<std::string> value =
+        FindIniValue(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())), section, key);
+    return value ? ParseIniInteger(*value, fallback) : fallback;
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const
+{
+    // A file that exists but cannot be read is left alone: rewriting it from
+    // nothing would lose whatever else it holds.
+    QByteArray current;
+    if (QFileInfo::exists(m_path)) {
+        std::optional<QByteArray> bytes = readAllBytes(m_path);
+        if (!bytes)
+            throw IniWriteError(m_path);
+        current = std::move(*bytes);
+    }
+
+    const std::string updated =
+        SetIniValue(std::string_view(current.constData(), static_cast<std::size_t>(current.size())), section, key,
+                    std::to_string(value));
+
+    // A temporary file renamed over the old one, so that a failed write
+    // leaves the old file whole; straight into the file only where the
+    // folder takes no new files.
+    QSaveFile file(m_path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        throw IniWriteError(m_path);
+    const auto size = static_cast<qint64>(updated.size());
+    // Qt 6.4 commits even when flushing its buffer failed, renaming a cut-off
+    // file over the old one; flush first and give up on any error.
+    if (file.write(updated.data(), size) != size || !file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        throw IniWriteError(m_path);
+    }
+    if (!file.commit())
+        throw IniWriteError(m_path);
+}
+
+} // namespace platform

@@ -1,0 +1,274 @@
+// The slot chooser and the editor together: which moments run which
+// window's activation, and what a slot button does.
+
+// lib
+#include "activation.h"
+#include "boxwatcher.h"
+#include "exepath.h"
+#include "savefixture.h"
+#include "ske_1a.h"
+#include "ske_2a.h"
+
+// Qt
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fixture;
+
+namespace {
+
+// A catalog whose first line holds the eleven names in 50-byte fields.
+QByteArray catalog(const QList<QByteArray> &names)
+{
+    QByteArray line;
+    for (int k = 0; k < 11; ++k) {
+        QByteArray field = k < names.size() ? names[k] : QByteArray();
+        field.append(QByteArray(50 - field.size(), '\0'));
+        line += field;
+    }
+    return line + "\r\nsecond line\r\n";
+}
+
+} // namespace
+
+class TestSlotChooser : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> game, settings;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm1> form1;
+    QString previousDir;
+
+    void putSave(int slot, int party)
+    {
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, party);
+        const QString name = slot < 10 ? QStringLiteral("konung3.sa%1").arg(slot) : QStringLiteral("konung3.saa");
+        QVERIFY(writeFile(game->filePath(name), bytes));
+    }
+    QPushButton *slotButton(int slot) const
+    {
+        return form1->findChild<QPushButton *>(QStringLiteral("Button%1").arg(slot + 1));
+    }
+    template <class T = QWidget>
+    T *editor(const QString &name) const
+    {
+        return form2->findChild<T *>(name);
+    }
+    QList<bool> slotsEnabled() const
+    {
+        QList<bool> states;
+        for (int slot = 0; slot < 11; ++slot)
+            states << slotButton(slot)->isEnabled();
+        return states;
+    }
+    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    QWidget *active() const { return platform::WindowActivation::instance().activeWindow(); }
+
+private slots:
+    void init()
+    {
+        game = std::make_unique<QTemporaryDir>();
+        settings = std::make_unique<QTemporaryDir>();
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(game->path());
+        platform::SetExecutableDirForTesting(settings->path());
+        form2 = std::make_unique<TForm2>();
+        form1 = std::make_unique<TForm1>(*form2);
+        QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")), catalog({"zero", "one"})));
+    }
+    void cleanup()
+    {
+        form1.reset();
+        form2.reset();
+        platform::SetExecutableDirForTesting(QString());
+        QDir::setCurrent(previousDir);
+    }
+
+    void firstShowingEnablesAvailableSlots_data()
+    {
+        QTest::addColumn<QList<int>>("present");
+        QTest::newRow("none") << QList<int>{};
+        QTest::newRow("only konung3.saa") << QList<int>{10};
+        QTest::newRow("some") << QList<int>{0, 2, 5, 9};
+    }
+    void firstShowingEnablesAvailableSlots()
+    {
+        QFETCH(QList<int>, present);
+        for (int slot : present)
+            putSave(slot, 1);
+        QDir(game->path()).mkdir(QStringLiteral("konung3.sa4")); // a directory is no save
+        QCOMPARE(slotsEnabled(), QList<bool>(11, false));
+        platform::WindowActivation::instance().showWindow(form1.get());
+        QList<bool> expected(11, false);
+        for (int slot : present)
+            expected[slot] = true;
+        QCOMPARE(slotsEnabled(), expected);
+        QVERIFY(!form2->isVisible());
+        QVERIFY(form2->SaveFileName.isEmpty());
+    }
+
+    void slotButtonOpensTheEditorOnItsSlot()
+    {
+        putSave(3, 4);
+        QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")),
+                          catalog({"zero", "one", "two", "\xD2\xF0\xE8 <b>x</b>"})));
+        platform::WindowActivation::instance().showWindow(form1.get());
+        BoxWatcher boxes;
+        click(slotButton(3));
+        QVERIFY(boxes.seen.isEmpty());
+        QVERIFY(form2->isVisible());
+        QCOMPARE(active(), form2.get());
+        QCOMPARE(form2->SaveFileName, QStringLiteral("konung3.sa3"));
+        // Windows-1251 decoded, and shown as plain text.
+        QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("Три <b>x</b>"));
+        QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->textFormat(), Qt::PlainText);
+        QCOMPARE(editor<QRadioButton>(QStringLiteral("RadioButton4"))->isEnabled(), true);
+        QCOMPARE(editor<QRadioButton>(QStringLiteral("RadioButton5"))->isEnabled(), false);
+    }
+
+    void clickingIntoTheOtherWindowActivatesIt()
+    {
+        putSave(0, 2);
+        platform::WindowActivation::instance().showWindow(form1.get());
+        click(slotButton(0));
+        QCOMPARE(active(), form2.get());
+        click(editor(QStringLiteral("RadioButton2")));
+        QCOMPARE(editor<QLabel>(QStringLiteral("Label10"))->text(), QStringLiteral("Боец 2"));
+
+        // A slot file appears; only the chooser's next activation sees it.
+        putSave(6, 1);
+        QVERIFY(!slotButton(6)->isEnabled());
+        click(form1->findChild<QLabel *>(QStringLiteral("Label8")));
+        QCOMPARE(active(), form1.get());
+        QVERIFY(slotButton(6)->isEnabled());
+
+        // Back into the editor: its activation clears the choice.
+        click(editor(QStringLiteral("Label9")));
+        QCOMPARE(active(), form2.get());
+        QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton2"))->isChecked());
+        QCOMPARE(editor<QLabel>(QStringLiteral("Label10"))->text(), QString());
+    }
+
+    void anotherSlotWhileTheEditorIsOpen()
+    {
+        putSave(1, 6);
+        putSave(4, 2);
+        QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")),
+                          catalog({"zero", "one", "two", "three", "four"})));
+        platform::WindowActivation::instance().showWindow(form1.get());
+        click(slotButton(1));
+        click(editor(QStringLiteral("RadioButton6")));
+        QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("one"));
+
+        putSave(8, 1); // the chooser's activation on the way enables it
+        click(slotButton(4));
+        QVERIFY(slotButton(8)->isEnabled());
+        QCOMPARE(form2->SaveFileName, QStringLiteral("konung3.sa4"));
+        QCOMPARE(active(), form2.get());
+        QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton6"))->isChecked());
+        QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton2"))->isEnabled());
+        QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton3"))->isEnabled());
+        QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("four"));
+
+        // The same slot again runs the same steps.
+        click(editor(QStringLiteral("RadioButton2")));
+        click(slotButton(4));
+        QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton2"))->isChecked());
+    }
+
+    void boxesAndOtherProgramsRunNoActivation()
+    {
+        putSave(0, 2);
+        platform::WindowActivation::instance().showWindow(form1.get());
+        click(slotButton(0));
+        click(editor(QStringLiteral("RadioButton1")));
+
+        // An error box of the editor opens and closes.
+        form2->findChild<QLineEdit *>(QStringLiteral("UROVEN"))->setText(QStringLiteral("bad"));
+        {
+            BoxWatcher boxes;
+            click(editor(QStringLiteral("Button1")));
+            QCOMPARE(boxes.seen.size(), 1);
+        }
+        QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton1"))->isChecked());
+
+        // The user goes to another program and comes back: the toolkit's
+        // notices arrive, but the active window did not change.
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(form2.get(), &deactivate);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(form2.get(), &activate);
+        QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton1"))->isChecked());
+        QCOMPARE(active(), form2.get());
+    }
+
+    void failedEditorActivationStillShowsTheName()
+    {
+        putSave(2, 1);
+        QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")), catalog({"a", "b", "c"})));
+        platform::WindowActivation::instance().showWindow(form1.get());
+        QFile::remove(game->filePath(QStringLiteral("konung3.sa2"))); // deleted after the probe
+        BoxWatcher boxes;
+        click(slotButton(2));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].text, QStringLiteral("File not found."));
+        QVERIFY(form2->isVisible());
+        QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("c"));
+        QVERIFY(slotButton(2)->isEnabled());
+    }
+
+    void missingCatalogKeepsTheTitle()
+    {
+        QFile::remove(game->filePath(QStringLiteral("konung3.sav")));
+        putSave(0, 1);
+        putSave(1, 1);
+        platform::WindowActivation::instance().showWindow(form1.get());
+        BoxWatcher boxes;
+        click(slotButton(0));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].text, QStringLiteral("File not found."));
+        QCOMPARE(boxes.seen[0].title, QStringLiteral("Velmora"));
+        QVERIFY(form2->isVisible());
+        QCOMPARE(form2->SaveFileName, QStringLiteral("konung3.sa0"));
+        QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("Label42"));
+
+        QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")), catalog({"first", "second"})));
+        click(slotButton(0));
+        QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("first"));
+        QFile::remove(game->filePath(QStringLiteral("konung3.sav")));
+        click(slotButton(1));
+        QCOMPARE(boxes.seen.size(), 2);
+        QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("first"));
+    }
+
+    void closingTheEditorReactivatesTheChooser()
+    {
+        putSave(0, 1);
+        platform::WindowActivation::instance().showWindow(form1.get());
+        click(slotButton(0));
+        putSave(7, 1);
+        click(editor(QStringLiteral("Button2")));
+        QVERIFY(!form2->isVisible());
+        QCOMPARE(active(), form1.get());
+        QVERIFY(slotButton(7)->isEnabled());
+    }
+
+    void aWindowManagerCloseDoesNotHideTheEditor()
+    {
+        putSave(0, 1);
+        platform::WindowActivation::instance().showWindow(form1.get());
+        click(slotButton(0));
+        QVERIFY(!form2->close());
+        QVERIFY(form2->isVisible());
+    }
+};
+
+QTEST_MAIN(TestSlotChooser)
+#include "tst_slotchooser.moc"

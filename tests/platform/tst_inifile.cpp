@@ -1,0 +1,450 @@
+// lib
+#include "inicontent.h"
+#include "inifile.h"
+
+// Qt
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Std
+#include <csignal>
+#include <functional>
+
+// POSIX
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using platform::IniFile;
+using platform::IniWriteError;
+
+namespace {
+
+// Exit statuses of the unprivileged child.
+enum ChildStatus : int {
+    Written = 0,
+    WriteRefused = 10,
+    WrongMessage = 11,
+    UnexpectedError = 12,
+    CannotDropPrivileges = 13,
+    FolderUnreachable = 14,
+    ReadFallback = 20,
+    ReadOtherValue = 21,
+};
+
+QString describe(int status)
+{
+    switch (status) {
+    case Written: return QStringLiteral("the write succeeded");
+    case WriteRefused: return QStringLiteral("IniWriteError with the expected message");
+    case WrongMessage: return QStringLiteral("IniWriteError with a wrong message");
+    case UnexpectedError: return QStringLiteral("an exception other than IniWriteError");
+    case CannotDropPrivileges: return QStringLiteral("the child could not switch to uid/gid 65534");
+    case FolderUnreachable: return QStringLiteral("the unprivileged child cannot enter the test folder");
+    case ReadFallback: return QStringLiteral("ReadInteger gave the fallback");
+    case ReadOtherValue: return QStringLiteral("ReadInteger gave another value");
+    default: return QStringLiteral("abnormal end, status %1").arg(status);
+    }
+}
+
+// Root ignores permission bits, so every check that depends on them runs in
+// a forked child that gave up root first. Returns the child's exit status,
+// or -1 when it did not exit normally.
+int runUnprivileged(const std::function<int()> &work)
+{
+    constexpr uid_t Nobody = 65534;
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            ::_exit(CannotDropPrivileges);
+        int status = UnexpectedError;
+        try {
+            status = work();
+        } catch (...) {
+            status = UnexpectedError;
+        }
+        ::_exit(status);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Puts the test folders back to modes their owner may clean up.
+class ModeRestorer
+{
+public:
+    ModeRestorer(QByteArray path, mode_t mode) : m_path(std::move(path)), m_mode(mode) {}
+    ~ModeRestorer() { ::chmod(m_path.constData(), m_mode); }
+    ModeRestorer(const ModeRestorer &) = delete;
+    ModeRestorer &operator=(const ModeRestorer &) = delete;
+
+private:
+    QByteArray m_path;
+    mode_t m_mode;
+};
+
+std::string_view view(const QByteArray &bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 07777;
+}
+
+QByteArray settingsWith(const QByteArray &value)
+{
+    return "[param]\ncb1=" + value + "\n";
+}
+
+} // namespace
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void readInteger_data();
+    void readInteger();
+    void readIntegerWithoutUsableFile_data();
+    void readIntegerWithoutUsableFile();
+
+    void setIniValue_data();
+    void setIniValue();
+
+    void writeInteger_data();
+    void writeInteger();
+    void writeIntegerFailingPartWay();
+    void writeIntegerOnFolderPath();
+
+private:
+    // A folder that the unprivileged child may enter, inside this test's
+    // own temporary folder.
+    QString makeFolder(const QString &name, mode_t mode);
+
+    QTemporaryDir m_dir;
+};
+
+void TestIniFile::initTestCase()
+{
+    QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
+    QVERIFY2(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0, "cannot open the test folder");
+}
+
+QString TestIniFile::makeFolder(const QString &name, mode_t mode)
+{
+    const QString path = m_dir.filePath(name);
+    if (!QDir().mkpath(path) || ::chmod(QFile::encodeName(path).constData(), mode) != 0)
+        return {};
+    return path;
+}
+
+void TestIniFile::readInteger_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("one") << settingsWith("1") << 1;
+    QTest::newRow("zero") << settingsWith("0") << 0;
+    QTest::newRow("two is kept as read") << settingsWith("2") << 2;
+    QTest::newRow("hex with dollar") << settingsWith("$1") << 1;
+    QTest::newRow("hex with 0x") << settingsWith("0x1") << 1;
+    QTest::newRow("hex with 0X") << settingsWith("0X1") << 1;
+    QTest::newRow("hex lower-case digits") << settingsWith("0x7fffffff") << 2147483647;
+    QTest::newRow("surrounding spaces") << settingsWith(" 1 ") << 1;
+    QTest::newRow("surrounding tabs") << settingsWith("\t0\t") << 0;
+    QTest::newRow("plus sign") << settingsWith("+1") << 1;
+    QTest::newRow("minus sign") << settingsWith("-1") << -1;
+    QTest::newRow("leading zeros") << settingsWith("0001") << 1;
+    QTest::newRow("largest int32") << settingsWith("2147483647") << 2147483647;
+    QTest::newRow("smallest int32") << settingsWith("-2147483648") << -2147483647 - 1;
+    QTest::newRow("hex all ones is minus one") << settingsWith("$FFFFFFFF") << -1;
+    QTest::newRow("hex eight digits after a leading zero") << settingsWith("$0FFFFFFFF") << -1;
+    QTest::newRow("hex sign bit") << settingsWith("0x80000000") << -2147483647 - 1;
+
+    QTest::newRow("letters") << settingsWith("abc") << 55;
+    QTest::newRow("empty value") << settingsWith("") << 55;
+    QTest::newRow("blank value") << settingsWith("  ") << 55;
+    QTest::newRow("digits then letters") << settingsWith("1abc") << 55;
+    QTest::newRow("two numbers") << settingsWith("1 2") << 55;
+    QTest::newRow("sign alone") << settingsWith("-") << 55;
+    QTest::newRow("two signs") << settingsWith("+-1") << 55;
+    QTest::newRow("blank after sign") << settingsWith("- 1") << 55;
+    QTest::newRow("one above int32") << settingsWith("2147483648") << 55;
+    QTest::newRow("one below int32") << settingsWith("-2147483649") << 55;
+    QTest::newRow("very long decimal") << settingsWith("123456789012345678901234567890") << 55;
+    QTest::newRow("hex nine significant digits") << settingsWith("$100000000") << 55;
+    QTest::newRow("dollar alone") << settingsWith("$") << 55;
+    QTest::newRow("0x alone") << settingsWith("0x") << 55;
+    QTest::newRow("x is no prefix") << settingsWith("x1") << 55;
+    QTest::newRow("sign before hex") << settingsWith("-$1") << 55;
+    QTest::newRow("non-hex digit") << settingsWith("$1G") << 55;
+    QTest::newRow("decimal point") << settingsWith("1.0") << 55;
+
+    QTest::newRow("empty file") << QByteArray() << 55;
+    QTest::newRow("missing section") << QByteArray("[other]\ncb1=1\n") << 55;
+    QTest::newRow("missing key") << QByteArray("[param]\ncb2=1\n") << 55;
+    QTest::newRow("key in another section") << QByteArray("[param]\nx=0\n[other]\ncb1=1\n") << 55;
+    QTest::newRow("key before any section") << QByteArray("cb1=1\n[param]\n") << 55;
+    QTest::newRow("key in the second of two sections") << QByteArray("[param]\nx=0\n[param]\ncb1=1\n") << 55;
+    QTest::newRow("section and key in other case") << QByteArray("[PaRaM]\nCB1=1\n") << 1;
+    QTest::newRow("blanks around header and key") << QByteArray("  [param]\t\n\tcb1  = 0\n") << 0;
+    QTest::newRow("section after others") << QByteArray("[a]\ncb1=0\n\n[param]\n; c\nx=2\ncb1=1\n[b]\ncb1=0\n") << 1;
+    QTest::newRow("CR LF line endings") << QByteArray("[other]\r\nx=2\r\n[param]\r\ncb1=1\r\n") << 1;
+    QTest::newRow("no final line ending") << QByteArray("[param]\ncb1=1") << 1;
+    QTest::newRow("final lone CR") << QByteArray("[param]\ncb1=1\r") << 1;
+    QTest::newRow("first of two keys") << QByteArray("[param]\ncb1=0\ncb1=1\n") << 0;
+    QTest::newRow("semicolon comment is no key") << QByteArray("[param]\n;cb1=1\n") << 55;
+    QTest::newRow("hash comment is no key") << QByteArray("[param]\n  # cb1=1\n") << 55;
+    QTest::newRow("key name must match whole") << QByteArray("[param]\ncb10=1\nc=0\n") << 55;
+    QTest::newRow("second equals sign belongs to the value") << QByteArray("[param]\ncb1=1=1\n") << 55;
+}
+
+void TestIniFile::readInteger()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, expected);
+
+    const QString path = m_dir.filePath(QStringLiteral("read.ini"));
+    QVERIFY2(writeBytes(path, content), "cannot write the fixture");
+    QCOMPARE(IniFile(path).ReadInteger("param", "cb1", 55), expected);
+    QCOMPARE(IniFile(path).ReadInteger("param", "cb1", -7), expected == 55 ? -7 : expected);
+}
+
+void TestIniFile::readIntegerWithoutUsableFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("fileMode"); // 0: no file; -1: a folder in its place
+
+    QTest::newRow("missing file") << QStringLiteral("missing.ini") << 0;
+    QTest::newRow("folder in place of the file") << QStringLiteral("folder.ini") << -1;
+    QTest::newRow("unreadable file") << QStringLiteral("unreadable.ini") << 0200;
+}
+
+void TestIniFile::readIntegerWithoutUsableFile()
+{
+    QFETCH(QString, name);
+    QFETCH(int, fileMode);
+
+    const QString path = m_dir.filePath(name);
+    if (fileMode < 0) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (fileMode > 0) {
+        QVERIFY2(writeBytes(path, settingsWith("1")), "cannot write the fixture");
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(fileMode)) == 0);
+    }
+
+    const int status = runUnprivileged([&] {
+        return IniFile(path).ReadInteger("param", "cb1", 55) == 55 ? ReadFallback : ReadOtherValue;
+    });
+    QVERIFY2(status == ReadFallback, qPrintable(describe(status)));
+}
+
+void TestIniFile::setIniValue_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("empty file") << QByteArray() << QByteArray("1") << QByteArray("[param]\ncb1=1\n");
+    QTest::newRow("replaces the value") << QByteArray("[param]\ncb1=0\n") << QByteArray("1")
+                                        << QByteArray("[param]\ncb1=1\n");
+    QTest::newRow("replaces a longer value, keeping the blanks around it")
+        << QByteArray("[param]\ncb1=  55  \nx=1\n") << QByteArray("-1") << QByteArray("[param]\ncb1=  -1  \nx=1\n");
+    QTest::newRow("fills an empty value") << QByteArray("[param]\ncb1= \n") << QByteArray("1")
+                                          << QByteArray("[param]\ncb1= 1\n");
+    QTest::newRow("keeps the key's own spelling")
+        << QByteArray("[Param]\n  CB1 \t= 0\n") << QByteArray("1") << QByteArray("[Param]\n  CB1 \t= 1\n");
+    QTest::newRow("keeps other sections, comments and CR LF")
+        << QByteArray("; head\r\n[a]\r\ncb1=0\r\n\r\n[param]\r\n# c\r\ncb1=0\r\nz=9\r\n[b]\r\ncb1=0\r\n")
+        << QByteArray("1")
+        << QByteArray("; head\r\n[a]\r\ncb1=0\r\n\r\n[param]\r\n# c\r\ncb1=1\r\nz=9\r\n[b]\r\ncb1=0\r\n");
+    QTest::newRow("keeps each line's own ending")
+        << QByteArray("[param]\r\nx=1\ncb1=0\r\ny=2\n") << QByteArray("1")
+        << QByteArray("[param]\r\nx=1\ncb1=1\r\ny=2\n");
+    QTest::newRow("replaces only the first of two keys")
+        << QByteArray("[param]\ncb1=0\ncb1=0\n") << QByteArray("1") << QByteArray("[param]\ncb1=1\ncb1=0\n");
+    QTest::newRow("replaces in a final line without ending")
+        << QByteArray("[param]\ncb1=0") << QByteArray("1") << QByteArray("[param]\ncb1=1");
+    QTest::newRow("adds missing key before the next section")
+        << QByteArray("[param]\nx=1\n\n[other]\ny=2\n") << QByteArray("1")
+        << QByteArray("[param]\nx=1\ncb1=1\n\n[other]\ny=2\n");
+    QTest::newRow("adds missing key after a comment")
+        << QByteArray("[param]\n;cb1=0\n") << QByteArray("0") << QByteArray("[param]\n;cb1=0\ncb1=0\n");
+    QTest::newRow("adds missing key to the first of two sections")
+        << QByteArray("[param]\nx=1\n[param]\ncb1=0\n") << QByteArray("1")
+        << QByteArray("[param]\nx=1\ncb1=1\n[param]\ncb1=0\n");
+    QTest::newRow("adds missing key in CR LF style")
+        << QByteArray("[param]\r\nx=1\r\n\r\n") << QByteArray("1") << QByteArray("[param]\r\nx=1\r\ncb1=1\r\n\r\n");
+    QTest::newRow("adds missing key after a header without ending")
+        << QByteArray("[param]") << QByteArray("1") << QByteArray("[param]\ncb1=1\n");
+    QTest::newRow("appends missing section")
+        << QByteArray("[other]\ny=2\n") << QByteArray("0") << QByteArray("[other]\ny=2\n[param]\ncb1=0\n");
+    QTest::newRow("appends missing section in CR LF style")
+        << QByteArray("[other]\r\ny=2\r\n\r\n") << QByteArray("1")
+        << QByteArray("[other]\r\ny=2\r\n\r\n[param]\r\ncb1=1\r\n");
+    QTest::newRow("appends after a last line without ending")
+        << QByteArray("[other]\r\ny=2") << QByteArray("1") << QByteArray("[other]\r\ny=2\r\n[param]\r\ncb1=1\r\n");
+    QTest::newRow("completes a final lone CR")
+        << QByteArray("[other]\r") << QByteArray("1") << QByteArray("[other]\r\n[param]\ncb1=1\n");
+}
+
+void TestIniFile::setIniValue()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, after);
+
+    const std::string result = platform::SetIniValue(view(before), "param", "cb1", view(value));
+    QCOMPARE(QByteArray::fromStdString(result), after);
+}
+
+void TestIniFile::writeInteger_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode"); // 0: no file
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QByteArray>("after"); // null: the write must fail
+
+    QTest::newRow("creates the file") << 0777 << 0 << QByteArray() << 1 << QByteArray("[param]\ncb1=1\n");
+    QTest::newRow("keeps the rest of the file and its mode")
+        << 0777 << 0666 << QByteArray("[other]\r\nx=5\r\n[Param]\r\nCB1 = 1\r\n; note\r\n") << 0
+        << QByteArray("[other]\r\nx=5\r\n[Param]\r\nCB1 = 0\r\n; note\r\n");
+    QTest::newRow("writable file in a folder that takes no new files")
+        << 0555 << 0666 << QByteArray("[param]\ncb1=12345\n# tail\n") << 0
+        << QByteArray("[param]\ncb1=0\n# tail\n");
+
+    QTest::newRow("read-only file") << 0777 << 0444 << settingsWith("0") << 1 << QByteArray();
+    QTest::newRow("file that cannot be read") << 0777 << 0222 << settingsWith("0") << 1 << QByteArray();
+    QTest::newRow("read-only folder without the file") << 0555 << 0 << QByteArray() << 1 << QByteArray();
+    QTest::newRow("read-only folder and file") << 0555 << 0444 << settingsWith("1") << 0 << QByteArray();
+}
+
+void TestIniFile::writeInteger()
+{
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(QByteArray, before);
+    QFETCH(int, value);
+    QFETCH(QByteArray, after);
+
+    const QString folder = makeFolder(QString::fromLatin1(QTest::currentDataTag()), 0755);
+    QVERIFY2(!folder.isEmpty(), "cannot create the folder");
+    const QString path = folder + QStringLiteral("/kn3.ini");
+    const QByteArray nativePath = QFile::encodeName(path);
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    if (fileMode != 0) {
+        QVERIFY2(writeBytes(path, before), "cannot write the fixture");
+        QVERIFY(::chmod(nativePath.constData(), static_cast<mode_t>(fileMode)) == 0);
+    }
+    {
+        const ModeRestorer restoreFolder(nativeFolder, 0755);
+        QVERIFY(::chmod(nativeFolder.constData(), static_cast<mode_t>(folderMode)) == 0);
+
+        const std::string expectedMessage = "Unable to write to " + path.toStdString();
+        const int status = runUnprivileged([&] {
+            if (::access(nativeFolder.constData(), X_OK) != 0)
+                return int(FolderUnreachable);
+            try {
+                IniFile(path).WriteInteger("param", "cb1", value);
+                return int(Written);
+            } catch (const IniWriteError &error) {
+                return expectedMessage == error.what() ? int(WriteRefused) : int(WrongMessage);
+            }
+        });
+        const int expectedStatus = after.isNull() ? WriteRefused : Written;
+        QVERIFY2(status == expectedStatus, qPrintable(QStringLiteral("expected %1, got %2")
+                                                           .arg(describe(expectedStatus), describe(status))));
+        if (fileMode != 0 && !after.isNull())
+            QCOMPARE(modeOf(path), static_cast<mode_t>(fileMode));
+    }
+
+    if (fileMode != 0)
+        QVERIFY(::chmod(nativePath.constData(), 0644) == 0);
+    if (after.isNull()) {
+        if (fileMode == 0)
+            QVERIFY2(!QFile::exists(path), "a file was created although the write failed");
+        else
+            QCOMPARE(readBytes(path), before);
+        QVERIFY2(QDir(folder).entryList(QDir::Files | QDir::Hidden).size() == (fileMode == 0 ? 0 : 1),
+                 "a temporary file was left behind");
+        return;
+    }
+    QCOMPARE(readBytes(path), after);
+    QCOMPARE(IniFile(path).ReadInteger("param", "cb1", 55), value);
+}
+
+void TestIniFile::writeIntegerFailingPartWay()
+{
+    const QString folder = makeFolder(QStringLiteral("part-way"), 0777);
+    QVERIFY2(!folder.isEmpty(), "cannot create the folder");
+    const QString path = folder + QStringLiteral("/kn3.ini");
+    const QByteArray before("[other]\nname=a line long enough to pass the limit\n[param]\ncb1=0\n");
+    QVERIFY2(writeBytes(path, before), "cannot write the fixture");
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+
+    // No file may grow past 16 bytes in the child: the new content cannot be
+    // written completely, and the old one must survive whole.
+    const std::string expectedMessage = "Unable to write to " + path.toStdString();
+    const int status = runUnprivileged([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return int(UnexpectedError);
+        try {
+            IniFile(path).WriteInteger("param", "cb1", 1);
+            return int(Written);
+        } catch (const IniWriteError &error) {
+            return expectedMessage == error.what() ? int(WriteRefused) : int(WrongMessage);
+        }
+    });
+    QVERIFY2(status == WriteRefused, qPrintable(describe(status)));
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kn3.ini")});
+}
+
+void TestIniFile::writeIntegerOnFolderPath()
+{
+    const QString path = m_dir.filePath(QStringLiteral("kn3.ini"));
+    QVERIFY(QDir().mkpath(path));
+    try {
+        IniFile(path).WriteInteger("param", "cb1", 1);
+        QFAIL("writing over a folder succeeded");
+    } catch (const IniWriteError &error) {
+        QCOMPARE(QString::fromStdString(error.what()), QStringLiteral("Unable to write to ") + path);
+    }
+    QVERIFY2(QFileInfo(path).isDir(), "the folder was replaced");
+}
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"

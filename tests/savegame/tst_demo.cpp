@@ -1,0 +1,276 @@
+// lib
+#include "savefile.h"
+#include "saveslots.h"
+#include "unprivileged.h"
+
+// Qt
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Std
+#include <set>
+
+// POSIX
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace savegame;
+
+namespace {
+
+const QStringList SlotNames{"konung3.sa0", "konung3.sa1", "konung3.sa2", "konung3.sa3",
+                            "konung3.sa4", "konung3.sa5", "konung3.sa6", "konung3.sa7",
+                            "konung3.sa8", "konung3.sa9", "konung3.saa"};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info{};
+    return ::stat(path.toLocal8Bit().constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
+}
+
+// Windows-1251 as far as Russian text goes; a null string for anything else.
+QString fromCp1251(const QByteArray &bytes)
+{
+    QString text;
+    for (char c : bytes) {
+        const uchar b = uchar(c);
+        if (b >= 0x20 && b < 0x7F)
+            text += QChar(b);
+        else if (b >= 0xC0)
+            text += QChar(0x410 + (b - 0xC0));
+        else if (b == 0xA8)
+            text += QChar(0x401);
+        else if (b == 0xB8)
+            text += QChar(0x451);
+        else
+            return {};
+    }
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// The folder as file name -> (mode, contents).
+QMap<QString, QPair<mode_t, QByteArray>> snapshot(const QString &dir)
+{
+    QMap<QString, QPair<mode_t, QByteArray>> files;
+    for (const QFileInfo &info : QDir(dir).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        files.insert(info.fileName(), {modeOf(info.filePath()), readFile(info.filePath())});
+    return files;
+}
+
+QString compareFolders(const QString &a, const QString &b)
+{
+    const auto left = snapshot(a);
+    const auto right = snapshot(b);
+    if (left.keys() != right.keys())
+        return "different files: " + left.keys().join(' ') + " / " + right.keys().join(' ');
+    for (auto it = left.begin(); it != left.end(); ++it) {
+        if (it->first != right[it.key()].first)
+            return it.key() + ": different modes";
+        if (it->second != right[it.key()].second)
+            return it.key() + ": different contents";
+    }
+    return {};
+}
+
+bool openToChildUser(const QString &dir)
+{
+    return QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
+} // namespace
+
+class TestDemo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sameFolderEveryRun();
+    void folderLooksLikeTheGame();
+
+private:
+    // Runs the tool on `dir`; an empty string when it succeeded.
+    static QString runTool(const QString &dir);
+};
+
+QString TestDemo::runTool(const QString &dir)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(VELMORA_DEMO_TOOL), {dir});
+    if (!tool.waitForFinished(60000))
+        return QStringLiteral("the tool did not finish: ") + tool.errorString();
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return QStringLiteral("the tool failed with %1: %2")
+            .arg(tool.exitCode())
+            .arg(QString::fromLocal8Bit(tool.readAllStandardError()));
+    return {};
+}
+
+void TestDemo::initTestCase()
+{
+    QVERIFY2(QFileInfo(QStringLiteral(VELMORA_DEMO_TOOL)).isExecutable(), VELMORA_DEMO_TOOL);
+}
+
+// Two runs give the same bytes and modes, also when a run writes over an
+// earlier folder with its read-only slot and stale files. The second folder
+// is written as an unprivileged user, for whom the read-only file really is
+// read-only.
+void TestDemo::sameFolderEveryRun()
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QVERIFY(first.isValid() && second.isValid());
+    QVERIFY(openToChildUser(second.path()));
+    const QString game = second.filePath("game");
+    QVERIFY(QDir().mkdir(game));
+    QVERIFY(testsupport::giveToChildUser(game));
+
+    // Stale read-only files where the tool puts its own, and where it puts none.
+    for (const QString &name : SlotNames) {
+        QFile stale(game + '/' + name);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("stale");
+        stale.close();
+        QVERIFY(testsupport::giveToChildUser(stale.fileName()));
+        QVERIFY(::chmod(stale.fileName().toLocal8Bit().constData(), 0444) == 0);
+    }
+
+    QString failure = runTool(first.path());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    for (int run = 0; run < 2; ++run) {
+        const testsupport::ChildOutcome outcome = testsupport::runUnprivileged(second.path(), [] {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::execl(VELMORA_DEMO_TOOL, VELMORA_DEMO_TOOL, "game", static_cast<char *>(nullptr));
+                ::_exit(127);
+            }
+            int status = 0;
+            if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+                return -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        });
+        QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned && outcome.value == 0,
+                 qPrintable(QStringLiteral("unprivileged run %1: %2").arg(run).arg(testsupport::describe(outcome))));
+        failure = compareFolders(first.path(), game);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    failure = runTool(first.path());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    failure = compareFolders(first.path(), game);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+void TestDemo::folderLooksLikeTheGame()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString failure = runTool(dir.path());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    // Which slots are there, and which of them the program could edit.
+    QStringList present;
+    QStringList readOnly;
+    for (const QString &name : SlotNames) {
+        const QString path = dir.filePath(name);
+        if (!QFileInfo::exists(path))
+            continue;
+        present << name;
+        QVERIFY2(QFileInfo(path).size() >= 1142038, qPrintable(name + " is too short for fighter 6"));
+        if ((modeOf(path) & 0222) == 0)
+            readOnly << name;
+        QVERIFY2(testsupport::giveToChildUser(path), "cannot hand the slot to the unprivileged user");
+    }
+    QVERIFY2(present.size() >= 6 && present.size() <= 10, qPrintable("slots present: " + present.join(' ')));
+    QVERIFY2(readOnly.size() == 1, qPrintable("read-only slots: " + readOnly.join(' ')));
+
+    QVERIFY(openToChildUser(dir.path()));
+    const testsupport::ChildOutcome probes = testsupport::runUnprivileged(dir.path(), [] {
+        int available = 0;
+        for (SaveSlot slot = 0; slot < 11; ++slot)
+            available |= ProbeSlot(slot) ? 1 << slot : 0;
+        return available;
+    });
+    QVERIFY2(probes.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(probes)));
+    for (int slot = 0; slot < 11; ++slot) {
+        const QString &name = SlotNames[slot];
+        const bool editable = present.contains(name) && !readOnly.contains(name);
+        QVERIFY2(bool(probes.value & (1 << slot)) == editable, qPrintable(name + " probes wrongly"));
+    }
+
+    // The values, read through the library at the game's offsets.
+    QVERIFY(::chmod(dir.filePath(readOnly.value(0)).toLocal8Bit().constData(), 0644) == 0);
+    std::set<int> partySizes;
+    std::set<int> heroIds;
+    for (const QString &name : present) {
+        SaveFile file = OpenSaveFile(dir.filePath(name).toStdString());
+        const int partySize = file.ReadByteField(285805);
+        const int heroId = file.ReadByteField(1136909);
+        QVERIFY2(partySize >= 1 && partySize <= 6, qPrintable(name));
+        partySizes.insert(partySize);
+        heroIds.insert(heroId);
+        for (int member = 0; member < partySize; ++member) {
+            const std::uint64_t shift = 1024 * std::uint64_t(member);
+            const QString who = QStringLiteral("%1 member %2: ").arg(name).arg(member);
+            const int level = file.ReadByteField(1136913 + shift);
+            QVERIFY2(level >= 1 && level <= 30, qPrintable(who + "level " + QString::number(level)));
+            QVERIFY2(file.ReadWordField(1136790 + shift) < 60000, qPrintable(who + "gold"));
+            for (std::uint64_t attribute : {1136896, 1136897, 1136898, 1136899}) {
+                const int value = file.ReadByteField(attribute + shift);
+                QVERIFY2(value >= 5 && value <= 40, qPrintable(who + "attribute " + QString::number(value)));
+            }
+            for (std::uint64_t skill = 1136844; skill <= 1136866; ++skill)
+                QVERIFY2(file.ReadByteField(skill + shift) <= 10, qPrintable(who + "skill"));
+            for (std::uint64_t item : {1136816, 1136820, 1136822, 1136836, 1136838})
+                QVERIFY2(file.ReadWordField(item + shift) < 1000, qPrintable(who + "item"));
+        }
+        // Bytes the editor never touches are not a blank page either.
+        const QByteArray bytes = readFile(dir.filePath(name)).left(285805);
+        QVERIFY2(bytes.count('\0') < bytes.size() * 9 / 10, qPrintable(name + " is mostly zeros"));
+    }
+    QCOMPARE(partySizes, (std::set<int>{1, 2, 3, 4, 5, 6}));
+    QCOMPARE(heroIds, (std::set<int>{0, 1, 2, 3, 4, 5}));
+
+    // The catalog: eleven 50-byte NUL-padded fields, then the line end.
+    const QByteArray catalog = readFile(dir.filePath("konung3.sav"));
+    QVERIFY2(catalog.size() >= 552 && catalog.mid(550, 2) == "\r\n", "the first line is not eleven fields");
+    QSet<QString> names;
+    for (int slot = 0; slot < 11; ++slot) {
+        const QByteArray raw = catalog.mid(50 * slot, 50);
+        const qsizetype nul = raw.indexOf('\0');
+        QVERIFY2(nul < 0 || raw.mid(nul).count('\0') == raw.size() - nul, "a field is not padded with NULs");
+
+        const QByteArray stored = QByteArray::fromStdString(ReadCatalogNameFrom(dir.filePath("konung3.sav").toStdString(), slot));
+        QCOMPARE(stored, raw.left(nul < 0 ? raw.size() : nul));
+        const QString name = fromCp1251(stored);
+        QVERIFY2(!name.isNull(), qPrintable(QStringLiteral("slot %1: not Russian text").arg(slot)));
+        if (present.contains(SlotNames[slot])) {
+            QVERIFY2(name.contains(QRegularExpression(QStringLiteral("[А-яЁё]"))),
+                     qPrintable(QStringLiteral("slot %1 has no Russian name: %2").arg(slot).arg(name)));
+            names.insert(name);
+        }
+    }
+    QCOMPARE(names.size(), present.size());
+    QCOMPARE(fromCp1251(QByteArray::fromStdString(ReadCatalogNameFrom(dir.filePath("konung3.sav").toStdString(), 0))),
+             QStringLiteral("Начало пути"));
+    QVERIFY2(names.contains(QStringLiteral("Ёлки на болоте")), "Ё is not encoded as 0xA8");
+}
+
+QTEST_GUILESS_MAIN(TestDemo)
+#include "tst_demo.moc"

@@ -1,0 +1,192 @@
+// lib
+#include "layoutliterals.h"
+#include "savelayout.h"
+
+// Qt
+#include <QTest>
+
+// Std
+#include <set>
+#include <string>
+
+using namespace savegame;
+
+namespace {
+
+QStringList toList(const EditOrder &order)
+{
+    QStringList list;
+    for (std::string_view edit : order)
+        list << QString::fromUtf8(edit.data(), qsizetype(edit.size()));
+    return list;
+}
+
+const LayoutRow &libraryRow(std::string_view edit)
+{
+    return edit == "HeroId" ? HeroId : FieldOfEdit(edit);
+}
+
+} // namespace
+
+class TestSaveLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fieldPlacement_data();
+    void fieldPlacement();
+    void tableHoldsExactlyTheKnownFields();
+    void memberRecordBase_data();
+    void memberRecordBase();
+    void outOfRangeIsRaised();
+    void orders_data();
+    void orders();
+    void heroName_data();
+    void heroName();
+};
+
+void TestSaveLayout::fieldPlacement_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<uint>("heroOffset");
+    QTest::addColumn<int>("bits");
+    for (const literals::Field &f : literals::Fields)
+        QTest::newRow(std::string(f.edit).c_str()) << QString::fromUtf8(f.edit.data(), qsizetype(f.edit.size()))
+                                                  << f.heroOffset << f.bits;
+}
+
+// Member k's field lies exactly 1024 * k after the hero's, for every member.
+void TestSaveLayout::fieldPlacement()
+{
+    QFETCH(QString, edit);
+    QFETCH(uint, heroOffset);
+    QFETCH(int, bits);
+
+    const LayoutRow &row = libraryRow(edit.toStdString());
+    QCOMPARE(int(row.width), bits);
+    QCOMPARE(FieldOffset(0, row), std::uint64_t{heroOffset});
+    QCOMPARE(FieldOffset(1, row), std::uint64_t{heroOffset} + 1024);
+    QCOMPARE(FieldOffset(2, row), std::uint64_t{heroOffset} + 2048);
+    QCOMPARE(FieldOffset(3, row), std::uint64_t{heroOffset} + 3072);
+    QCOMPARE(FieldOffset(4, row), std::uint64_t{heroOffset} + 4096);
+    QCOMPARE(FieldOffset(5, row), std::uint64_t{heroOffset} + 5120);
+}
+
+void TestSaveLayout::tableHoldsExactlyTheKnownFields()
+{
+    QCOMPARE(SaveLayout.size(), std::size_t{43});
+    std::set<std::string_view> seen;
+    int words = 0;
+    int bytes = 0;
+    for (const LayoutRow &row : SaveLayout) {
+        const std::string_view name = row.edit.empty() ? std::string_view("HeroId") : row.edit;
+        QVERIFY2(seen.insert(name).second, ("field listed twice: " + std::string(name)).c_str());
+        const literals::Field *known = nullptr;
+        for (const literals::Field &f : literals::Fields)
+            if (f.edit == name)
+                known = &f;
+        QVERIFY2(known, ("field not in the game's layout: " + std::string(name)).c_str());
+        QCOMPARE(FieldOffset(0, row), std::uint64_t{known->heroOffset});
+        if (name != "HeroId")
+            (row.width == FieldWidth::Word ? words : bytes)++;
+    }
+    QCOMPARE(words, 6);
+    QCOMPARE(bytes, 36);
+    QCOMPARE(FieldOffset(0, HeroId), std::uint64_t{1136909});
+    QCOMPARE(PartySizeOffset, std::uint64_t{285805});
+    // HeroId is shown by no edit.
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)FieldOfEdit(""));
+}
+
+void TestSaveLayout::memberRecordBase_data()
+{
+    QTest::addColumn<int>("member");
+    QTest::addColumn<quint64>("base");
+    QTest::newRow("hero") << 0 << quint64(1136790);
+    QTest::newRow("fighter 2") << 1 << quint64(1137814);
+    QTest::newRow("fighter 3") << 2 << quint64(1138838);
+    QTest::newRow("fighter 4") << 3 << quint64(1139862);
+    QTest::newRow("fighter 5") << 4 << quint64(1140886);
+    QTest::newRow("fighter 6") << 5 << quint64(1141910);
+}
+
+void TestSaveLayout::memberRecordBase()
+{
+    QFETCH(int, member);
+    QFETCH(quint64, base);
+    QCOMPARE(MemberRecordBase(member), base);
+}
+
+void TestSaveLayout::outOfRangeIsRaised()
+{
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)MemberRecordBase(-1));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)MemberRecordBase(6));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)FieldOfEdit("Edit27"));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)FieldOfEdit("uroven"));
+}
+
+void TestSaveLayout::orders_data()
+{
+    QTest::addColumn<QStringList>("actual");
+    QTest::addColumn<QStringList>("expected");
+
+    // Display reads level first and gold last; HeroId is read apart from
+    // the table, after the level.
+    QTest::newRow("read order") << toList(ReadOrder)
+                                << QStringList{"UROVEN", "Edit1",  "Edit3",  "Edit2",  "Edit35", "Edit36", "ATAKA",
+                                               "BRONYA", "ZOU",    "ZOO",    "ZOYA",   "ZOH",    "OHAR",   "ONAV",
+                                               "LOV",    "HAR",    "SIL",    "VIN",    "Edit4",  "Edit5",  "Edit6",
+                                               "Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11", "Edit12", "Edit13",
+                                               "Edit14", "Edit15", "Edit16", "Edit17", "Edit18", "Edit19", "Edit20",
+                                               "Edit21", "Edit22", "Edit23", "Edit24", "Edit25", "Edit26", "ZOLOTO"};
+    QTest::newRow("fill order") << toList(FillOrder)
+                                << QStringList{"UROVEN", "ZOLOTO", "LOV",    "HAR",    "SIL",    "VIN",    "ATAKA",
+                                               "BRONYA", "ZOU",    "ZOO",    "ZOYA",   "ZOH",    "OHAR",   "ONAV",
+                                               "Edit4",  "Edit5",  "Edit6",  "Edit7",  "Edit8",  "Edit9",  "Edit10",
+                                               "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", "Edit16", "Edit17",
+                                               "Edit18", "Edit19", "Edit20", "Edit21", "Edit22", "Edit23", "Edit24",
+                                               "Edit25", "Edit26", "Edit1",  "Edit2",  "Edit3",  "Edit35", "Edit36"};
+    // All bytes before the words; the second weapon before the armour.
+    QTest::newRow("write order") << toList(WriteOrder)
+                                 << QStringList{"UROVEN", "ATAKA",  "BRONYA", "ZOU",    "ZOO",    "ZOYA",   "ZOH",
+                                                "OHAR",   "ONAV",   "Edit4",  "Edit5",  "Edit6",  "Edit7",  "Edit8",
+                                                "Edit9",  "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15",
+                                                "Edit16", "Edit17", "Edit18", "Edit19", "Edit20", "Edit21", "Edit22",
+                                                "Edit23", "Edit24", "Edit25", "Edit26", "LOV",    "HAR",    "SIL",
+                                                "VIN",    "ZOLOTO", "Edit1",  "Edit3",  "Edit2",  "Edit35", "Edit36"};
+}
+
+void TestSaveLayout::orders()
+{
+    QFETCH(QStringList, actual);
+    QFETCH(QStringList, expected);
+    QCOMPARE(actual, expected);
+}
+
+void TestSaveLayout::heroName_data()
+{
+    QTest::addColumn<int>("heroId");
+    QTest::addColumn<QString>("name"); // null: no name
+    QTest::newRow("0") << 0 << QStringLiteral("Влада");
+    QTest::newRow("1") << 1 << QStringLiteral("Хильда");
+    QTest::newRow("2") << 2 << QStringLiteral("Василиса");
+    QTest::newRow("3") << 3 << QStringLiteral("Ратибор");
+    QTest::newRow("4") << 4 << QStringLiteral("Эрик");
+    QTest::newRow("5") << 5 << QStringLiteral("Фотий");
+    QTest::newRow("6 has none") << 6 << QString();
+    QTest::newRow("9 has none") << 9 << QString();
+    QTest::newRow("255 has none") << 255 << QString();
+}
+
+void TestSaveLayout::heroName()
+{
+    QFETCH(int, heroId);
+    QFETCH(QString, name);
+    const auto actual = HeroName(std::uint8_t(heroId));
+    QCOMPARE(actual.has_value(), !name.isNull());
+    if (actual)
+        QCOMPARE(QString::fromUtf8(actual->data(), qsizetype(actual->size())), name);
+}
+
+QTEST_GUILESS_MAIN(TestSaveLayout)
+#include "tst_savelayout.moc"

@@ -1,0 +1,243 @@
+// velmora-demo: fills a folder with what the program finds in the game's
+// directory, so it can be tried and tested without the game. Eleven slot
+// names, two of them missing and one read-only, party sizes 1 to 6, every
+// hero, plausible member values over filler bytes, and a catalog of Russian
+// save names in Windows-1251. The output depends on nothing but this file:
+// two runs give byte-identical folders.
+//
+// Usage: velmora-demo <folder>
+
+// lib
+#include "savelayout.h"
+#include "saveslots.h"
+
+// Std
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace savegame;
+
+namespace {
+
+// splitmix64: the same numbers on every platform, unlike the standard
+// library's distributions.
+class Random
+{
+public:
+    explicit Random(std::uint64_t seed) : m_state(seed) {}
+
+    std::uint64_t next()
+    {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+
+    // A number from low to high, both included.
+    int between(int low, int high) { return low + int(next() % std::uint64_t(high - low + 1)); }
+
+private:
+    std::uint64_t m_state;
+};
+
+struct SlotPlan
+{
+    bool present;
+    bool readOnly;
+    int partySize;
+    int heroId;
+    std::string_view name; // UTF-8
+};
+
+constexpr std::array<SlotPlan, SlotCount> Plans{{
+    {true, false, 1, 0, "Начало пути"},
+    {true, false, 2, 1, "У стен Кремля"},
+    {true, false, 3, 2, "Ночь над Ладогой"},
+    {false, false, 0, 0, ""},
+    {true, false, 4, 3, "Перед битвой у брода"},
+    {true, false, 5, 4, "Ёлки на болоте"},
+    {true, true, 6, 5, "Ярмарка в Новгороде"},
+    {true, false, 2, 2, "Тайник ведьмы"},
+    {false, false, 0, 0, ""},
+    {true, false, 6, 0, "Последний бой, ещё раз"},
+    {true, false, 3, 5, "Дорога на север"},
+}};
+
+// Every field of fighter 6 needs this many bytes.
+constexpr std::size_t MinimumLength = 1142038;
+
+// UTF-8 to Windows-1251 for what the save names use: ASCII and the Russian
+// alphabet.
+std::string toCp1251(std::string_view utf8)
+{
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            continue;
+        }
+        if ((lead & 0xE0) != 0xC0 || i + 1 >= utf8.size())
+            throw std::invalid_argument("save name outside the Russian alphabet");
+        const unsigned code = (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[++i]) & 0x3Fu);
+        if (code >= 0x410 && code <= 0x44F)
+            out += static_cast<char>(0xC0 + (code - 0x410));
+        else if (code == 0x401)
+            out += static_cast<char>(0xA8);
+        else if (code == 0x451)
+            out += static_cast<char>(0xB8);
+        else
+            throw std::invalid_argument("save name outside the Russian alphabet");
+    }
+    return out;
+}
+
+// Bytes resembling a save's: runs of zeros, small counters and flags, words
+// and stretches of anything, so that nothing unrelated is all zero.
+std::vector<unsigned char> filler(std::size_t length, Random &random)
+{
+    std::vector<unsigned char> bytes(length, 0);
+    for (std::size_t block = 0; block < length; block += 64) {
+        const std::size_t end = std::min(length, block + 64);
+        const int kind = random.between(0, 9);
+        for (std::size_t i = block; i < end; ++i) {
+            if (kind < 4)
+                bytes[i] = 0;
+            else if (kind < 7)
+                bytes[i] = static_cast<unsigned char>(random.between(0, 15));
+            else if (kind < 9)
+                bytes[i] = static_cast<unsigned char>((i & 1) ? random.between(0, 3) : random.between(0, 255));
+            else
+                bytes[i] = static_cast<unsigned char>(random.next());
+        }
+    }
+    return bytes;
+}
+
+// A plausible value for the field shown by the named edit.
+int plausible(std::string_view edit, bool hero, Random &random)
+{
+    if (edit == "UROVEN")
+        return random.between(1, 30);
+    if (edit == "ZOLOTO")
+        return hero ? random.between(0, 59999) : random.between(0, 5000);
+    if (edit == "LOV" || edit == "HAR" || edit == "SIL" || edit == "VIN")
+        return random.between(5, 40);
+    if (edit == "ATAKA")
+        return random.between(1, 60);
+    if (edit == "BRONYA")
+        return random.between(0, 50);
+    if (edit == "ZOU" || edit == "ZOO" || edit == "ZOYA" || edit == "ZOH")
+        return random.between(0, 40);
+    if (edit == "OHAR" || edit == "ONAV")
+        return random.between(0, 10);
+    if (edit == "Edit1" || edit == "Edit2" || edit == "Edit3" || edit == "Edit35" || edit == "Edit36")
+        return random.between(0, 4) == 0 ? 0 : random.between(1, 250); // 0: nothing equipped
+    return random.between(0, 10); // the skills Edit4 to Edit26
+}
+
+void put(std::vector<unsigned char> &bytes, std::uint64_t offset, FieldWidth width, int value)
+{
+    bytes.at(offset) = static_cast<unsigned char>(value & 0xFF);
+    if (width == FieldWidth::Word)
+        bytes.at(offset + 1) = static_cast<unsigned char>((value >> 8) & 0xFF);
+}
+
+std::vector<unsigned char> slotFile(SaveSlot slot, const SlotPlan &plan)
+{
+    Random random(0x4B4E3000u + static_cast<std::uint64_t>(slot));
+    const std::size_t length = MinimumLength + static_cast<std::size_t>(random.between(0, 8)) * 1024;
+    std::vector<unsigned char> bytes = filler(length, random);
+
+    bytes.at(PartySizeOffset) = static_cast<unsigned char>(plan.partySize);
+    // Records beyond the party hold old values too, as the game leaves them.
+    for (MemberIndex member = 0; member < MemberCount; ++member) {
+        for (const LayoutRow &row : SaveLayout) {
+            if (row.edit.empty())
+                continue;
+            put(bytes, FieldOffset(member, row), row.width, plausible(row.edit, member == 0, random));
+        }
+    }
+    put(bytes, FieldOffset(0, HeroId), HeroId.width, plan.heroId);
+    return bytes;
+}
+
+std::string catalog()
+{
+    std::string line;
+    for (const SlotPlan &plan : Plans) {
+        std::string name = plan.present ? toCp1251(plan.name) : std::string();
+        if (name.size() > CatalogFieldSize)
+            throw std::length_error("save name longer than its catalog field");
+        name.resize(CatalogFieldSize, '\0');
+        line += name;
+    }
+    return line + "\r\n";
+}
+
+void writeFile(const fs::path &path, const void *data, std::size_t size)
+{
+    // A read-only file from an earlier run must take the new contents.
+    std::error_code ignored;
+    if (fs::is_regular_file(path, ignored))
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char *>(data), static_cast<std::streamsize>(size));
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+void setMode(const fs::path &path, bool readOnly)
+{
+    using fs::perms;
+    const perms read = perms::owner_read | perms::group_read | perms::others_read;
+    fs::permissions(path, readOnly ? read : read | perms::owner_write, fs::perm_options::replace);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: velmora-demo <folder>\n";
+        return 2;
+    }
+    try {
+        const fs::path folder = argv[1];
+        fs::create_directories(folder);
+        int written = 0;
+        for (SaveSlot slot = 0; slot < SlotCount; ++slot) {
+            const fs::path path = folder / SlotFileName(slot);
+            const SlotPlan &plan = Plans[static_cast<std::size_t>(slot)];
+            if (!plan.present) {
+                fs::remove(path);
+                continue;
+            }
+            const std::vector<unsigned char> bytes = slotFile(slot, plan);
+            writeFile(path, bytes.data(), bytes.size());
+            setMode(path, plan.readOnly);
+            ++written;
+        }
+        const std::string names = catalog();
+        const fs::path catalogPath = folder / CatalogFileName;
+        writeFile(catalogPath, names.data(), names.size());
+        setMode(catalogPath, false);
+        std::cout << "velmora-demo: " << written << " slot files and " << CatalogFileName << " in "
+                  << folder.string() << '\n';
+        return 0;
+    } catch (const std::exception &e) {
+        std::cerr << "velmora-demo: " << e.what() << '\n';
+        return 1;
+    }
+}
