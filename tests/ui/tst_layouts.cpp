@@ -1,6 +1,7 @@
 // lib
-#include "ui_ske_1a.h"
-#include "ui_ske_2a.h"
+#include "ske_1a.h"
+#include "savefixture.h"
+#include "ske_2a.h"
 #include "uistyle.h"
 
 // Qt
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Std
@@ -19,24 +21,17 @@
 
 namespace {
 
-// The windows as the program builds them from their layouts.
-std::unique_ptr<QWidget> createForm1()
-{
-    auto window = std::make_unique<QWidget>();
-    Ui::TForm1 ui;
-    ui.setupUi(window.get());
-    platform::ApplyLayoutStyles(window.get());
-    return window;
-}
-
+// The windows as the program builds them.
 std::unique_ptr<QWidget> createForm2()
 {
-    auto window = std::make_unique<QWidget>();
-    Ui::TForm2 ui;
-    ui.setupUi(window.get());
-    platform::ApplyLayoutStyles(window.get());
-    platform::FollowCheckForTabStop({ui.RadioButton1, ui.RadioButton2, ui.RadioButton3, ui.RadioButton4,
-                                     ui.RadioButton5, ui.RadioButton6});
+    return std::make_unique<TForm2>();
+}
+
+std::unique_ptr<QWidget> createForm1()
+{
+    auto *editor = new TForm2;
+    auto window = std::make_unique<TForm1>(*editor);
+    QObject::connect(window.get(), &QObject::destroyed, [editor] { delete editor; });
     return window;
 }
 
@@ -272,18 +267,30 @@ void TestLayouts::window_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QSize>("clientSize");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<bool>("titleButtons"); // system menu, minimise, close
 
-    QTest::newRow("slot chooser") << "Form1" << QSize(194, 392);
-    QTest::newRow("editor") << "Form2" << QSize(474, 555);
+    QTest::newRow("slot chooser") << "Form1" << QSize(194, 392) << QPoint(172, 95) << true;
+    QTest::newRow("editor") << "Form2" << QSize(474, 555) << QPoint(299, 134) << false;
 }
 
 void TestLayouts::window()
 {
     QFETCH(QString, window);
     QFETCH(QSize, clientSize);
+    QFETCH(QPoint, position);
+    QFETCH(bool, titleButtons);
 
     const auto form = createWindow(window);
     QCOMPARE(form->objectName(), window);
+    QCOMPARE(form->pos(), position);
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags.testFlag(Qt::Window));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(flags.testFlag(Qt::WindowSystemMenuHint), titleButtons);
+    QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), titleButtons);
+    QCOMPARE(flags.testFlag(Qt::WindowCloseButtonHint), titleButtons);
     QCOMPARE(form->windowTitle(), QStringLiteral("Velmora"));
     QCOMPARE(form->size(), clientSize);
     QCOMPARE(form->minimumSize(), clientSize);
@@ -547,6 +554,12 @@ void TestLayouts::tabOrder()
     QFETCH(QStringList, expected);
 
     const auto form = createWindow(window);
+    // Checking a member button shows that member from the save file.
+    QTemporaryDir game;
+    if (auto *editor = qobject_cast<TForm2 *>(form.get())) {
+        editor->SaveFileName = game.filePath(QStringLiteral("konung3.sa0"));
+        QVERIFY(fixture::writeFile(editor->SaveFileName, fixture::saveBytes()));
+    }
     for (const QString &name : enable)
         control(form.get(), name)->setEnabled(true);
     for (const QString &name : checkInCode)
