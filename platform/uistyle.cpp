@@ -27,6 +27,8 @@ void InstallFontSubstitutes()
 
 namespace {
 
+constexpr int NarrowStretch = 90;
+
 void applyStyle(QWidget *widget)
 {
     if (const QVariant size = widget->property("pixelSize"); size.isValid()) {
@@ -105,6 +107,16 @@ void ApplyLayoutStyles(QWidget *root)
     const QList<QWidget *> descendants = root->findChildren<QWidget *>();
     for (QWidget *widget : descendants)
         applyStyle(widget);
+
+    // The layouts were drawn for a narrow bitmap font; its substitute is
+    // about a tenth wider, which would clip the field labels in their boxes.
+    for (QWidget *widget : QList<QWidget *>{root} + descendants) {
+        QFont font = widget->font();
+        if (font.family() == QLatin1String("MS Sans Serif") && font.stretch() != NarrowStretch) {
+            font.setStretch(NarrowStretch);
+            widget->setFont(font);
+        }
+    }
 }
 
 void FollowCheckForTabStop(const QList<QRadioButton *> &buttons)
