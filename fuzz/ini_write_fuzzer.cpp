@@ -87,7 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string after = platform::SetIniValue(before, "param", "cb1", value);
 
     const std::optional<std::string> read = platform::FindIniValue(after, "param", "cb1");
-    check(read && *read == value);
+    check(read.has_value());
+    // Blanks around an existing value stay where they were.
+    const std::size_t from = read->find_first_not_of(" \t");
+    const std::size_t to = read->find_last_not_of(" \t");
+    check(from != std::string::npos && read->substr(from, to - from + 1) == value);
     check(platform::ParseIniInteger(*read, 77) == platform::ParseIniInteger(value, 77));
 
     const std::vector<Line> old = linesOf(before);
@@ -103,9 +107,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (now.size() == old.size()) {
         // The key's value replaced in place, or nothing to do at all.
         if (k < old.size()) {
-            const std::size_t eq = old[k].text.find('=');
+            // Only the value between the blanks around it changes.
+            const std::string_view was = old[k].text;
+            const std::size_t eq = was.find('=');
             check(eq != std::string_view::npos);
-            check(now[k].text == std::string(old[k].text.substr(0, eq + 1)) + std::string(value));
+            const std::size_t first = was.find_first_not_of(" \t", eq + 1);
+            const std::size_t begin = first == std::string_view::npos ? was.size() : first;
+            const std::size_t last = was.find_last_not_of(" \t");
+            const std::size_t end = last == std::string_view::npos || last < begin ? begin : last + 1;
+            check(now[k].text == std::string(was.substr(0, begin)) + std::string(value) + std::string(was.substr(end)));
             check(now[k].ending == old[k].ending);
             for (std::size_t i = k + 1; i < old.size(); ++i)
                 check(old[i] == now[i]);

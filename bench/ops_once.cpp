@@ -1,0 +1,75 @@
+// Runs one file operation once between two markers, for counting its system
+// calls under strace: bench/run cuts the trace at the writes of
+// "velmora-bench-begin" and "velmora-bench-end" to the invalid descriptor -1.
+// The operation runs once before the markers, so that what Qt sets up on
+// first use is not counted.
+//
+// Usage: ops_once show-hero|show-fighter|save-hero|save-fighter|probe|catalog
+
+// lib
+#include "benchgame.h"
+#include "saveslots.h"
+#include "ske_2a.h"
+
+// Qt
+#include <QApplication>
+
+// Std
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+
+// POSIX
+#include <unistd.h>
+
+namespace {
+
+void mark(const char *text)
+{
+    [[maybe_unused]] const ssize_t ignored = ::write(-1, text, std::strlen(text));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BenchGame game;
+    if (!game.ready) {
+        std::fputs("ops_once: velmora-demo did not write the game folder\n", stderr);
+        return 2;
+    }
+    TForm2 form;
+    form.SaveFileName = QString::fromLatin1(BenchSlotFile);
+    form.ShowMember(0);
+
+    const std::map<std::string, std::function<void()>> operations{
+        {"show-hero", [&] { form.ShowMember(0); }},
+        {"show-fighter", [&] { form.ShowMember(5); }},
+        {"save-hero", [&] { form.SaveMember(0); }},
+        {"save-fighter", [&] { form.SaveMember(5); }},
+        {"probe",
+         [] {
+             for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot)
+                 (void)savegame::ProbeSlot(slot);
+         }},
+        {"catalog", [] { (void)savegame::ReadCatalogName(BenchSlot); }},
+    };
+    const auto operation = argc == 2 ? operations.find(argv[1]) : operations.end();
+    if (operation == operations.end()) {
+        std::fputs("usage: ops_once show-hero|show-fighter|save-hero|save-fighter|probe|catalog\n", stderr);
+        return 2;
+    }
+    if (operation->first.starts_with("save"))
+        form.ShowMember(operation->first == "save-hero" ? 0 : 5);
+
+    operation->second();
+    mark("velmora-bench-begin");
+    operation->second();
+    mark("velmora-bench-end");
+    return 0;
+}

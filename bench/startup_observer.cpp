@@ -1,0 +1,192 @@
+// startup_observer: times one start of a program from outside, the same way
+// for any program, so that neither carries measuring code of its own.
+//
+// It watches the X display for the program's first top-level window to be
+// mapped, follows that window's content through the DAMAGE extension, and
+// takes as the start-up time the moment, counted from just before fork, at
+// which the window first showed the image it finally settles on (no change
+// for --settle milliseconds). The program is then ended with SIGTERM and its
+// peak resident set size taken from wait4.
+//
+// Usage: startup_observer [--settle MS] [--timeout MS] -- program [args...]
+// Prints one line: startup_ms=… mapped_ms=… frames=… size=WxH maxrss_kb=…
+
+// X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+
+// Std
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// POSIX
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+double nowMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "startup_observer: %s\n", what);
+    std::exit(2);
+}
+
+// FNV-1a over the window's pixels: enough to tell one painted state from another.
+std::uint64_t imageHash(Display *display, Window window, int width, int height)
+{
+    XImage *image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(image->data);
+    const std::size_t size = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= bytes[i];
+        hash *= 1099511628211ull;
+    }
+    XDestroyImage(image);
+    return hash;
+}
+
+bool windowGone = false;
+
+int ignoreErrors(Display *, XErrorEvent *)
+{
+    // The program may take its window away while we look at it.
+    windowGone = true;
+    return 0;
+}
+
+struct Frame {
+    double at;
+    std::uint64_t hash;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    double settleMs = 400;
+    double timeoutMs = 30000;
+    int first = 1;
+    for (; first < argc; ++first) {
+        if (std::strcmp(argv[first], "--settle") == 0 && first + 1 < argc)
+            settleMs = std::atof(argv[++first]);
+        else if (std::strcmp(argv[first], "--timeout") == 0 && first + 1 < argc)
+            timeoutMs = std::atof(argv[++first]);
+        else if (std::strcmp(argv[first], "--") == 0) {
+            ++first;
+            break;
+        } else
+            fail("usage: startup_observer [--settle MS] [--timeout MS] -- program [args...]");
+    }
+    if (first >= argc)
+        fail("no program given");
+
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        fail("cannot open the display");
+    fcntl(ConnectionNumber(display), F_SETFD, FD_CLOEXEC);
+    int damageEvent = 0;
+    int damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError))
+        fail("the display has no DAMAGE extension");
+    XSetErrorHandler(ignoreErrors);
+
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+
+    const double start = nowMs();
+    const pid_t child = fork();
+    if (child < 0)
+        fail("fork failed");
+    if (child == 0) {
+        execvp(argv[first], argv + first);
+        std::perror("startup_observer: exec");
+        _exit(127);
+    }
+
+    Window window = None;
+    Damage damage = None;
+    int width = 0;
+    int height = 0;
+    double mappedAt = 0;
+    double lastChange = 0;
+    // Each distinct image the window showed, from the moment it was first seen.
+    std::vector<Frame> frames;
+
+    const auto look = [&] {
+        const std::uint64_t hash = imageHash(display, window, width, height);
+        if (frames.empty() || frames.back().hash != hash) {
+            frames.push_back({nowMs(), hash});
+            lastChange = frames.back().at;
+        }
+    };
+
+    for (;;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && window == None && event.xmap.event == root
+                && !event.xmap.override_redirect) {
+                mappedAt = nowMs();
+                window = event.xmap.window;
+                XWindowAttributes attributes{};
+                XGetWindowAttributes(display, window, &attributes);
+                width = attributes.width;
+                height = attributes.height;
+                damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+                look();
+            } else if (event.type == damageEvent + XDamageNotify && window != None) {
+                XDamageSubtract(display, damage, None, None);
+                look();
+            }
+        }
+        if (windowGone)
+            fail("the window went away while it was being watched");
+        const double now = nowMs();
+        if (window != None && now - lastChange >= settleMs)
+            break;
+        if (now - start >= timeoutMs)
+            fail("no window settled in time");
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            fail("the program ended before its window settled");
+        pollfd pfd{ConnectionNumber(display), POLLIN, 0};
+        poll(&pfd, 1, 5);
+    }
+
+    // The first look at the final image: when it was shown and painted.
+    const double shownAt = frames.back().at;
+
+    kill(child, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+
+    std::printf("startup_ms=%.3f mapped_ms=%.3f frames=%zu size=%dx%d maxrss_kb=%ld\n", shownAt - start,
+                mappedAt - start, frames.size(), width, height, usage.ru_maxrss);
+    if (damage != None)
+        XDamageDestroy(display, damage);
+    XCloseDisplay(display);
+    return 0;
+}

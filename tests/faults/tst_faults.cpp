@@ -1,0 +1,477 @@
+// The editor when the system fails it: libfiu's POSIX wrappers (the test
+// runs under `fiu-run -x`) make one chosen open, pread or pwrite of the
+// save file fail during one user action. Each failure must end in the error
+// box, the program must go on, and the file must keep its length and every
+// byte outside the fields already written.
+
+// lib
+#include "boxwatcher.h"
+#include "editorfixture.h"
+#include "savefixture.h"
+
+// Qt
+#include <QtTest>
+
+// libfiu
+#include <fiu-control.h>
+
+// Std
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+// POSIX
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace fixture;
+
+namespace {
+
+constexpr const char *Open = "posix/io/oc/open";
+constexpr const char *Pread = "posix/io/rw/pread";
+constexpr const char *Pwrite = "posix/io/rw/pwrite";
+// These two shorten a transfer instead of failing it.
+constexpr const char *ShortPread = "posix/io/rw/pread/reduce";
+constexpr const char *ShortPwrite = "posix/io/rw/pwrite/reduce";
+
+// The at-th call of the failure point (from 1; 0: every call; below 0:
+// none, only counted) fails with errno err.
+struct Fault {
+    const char *point = nullptr;
+    int at = 0;
+    int err = 0;
+};
+using Faults = QList<Fault>;
+
+// The save's fields in the order it writes them.
+constexpr const char *WriteOrder[42] = {
+    "UROVEN", "ATAKA",  "BRONYA", "ZOU",    "ZOO",    "ZOYA",   "ZOH",    "OHAR",   "ONAV",
+    "Edit4",  "Edit5",  "Edit6",  "Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11", "Edit12",
+    "Edit13", "Edit14", "Edit15", "Edit16", "Edit17", "Edit18", "Edit19", "Edit20", "Edit21",
+    "Edit22", "Edit23", "Edit24", "Edit25", "Edit26", "LOV",    "HAR",    "SIL",    "VIN",
+    "ZOLOTO", "Edit1",  "Edit3",  "Edit2",  "Edit35", "Edit36",
+};
+
+// What libfiu's callback reads; it runs inside every wrapped call of any
+// thread while a point is enabled.
+struct Armed {
+    Fault fault;
+    std::atomic<int> calls{0};
+    std::atomic<int> injected{0};
+};
+std::array<Armed, 3> armed;
+std::atomic<int> armedCount{0};
+std::thread::id guiThread;
+
+int decide(const char *name, int *, void **, unsigned int *)
+{
+    // Only the handlers' own calls count; Qt's other threads go untouched.
+    if (std::this_thread::get_id() != guiThread)
+        return 0;
+    for (int i = 0; i < armedCount; ++i) {
+        Armed &a = armed[static_cast<std::size_t>(i)];
+        if (std::strcmp(a.fault.point, name) != 0)
+            continue;
+        const int n = ++a.calls;
+        if (a.fault.at < 0 || (a.fault.at > 0 && n != a.fault.at))
+            return 0;
+        ++a.injected;
+        // The reduce wrapper cuts a transfer by random() % count bytes, and
+        // glibc's first random() after srandom(1) is odd: a word's two bytes
+        // become one, a single byte stays whole.
+        if (a.fault.err == 0)
+            srandom(1);
+        return 1;
+    }
+    return 0;
+}
+
+// Enables the faults for one user action; they are disabled again when it
+// goes, before the test reads the file itself.
+class Injection
+{
+public:
+    explicit Injection(const Faults &faults)
+    {
+        Q_ASSERT(faults.size() <= qsizetype(armed.size()));
+        armedCount = 0;
+        for (const Fault &fault : faults) {
+            Armed &a = armed[static_cast<std::size_t>(armedCount.load())];
+            a.fault = fault;
+            a.calls = 0;
+            a.injected = 0;
+            ++armedCount;
+            void *info = reinterpret_cast<void *>(static_cast<std::intptr_t>(fault.err ? fault.err : 1));
+            m_enabled = fiu_enable_external(fault.point, 1, info, 0, decide) == 0 && m_enabled;
+        }
+    }
+    ~Injection() { disarm(); }
+    Injection(const Injection &) = delete;
+    Injection &operator=(const Injection &) = delete;
+
+    void disarm()
+    {
+        for (int i = 0; i < armedCount; ++i)
+            fiu_disable(armed[static_cast<std::size_t>(i)].fault.point);
+        m_count = armedCount.exchange(0);
+    }
+
+    [[nodiscard]] bool enabled() const { return m_enabled; }
+    // Calls of the i-th fault's point made by the action, and how many of
+    // them were failed or cut.
+    [[nodiscard]] static int calls(int i) { return armed[static_cast<std::size_t>(i)].calls; }
+    [[nodiscard]] static int injected(int i) { return armed[static_cast<std::size_t>(i)].injected; }
+    // Whether every fault that was meant to strike did so.
+    [[nodiscard]] bool allStruck() const
+    {
+        for (int i = 0; i < m_count; ++i) {
+            const Armed &a = armed[static_cast<std::size_t>(i)];
+            if (a.fault.at >= 0 && a.injected == 0)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool m_enabled = true;
+    int m_count = 0;
+};
+
+QString firstDifference(const QByteArray &actual, const QByteArray &expected)
+{
+    if (actual.size() != expected.size())
+        return QStringLiteral("the file is %1 bytes long, expected %2").arg(actual.size()).arg(expected.size());
+    for (qsizetype i = 0; i < actual.size(); ++i) {
+        if (actual[i] != expected[i])
+            return QStringLiteral("byte %1 is %2, expected %3").arg(i).arg(byteAt(actual, i)).arg(byteAt(expected, i));
+    }
+    return QString();
+}
+
+// Descriptors of this process that are open on the file.
+int descriptorsOn(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFile::symLinkTarget(fds.filePath(fd)) == target)
+            ++count;
+    }
+    return count;
+}
+
+// A value that differs from the old one in every field, so each write shows.
+int changed(int old, const Field &field)
+{
+    return old ^ (field.bits == 16 ? 0x5A5A : 0x5A);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EditorFixture> f;
+
+    QString saveWith(const QString &name, const QByteArray &bytes)
+    {
+        if (!writeFile(f->gamePath(name), bytes))
+            qFatal("cannot write fixture %s", qPrintable(name));
+        return name;
+    }
+    QList<bool> membersEnabled() const
+    {
+        QList<bool> states;
+        for (int k = 0; k < 6; ++k)
+            states << f->member(k)->isEnabled();
+        return states;
+    }
+    static QList<bool> firstEnabled(int n)
+    {
+        QList<bool> states;
+        for (int k = 0; k < 6; ++k)
+            states << (k < n);
+        return states;
+    }
+    QStringList editTexts() const
+    {
+        QStringList texts;
+        for (const Field &field : Fields)
+            texts << f->edit(field.edit)->text();
+        return texts;
+    }
+    static QStringList valuesOf(const QByteArray &bytes, int member)
+    {
+        QStringList texts;
+        for (const Field &field : Fields)
+            texts << QString::number(valueAt(bytes, member, field));
+        return texts;
+    }
+    static void verifyErrorBox(const BoxWatcher &boxes, const QString &message)
+    {
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].text, message);
+        QCOMPARE(boxes.seen[0].title, QStringLiteral("Velmora"));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes.seen[0].buttons, QStringList{QStringLiteral("OK")});
+    }
+    void verifyFile(const QString &save, const QByteArray &expected)
+    {
+        const QByteArray after = readFile(f->gamePath(save));
+        QCOMPARE(after.size(), expected.size());
+        const QString difference = firstDifference(after, expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QVERIFY2(descriptorsOn(f->gamePath(save)) == 0, "the save file was left open");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        guiThread = std::this_thread::get_id();
+        QCOMPARE(fiu_init(0), 0);
+        Injection probe({{Open, 1, EXDEV}});
+        QVERIFY(probe.enabled());
+        errno = 0;
+        const int fd = ::open("/dev/null", O_RDONLY);
+        const int err = errno;
+        probe.disarm();
+        if (fd >= 0)
+            ::close(fd);
+        QVERIFY2(fd < 0 && err == EXDEV, "open() is not wrapped: the test must run under fiu-run -x");
+    }
+
+    void init() { f = std::make_unique<EditorFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void activationFailure_data()
+    {
+        QTest::addColumn<Faults>("faults");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("open denied") << Faults{{Open, 1, EACCES}} << "File access denied.";
+        QTest::newRow("open I/O error") << Faults{{Open, 1, EIO}} << "I/O error 5.";
+        QTest::newRow("no descriptor left") << Faults{{Open, 1, EMFILE}} << "Too many open files.";
+        QTest::newRow("PartySize read I/O error") << Faults{{Pread, 1, EIO}} << "I/O error 5.";
+    }
+    void activationFailure()
+    {
+        QFETCH(Faults, faults);
+        QFETCH(QString, message);
+
+        QByteArray pair = saveBytes();
+        putByte(pair, PartySize, 2);
+        f->open(saveWith(QStringLiteral("konung3.sa1"), pair));
+        QCOMPARE(membersEnabled(), firstEnabled(2));
+
+        QByteArray bytes = saveBytes(FullSize, 11);
+        putByte(bytes, PartySize, 5);
+        const QString save = saveWith(QStringLiteral("konung3.sa4"), bytes);
+        BoxWatcher boxes;
+        {
+            Injection inject(faults);
+            QVERIFY(inject.enabled());
+            f->open(save);
+            inject.disarm();
+            QVERIFY2(inject.allStruck(), "the action never made the call meant to fail");
+        }
+        verifyErrorBox(boxes, message);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(membersEnabled(), firstEnabled(2)); // stopped before the party size was taken
+        verifyFile(save, bytes);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The program goes on: the same activation now succeeds.
+        f->open(save);
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(membersEnabled(), firstEnabled(5));
+        QVERIFY(f->form->isVisible());
+    }
+
+    void showFailure_data()
+    {
+        QTest::addColumn<int>("member");
+        QTest::addColumn<Faults>("faults");
+        QTest::addColumn<QString>("message");
+        // Reads of a fighter: level first, then the item words, gold last;
+        // the hero's HeroId comes right after his level.
+        QTest::newRow("open denied") << 1 << Faults{{Open, 1, EACCES}} << "File access denied.";
+        QTest::newRow("open I/O error") << 1 << Faults{{Open, 1, EIO}} << "I/O error 5.";
+        QTest::newRow("no descriptor left") << 1 << Faults{{Open, 1, EMFILE}} << "Too many open files.";
+        QTest::newRow("first read I/O error") << 3 << Faults{{Pread, 1, EIO}} << "I/O error 5.";
+        QTest::newRow("HeroId read I/O error") << 0 << Faults{{Pread, 2, EIO}} << "I/O error 5.";
+        QTest::newRow("last read of fighter 6 I/O error") << 5 << Faults{{Pread, 42, EIO}} << "I/O error 5.";
+        QTest::newRow("item word cut short, then I/O error")
+            << 2 << Faults{{ShortPread, 2, 0}, {Pread, 3, EIO}} << "I/O error 5.";
+    }
+    void showFailure()
+    {
+        QFETCH(int, member);
+        QFETCH(Faults, faults);
+        QFETCH(QString, message);
+
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 6);
+        putByte(bytes, 1136909, 2); // HeroId: "Василиса"
+        const QString save = saveWith(QStringLiteral("konung3.sa2"), bytes);
+        f->open(save);
+        const int shown = member == 4 ? 3 : 4;
+        f->click(f->member(shown));
+        const QStringList before = editTexts();
+        QCOMPARE(before, valuesOf(bytes, shown));
+        const QString label = f->w<QLabel>("Label10")->text();
+
+        BoxWatcher boxes;
+        {
+            Injection inject(faults);
+            QVERIFY(inject.enabled());
+            f->click(f->member(member));
+            inject.disarm();
+            QVERIFY2(inject.allStruck(), "the action never made the call meant to fail");
+        }
+        verifyErrorBox(boxes, message);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(editTexts(), before);
+        QCOMPARE(f->w<QLabel>("Label10")->text(), label);
+        QVERIFY(f->member(member)->isChecked());
+        verifyFile(save, bytes);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The program goes on: choosing the member again shows it.
+        f->click(f->member(shown));
+        f->click(f->member(member));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(editTexts(), valuesOf(bytes, member));
+        QCOMPARE(f->w<QLabel>("Label10")->text(),
+                 member == 0 ? QStringLiteral("Василиса") : QStringLiteral("Боец %1").arg(member + 1));
+    }
+
+    void saveFailure_data()
+    {
+        QTest::addColumn<Faults>("faults");
+        QTest::addColumn<int>("written"); // leading fields of the write order that hold new values
+        QTest::addColumn<bool>("lowByte"); // and the low byte of the next one
+        QTest::addColumn<QString>("message");
+        // Every field is read back before any is written: 42 reads, then
+        // one write per field.
+        QTest::newRow("open denied") << Faults{{Open, 1, EACCES}} << 0 << false << "File access denied.";
+        QTest::newRow("open I/O error") << Faults{{Open, 1, EIO}} << 0 << false << "I/O error 5.";
+        QTest::newRow("no descriptor left") << Faults{{Open, 1, EMFILE}} << 0 << false << "Too many open files.";
+        QTest::newRow("first read I/O error") << Faults{{Pread, 1, EIO}} << 0 << false << "I/O error 5.";
+        QTest::newRow("last read I/O error") << Faults{{Pread, 42, EIO}} << 0 << false << "I/O error 5.";
+        QTest::newRow("disk full at the first write") << Faults{{Pwrite, 1, ENOSPC}} << 0 << false << "Disk full.";
+        QTest::newRow("disk full at Edit4") << Faults{{Pwrite, 10, ENOSPC}} << 9 << false << "Disk full.";
+        QTest::newRow("I/O error at Edit4") << Faults{{Pwrite, 10, EIO}} << 9 << false << "I/O error 5.";
+        QTest::newRow("quota exceeded at gold") << Faults{{Pwrite, 37, EDQUOT}} << 36 << false << "Disk full.";
+        QTest::newRow("disk full at the last item") << Faults{{Pwrite, 42, ENOSPC}} << 41 << false << "Disk full.";
+        QTest::newRow("gold cut short, then disk full")
+            << Faults{{ShortPwrite, 37, 0}, {Pwrite, 38, ENOSPC}} << 36 << true << "Disk full.";
+    }
+    void saveFailure()
+    {
+        QFETCH(Faults, faults);
+        QFETCH(int, written);
+        QFETCH(bool, lowByte);
+        QFETCH(QString, message);
+
+        const int member = 2;
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 6);
+        const QString save = saveWith(QStringLiteral("konung3.sa5"), bytes);
+        f->open(save);
+        f->click(f->member(member));
+        QByteArray allNew = bytes;
+        for (const Field &field : Fields) {
+            const int value = changed(valueAt(bytes, member, field), field);
+            f->edit(field.edit)->setText(QString::number(value));
+            putValue(allNew, member, field, value);
+        }
+        const QStringList typed = editTexts();
+
+        BoxWatcher boxes;
+        {
+            Injection inject(faults);
+            QVERIFY(inject.enabled());
+            f->click(f->w("Button1"));
+            inject.disarm();
+            QVERIFY2(inject.allStruck(), "the action never made the call meant to fail");
+        }
+        verifyErrorBox(boxes, message);
+        if (QTest::currentTestFailed())
+            return;
+        QByteArray expected = bytes;
+        for (int i = 0; i < written; ++i)
+            putValue(expected, member, field(WriteOrder[i]), valueAt(allNew, member, field(WriteOrder[i])));
+        if (lowByte) {
+            const qint64 at = base(member) + field(WriteOrder[written]).offset;
+            putByte(expected, at, byteAt(allNew, at));
+        }
+        verifyFile(save, expected);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(editTexts(), typed);
+        QVERIFY(f->member(member)->isChecked());
+
+        // The program goes on: saving again writes all 42 fields.
+        f->click(f->w("Button1"));
+        QCOMPARE(boxes.seen.size(), 1);
+        verifyFile(save, allNew);
+        QVERIFY(f->form->isVisible());
+    }
+
+    void shortReadsAreCompleted()
+    {
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 6);
+        const QString save = saveWith(QStringLiteral("konung3.sa6"), bytes);
+        f->open(save);
+        BoxWatcher boxes;
+        {
+            Injection inject({{ShortPread, 0, 0}, {Pread, -1, 0}});
+            f->click(f->member(4));
+            inject.disarm();
+            QVERIFY2(Injection::calls(1) > 42, "no read of a word was cut short");
+        }
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(editTexts(), valuesOf(bytes, 4));
+    }
+
+    void shortWritesAreCompleted()
+    {
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 6);
+        const QString save = saveWith(QStringLiteral("konung3.sa7"), bytes);
+        f->open(save);
+        f->click(f->member(5));
+        QByteArray allNew = bytes;
+        for (const Field &field : Fields) {
+            const int value = changed(valueAt(bytes, 5, field), field);
+            f->edit(field.edit)->setText(QString::number(value));
+            putValue(allNew, 5, field, value);
+        }
+        BoxWatcher boxes;
+        {
+            Injection inject({{ShortPwrite, 0, 0}, {Pwrite, -1, 0}});
+            f->click(f->w("Button1"));
+            inject.disarm();
+            QVERIFY2(Injection::calls(1) > 42, "no write of a word was cut short");
+        }
+        QVERIFY(boxes.seen.isEmpty());
+        verifyFile(save, allNew);
+    }
+};
+
+QTEST_MAIN(TestFaults)
+#include "tst_faults.moc"
