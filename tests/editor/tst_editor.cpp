@@ -7,6 +7,7 @@
 #include "savefixture.h"
 
 // Qt
+#include <QToolTip>
 #include <QtTest>
 
 using namespace fixture;
@@ -165,6 +166,15 @@ private slots:
             QCOMPARE(f->w(name)->toolTip(), hint);
         QCOMPARE(f->edit("UROVEN")->toolTip(), QString());
         QCOMPARE(f->form->focusWidget(), f->w("Button2"));
+
+        // The hint shows over a locked item edit too.
+        QLineEdit *locked = f->edit("Edit36");
+        QVERIFY(!locked->isEnabled());
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), locked->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(locked, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("правая ячейка быстрого доступа"));
+        QToolTip::hideText();
     }
 
     void failedActivationStopsAfterClearing_data()
