@@ -12,8 +12,10 @@
 // Qt
 #include <QtTest>
 
-// libfiu
+// libfiu: the real declarations, not the no-op macros
+#define FIU_ENABLE 1
 #include <fiu-control.h>
+#include <fiu.h>
 
 // Std
 #include <array>
@@ -116,16 +118,16 @@ public:
 
     void disarm()
     {
+        if (armedCount == 0)
+            return;
         for (int i = 0; i < armedCount; ++i)
             fiu_disable(armed[static_cast<std::size_t>(i)].fault.point);
         m_count = armedCount.exchange(0);
     }
 
     [[nodiscard]] bool enabled() const { return m_enabled; }
-    // Calls of the i-th fault's point made by the action, and how many of
-    // them were failed or cut.
+    // Calls of the i-th fault's point made by the action.
     [[nodiscard]] static int calls(int i) { return armed[static_cast<std::size_t>(i)].calls; }
-    [[nodiscard]] static int injected(int i) { return armed[static_cast<std::size_t>(i)].injected; }
     // Whether every fault that was meant to strike did so.
     [[nodiscard]] bool allStruck() const
     {
