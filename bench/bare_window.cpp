@@ -1,9 +1,15 @@
 // The floor for any Qt Widgets program: one empty top-level window with the
-// slot chooser's size, place and window flags, and nothing else.
+// slot chooser's size, place and window flags, and nothing else. With
+// --caption the window also shows one line of text in the default font,
+// the floor for a program that draws any text at all.
 
 // Qt
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
+
+// Std
+#include <cstring>
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +19,10 @@ int main(int argc, char *argv[])
     window.setWindowTitle(QStringLiteral("Bare"));
     window.setFixedSize(194, 392);
     window.move(172, 95);
+    if (argc > 1 && std::strcmp(argv[1], "--caption") == 0) {
+        auto *caption = new QLabel(QStringLiteral("konung3.sa0"), &window);
+        caption->move(32, 24);
+    }
     window.show();
     return app.exec();
 }

@@ -9,7 +9,9 @@
 // peak resident set size taken from wait4.
 //
 // Usage: startup_observer [--settle MS] [--timeout MS] -- program [args...]
-// Prints one line: startup_ms=… mapped_ms=… frames=… size=WxH maxrss_kb=…
+// Prints one line: startup_ms=… mapped_ms=… cpu_ms=… frames=… size=WxH maxrss_kb=…
+// (cpu_ms: the program's user and system time up to its end, which comes
+// once the window has settled.)
 
 // X11
 #include <X11/Xlib.h>
@@ -183,8 +185,12 @@ int main(int argc, char *argv[])
     rusage usage{};
     wait4(child, &status, 0, &usage);
 
-    std::printf("startup_ms=%.3f mapped_ms=%.3f frames=%zu size=%dx%d maxrss_kb=%ld\n", shownAt - start,
-                mappedAt - start, frames.size(), width, height, usage.ru_maxrss);
+    const auto ms = [](const timeval &tv) {
+        return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3;
+    };
+    std::printf("startup_ms=%.3f mapped_ms=%.3f cpu_ms=%.3f frames=%zu size=%dx%d maxrss_kb=%ld\n", shownAt - start,
+                mappedAt - start, ms(usage.ru_utime) + ms(usage.ru_stime), frames.size(), width, height,
+                usage.ru_maxrss);
     if (damage != None)
         XDamageDestroy(display, damage);
     XCloseDisplay(display);
