@@ -33,6 +33,11 @@ int main(int argc, char *argv[])
     TForm2 form2;
     TForm1 form1(form2);
     form2.setAttribute(Qt::WA_QuitOnClose, false);
+    // Closing the slot chooser ends the program, also while the editor is
+    // shown. Qt's own quit on the last window first asks every window to
+    // close and gives up when the editor refuses, so end the loop here.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [] { QCoreApplication::exit(0); });
 
     platform::WindowActivation::instance().showWindow(&form1);
     return app.exec();

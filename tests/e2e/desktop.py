@@ -1,0 +1,644 @@
+"""Drives the built program on a private X display, the way a user does.
+
+Each run gets its own Xvfb and openbox, a game folder made by velmora-demo and
+a copy of the program in a folder of its own, so that its kn3.ini is private
+too. Input goes through the X server (xdotool), results are read back from the
+files, from the windows the server knows about, from screenshots and from the
+clipboard. Every step leaves a screenshot; when a step fails they are kept in
+the artifacts folder and its path is printed.
+"""
+
+import argparse
+import contextlib
+import ctypes
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+# Client areas of the two windows.
+FORM1_SIZE = (194, 392)
+FORM2_SIZE = (474, 555)
+
+# Control rectangles (left, top, width, height) in client pixels, as the
+# window layouts place them. Group box children are given in window
+# coordinates: box origin plus the child's place in it.
+FORM1_BUTTON = {n: (32, 24 + 32 * (n - 1), 129, 20) for n in range(1, 12)}
+FORM1_EMPTY = (4, 4, 20, 16)  # the margin above the first slot button
+
+FORM2 = {
+    'Label42': (150, 2, 300, 15),
+    'Label10': (160, 56, 66, 14),
+    'UROVEN': (55, 24, 30, 21),
+    'ZOLOTO': (55, 56, 78, 21),
+    'Edit4': (16 + 8, 200 + 16, 30, 21),
+    'CheckBox1': (80, 408, 89, 17),
+    'Edit1': (128, 432, 40, 21),
+    'Edit2': (184, 432, 41, 38),
+    'Edit3': (240, 432, 40, 21),
+    'Edit35': (320, 448, 33, 21),
+    'Edit36': (360, 448, 33, 21),
+    'Button1': (287, 496, 78, 22),  # save
+    'Button2': (375, 496, 78, 22),  # close
+    'Button3': (8, 496, 73, 25),  # about
+}
+for _k in range(1, 7):
+    FORM2['RadioButton%d' % _k] = (136 + 56 * (_k - 1), 24, 57, 17)
+
+ITEM_EDITS = ('Edit1', 'Edit2', 'Edit3', 'Edit35', 'Edit36')
+
+# How the boxes look: an error box has the stop icon, a plain message none.
+ERROR_BOX = {'text': True, 'stop icon': True}
+PLAIN_BOX = {'text': True, 'stop icon': False}
+
+# Where the mouse waits between actions: no hint pops up there.
+MOUSE_PARK = (1270, 1010)
+
+NOBODY = 65534
+
+
+def die_with_parent():
+    """For the processes started here: should the test itself be killed,
+    they go too instead of staying behind on the machine."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+class StepFailed(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise StepFailed(message)
+
+
+def wait_for(what, probe, timeout):
+    """Polls probe() until it returns something true; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    delay = 0.02
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise StepFailed('timed out after %.1f s waiting for %s' % (timeout, what))
+        time.sleep(delay)
+        delay = min(delay * 1.5, 0.2)
+
+
+def centre(rect):
+    left, top, width, height = rect
+    return left + width // 2, top + height // 2
+
+
+class Image:
+    """A screenshot as raw RGB bytes."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return self.data[i], self.data[i + 1], self.data[i + 2]
+
+    def region(self, x, y, w, h):
+        return [self.pixel(x + i, y + j) for j in range(h) for i in range(w)]
+
+    def crop_bytes(self, x, y, w, h):
+        rows = []
+        for j in range(h):
+            start = ((y + j) * self.width + x) * 3
+            rows.append(self.data[start:start + w * 3])
+        return b''.join(rows)
+
+
+def ink(pixels):
+    """Pixels of text: black, navy or a dark grey, not the pale grey that a
+    disabled control's text or a frame is drawn in."""
+    return sum(1 for r, g, b in pixels if min(r, g, b) < 70)
+
+
+def ink_columns(image, x, y, w, h, darker_than=170):
+    """Columns of the region holding text darker than the given level."""
+    return [i for i in range(w)
+            if any(max(image.pixel(x + i, y + j)) < darker_than for j in range(h))]
+
+
+def white_share(pixels):
+    """Share of pure white pixels: an enabled edit's background."""
+    return sum(1 for p in pixels if p == (255, 255, 255)) / max(1, len(pixels))
+
+
+class Desktop:
+    """A private Xvfb with openbox on it."""
+
+    def __init__(self, workdir):
+        self.workdir = workdir
+        self.procs = []
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+            pass_fds=(write_end,), preexec_fn=die_with_parent, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(workdir, 'xvfb.log'), 'wb'))
+        self.procs.append(self.xvfb)
+        os.close(write_end)
+        number = b''
+        deadline = time.monotonic() + 30
+        while not number.endswith(b'\n') and time.monotonic() < deadline:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip().isdigit():
+            raise RuntimeError('Xvfb did not start (see xvfb.log)')
+        self.display = ':' + number.decode().strip()
+        home = os.path.join(workdir, 'wm-home')
+        os.makedirs(home)
+        # The stock configuration: click to focus, Alt+F4 closes a window.
+        self.wm = subprocess.Popen(
+            ['openbox'], env=self.env(HOME=home, XDG_CONFIG_HOME=os.path.join(home, 'config')),
+            preexec_fn=die_with_parent,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(workdir, 'openbox.log'), 'wb'))
+        self.procs.append(self.wm)
+
+        def managed():
+            if self.wm.poll() is not None or self.xvfb.poll() is not None:
+                raise RuntimeError('openbox or Xvfb ended at start (see their logs)')
+            return '_NET_SUPPORTING_WM_CHECK(WINDOW)' in self.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK',
+                                                                check=False)
+        wait_for('openbox to manage the screen %s (see openbox.log)' % self.display, managed, 20)
+        self.xdotool('mousemove', *MOUSE_PARK)
+
+    def env(self, **extra):
+        env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'DISPLAY': self.display, 'LANG': 'C.UTF-8'}
+        env.update(extra)
+        return env
+
+    def x(self, *args, check=True, timeout=20):
+        """Runs an X client on this display; returns its output."""
+        done = subprocess.run(args, env=self.env(), stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=timeout)
+        if check and done.returncode != 0:
+            raise StepFailed('%s failed: %s' % (' '.join(args), done.stderr.decode(errors='replace').strip()))
+        return done.stdout.decode(errors='replace')
+
+    def xdotool(self, *args):
+        self.x('xdotool', *[str(a) for a in args])
+
+    def click(self, x, y):
+        self.xdotool('mousemove', '--sync', x, y, 'click', 1)
+        self.xdotool('mousemove', *MOUSE_PARK)
+
+    def key(self, *keys):
+        self.xdotool('key', '--clearmodifiers', *keys)
+
+    def type(self, text):
+        self.xdotool('type', '--delay', 30, text)
+
+    def active_window(self):
+        return int(self.x('xdotool', 'getactivewindow', check=False).strip() or 0)
+
+    def windows(self, names='Velmora|Warning'):
+        """Visible top-level windows with one of these captions:
+        {id: (caption, x, y, width, height, is_dialog)}, client areas."""
+        out = self.x('xdotool', 'search', '--onlyvisible', '--name', '^(%s)$' % names, check=False)
+        found = {}
+        for line in out.split():
+            wid = int(line)
+            info = self.x('xwininfo', '-id', str(wid), check=False)
+            props = self.x('xprop', '-id', str(wid), 'WM_NAME', '_NET_WM_WINDOW_TYPE', check=False)
+            caption = re.search(r'WM_NAME\(\w+\) = "(.*)"', props)
+            numbers = dict(re.findall(r'^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)',
+                                      info, re.M))
+            if len(numbers) < 4 or 'IsViewable' not in info:
+                continue  # gone meanwhile
+            found[wid] = (caption.group(1) if caption else '',
+                          int(numbers['Absolute upper-left X']), int(numbers['Absolute upper-left Y']),
+                          int(numbers['Width']), int(numbers['Height']), '_NET_WM_WINDOW_TYPE_DIALOG' in props)
+        return found
+
+    def screenshot(self, path):
+        self.x('import', '-silent', '-window', 'root', path, timeout=60)
+
+    def grab(self, path):
+        """Saves a screenshot and returns its pixels."""
+        self.screenshot(path)
+        raw = subprocess.run(['convert', path, '-depth', '8', 'rgb:-'], capture_output=True, check=True,
+                             timeout=60).stdout
+        return Image(1280, 1024, raw)
+
+    def clipboard(self, timeout):
+        """The clipboard's text. The owner answers only once it has handled
+        every input event sent before, so this also waits for the program to
+        finish what those events started."""
+        deadline = time.monotonic() + timeout
+        while True:
+            done = subprocess.run(['xclip', '-o', '-selection', 'clipboard'], env=self.env(),
+                                  stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+            if done.returncode == 0:
+                return done.stdout.decode('utf-8', errors='replace')
+            if time.monotonic() > deadline:
+                raise StepFailed('nothing could be read from the clipboard')
+            time.sleep(0.1)
+
+    def close(self):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+
+
+class Velmora:
+    """One run of the program: its folders, its windows, its files."""
+
+    def __init__(self, args, workdir, desktop, settings=None):
+        self.args = args
+        self.desktop = desktop
+        self.timeout = args.timeout
+        self.game = os.path.join(workdir, 'game')
+        self.bin = os.path.join(workdir, 'bin')
+        os.makedirs(self.bin)
+        subprocess.run([args.demo_tool, self.game], check=True, stdout=subprocess.DEVNULL, timeout=60)
+        # The settings file lives beside the executable: a private copy.
+        self.program = os.path.join(self.bin, 'velmora')
+        shutil.copy2(args.program, self.program)
+        self.ini = os.path.join(self.bin, 'kn3.ini')
+        if settings is not None:
+            with open(self.ini, 'wb') as f:
+                f.write(settings)
+        self.home = os.path.join(workdir, 'home')
+        os.makedirs(self.home, mode=0o700)
+        # A player is no administrator: as root, a read-only save would
+        # open for writing. Run the program as nobody then.
+        self.user = NOBODY if os.geteuid() == 0 else None
+        if self.user is not None:
+            os.chmod(workdir, 0o755)
+            for top in (self.game, self.bin, self.home):
+                for root, dirs, files in os.walk(top):
+                    for name in [root] + [os.path.join(root, n) for n in dirs + files]:
+                        os.chown(name, NOBODY, NOBODY)
+        self.files = {}  # save file name -> expected bytes
+        for name in sorted(os.listdir(self.game)):
+            self.files[name] = bytearray(self.read(name))
+        self.proc = None
+        self.form1 = None
+        self.form2 = None
+        self.clipboard_owned = False
+
+    # --- files
+
+    def read(self, name):
+        with open(os.path.join(self.game, name), 'rb') as f:
+            return f.read()
+
+    def settings(self):
+        if not os.path.exists(self.ini):
+            return None
+        with open(self.ini, 'rb') as f:
+            return f.read()
+
+    def expect_byte(self, name, offset, value):
+        self.files[name][offset] = value & 0xFF
+
+    def expect_word(self, name, offset, value):
+        self.files[name][offset] = value & 0xFF
+        self.files[name][offset + 1] = (value >> 8) & 0xFF
+
+    def check_files(self):
+        """Every file of the game folder holds exactly the expected bytes."""
+        names = sorted(os.listdir(self.game))
+        check(names == sorted(self.files), 'the game folder holds %s, expected %s' % (names, sorted(self.files)))
+        for name in names:
+            actual = self.read(name)
+            expected = bytes(self.files[name])
+            if actual != expected:
+                diffs = [i for i in range(min(len(actual), len(expected))) if actual[i] != expected[i]]
+                shown = ', '.join('%d: %d (expected %d)' % (i, actual[i], expected[i]) for i in diffs[:8])
+                raise StepFailed('%s differs: length %d (expected %d); bytes at %s%s'
+                                 % (name, len(actual), len(expected), shown, ' ...' if len(diffs) > 8 else ''))
+
+    # --- the process
+
+    def start(self):
+        env = self.desktop.env(HOME=self.home, XDG_RUNTIME_DIR=self.home)
+        for name in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
+            if name in os.environ:
+                env[name] = os.environ[name]
+        extra = {}
+        if self.user is not None:
+            extra = dict(user=self.user, group=self.user, extra_groups=[])
+        self.log = open(os.path.join(self.home, '..', 'velmora.log'), 'wb')
+        self.proc = subprocess.Popen([self.program], cwd=self.game, env=env, stdin=subprocess.DEVNULL,
+                                     stdout=self.log, stderr=subprocess.STDOUT, preexec_fn=die_with_parent,
+                                     **extra)
+        self.form1 = self.wait_window('the slot chooser', FORM1_SIZE)
+        # Qt's own hidden windows, there from the start.
+        self.quiet = self.named_windows()
+
+    def stop(self):
+        if self.proc is not None and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+    def output(self):
+        with open(self.log.name, 'rb') as f:
+            return f.read().decode(errors='replace')
+
+    def wait_exit(self):
+        try:
+            return self.proc.wait(timeout=self.timeout)
+        except subprocess.TimeoutExpired:
+            raise StepFailed('the program is still running %d s later' % self.timeout)
+
+    def check_running(self):
+        check(self.proc.poll() is None, 'the program ended with code %s' % self.proc.returncode)
+
+    # --- windows
+
+    def windows(self):
+        self.check_running()
+        return self.desktop.windows()
+
+    def wait_window(self, what, size):
+        def probe():
+            for wid, w in self.windows().items():
+                if (w[3], w[4]) == size and w[0] == 'Velmora' and not w[5]:
+                    return wid
+            return None
+        return wait_for(what, probe, self.timeout)
+
+    def named_windows(self):
+        """The program's windows with the captions of its windows and boxes,
+        also those not mapped (yet)."""
+        out = self.desktop.x('xdotool', 'search', '--name', '^(Velmora|Warning)$', check=False)
+        return {int(w) for w in out.split()}
+
+    def boxes(self):
+        """The program's boxes now shown: {id: (caption, x, y, w, h, dialog)}."""
+        return {wid: w for wid, w in self.windows().items() if wid not in (self.form1, self.form2)}
+
+    def visible(self, wid):
+        return wid in self.windows()
+
+    def origin(self, wid):
+        """Where the window's client area is on the screen."""
+        self.check_running()
+        info = self.desktop.x('xwininfo', '-id', str(wid), check=False)
+        x = re.search(r'Absolute upper-left X:\s+(-?\d+)', info)
+        y = re.search(r'Absolute upper-left Y:\s+(-?\d+)', info)
+        check(x and y and 'IsViewable' in info, 'window %s is not shown' % wid)
+        return int(x.group(1)), int(y.group(1))
+
+    def click1(self, rect):
+        x, y = self.origin(self.form1)
+        cx, cy = centre(rect)
+        self.desktop.click(x + cx, y + cy)
+
+    def click2(self, name):
+        x, y = self.origin(self.form2)
+        cx, cy = centre(FORM2[name])
+        self.desktop.click(x + cx, y + cy)
+
+    def choose_slot(self, slot):
+        """Presses the slot's button; the editor comes up for it."""
+        self.click1(FORM1_BUTTON[slot + 1])
+        if self.form2 is None:
+            self.form2 = self.wait_window('the editor', FORM2_SIZE)
+        wait_for('the editor to be shown', lambda: self.visible(self.form2), self.timeout)
+        self.settle()
+
+    def settle(self):
+        """Waits until the program has handled every event sent so far."""
+        if self.clipboard_owned:
+            self.desktop.clipboard(self.timeout)
+        else:
+            time.sleep(0.5)
+
+    def edit_text(self, name):
+        """What the edit shows: selected and copied to the clipboard. An
+        empty edit copies nothing, so it must hold some text."""
+        self.click2(name)
+        self.desktop.key('ctrl+a', 'ctrl+c')
+        try:
+            text = self.desktop.clipboard(self.timeout)
+        except StepFailed:
+            raise StepFailed('%s could not be copied: is it empty?' % name) from None
+        self.clipboard_owned = True
+        return text
+
+    def type_into(self, name, text):
+        self.click2(name)
+        self.desktop.key('ctrl+a')
+        self.desktop.type(text)
+
+    def wait_box(self, what, caption):
+        """Waits for exactly one box with this caption and for it to take
+        the keyboard; returns (id, geometry)."""
+        seen = {}
+
+        def probe():
+            seen['boxes'] = shown = self.boxes()
+            if len(shown) != 1:
+                return None
+            wid, w = next(iter(shown.items()))
+            if w[0] != caption or not w[5] or self.desktop.active_window() != wid:
+                return None
+            return wid, w
+        try:
+            return wait_for('%s (a box captioned "%s")' % (what, caption), probe, self.timeout)
+        except StepFailed as error:
+            raise StepFailed('%s; shown: %s' % (error, seen.get('boxes'))) from None
+
+    def answer_box(self, wid, key):
+        self.desktop.key(key)
+        wait_for('the box to close', lambda: wid not in self.windows(), self.timeout)
+        self.settle()
+
+    def check_no_box(self, what):
+        self.settle()
+        # A box has its window from the moment it is shown, before the
+        # window manager gets to map it.
+        alive = self.named_windows() - self.quiet - {self.form1, self.form2}
+        check(not alive, '%s, yet a box is coming up: windows %s' % (what, sorted(alive)))
+        time.sleep(0.3)
+        shown = self.boxes()
+        check(not shown, '%s, yet a box is shown: %s' % (what, shown))
+
+    # --- pixels
+
+    def grab(self, path):
+        return self.desktop.grab(path)
+
+    def form_region(self, image, wid, rect, inset=0):
+        x, y = self.origin(wid)
+        left, top, width, height = rect
+        return image.region(x + left + inset, y + top + inset, width - 2 * inset, height - 2 * inset)
+
+    # Each of these reads a state off a screenshot; what is not clearly one
+    # thing or the other comes back as a text that matches no expectation.
+
+    def enabled_slot_buttons(self, image):
+        """Slot buttons (1 to 11) whose caption is drawn as enabled text.
+        Only meaningful while the editor does not cover the slot chooser."""
+        enabled, unclear = [], []
+        for n, rect in FORM1_BUTTON.items():
+            count = ink(self.form_region(image, self.form1, rect, inset=2))
+            if count > 40:
+                enabled.append(n)
+            elif count > 3:
+                unclear.append(n)
+        return 'unclear: buttons %s' % unclear if unclear else enabled
+
+    def enabled_member_buttons(self, image):
+        enabled, unclear = [], []
+        for k in range(1, 7):
+            count = ink(self.form_region(image, self.form2, FORM2['RadioButton%d' % k]))
+            if count > 20:
+                enabled.append(k)
+            elif count > 3:
+                unclear.append(k)
+        return 'unclear: buttons %s' % unclear if unclear else enabled
+
+    def enabled_item_edits(self, image):
+        enabled, unclear = [], []
+        for name in ITEM_EDITS:
+            share = white_share(self.form_region(image, self.form2, FORM2[name], inset=3))
+            if share > 0.5:
+                enabled.append(name)
+            elif share > 0.05:
+                unclear.append(name)
+        return 'unclear: %s' % unclear if unclear else enabled
+
+    def check_box_checked(self, image):
+        """The check box's square: a checked one holds a dark tick."""
+        left, top, _, height = FORM2['CheckBox1']
+        return ink(self.form_region(image, self.form2, (left, top, 16, height), inset=3)) > 5
+
+    @staticmethod
+    def box_look(image, box):
+        """Whether the box shows text, and the stop icon of an error box
+        (the only red thing in any box)."""
+        _, x, y, width, height, _ = box
+        pixels = image.region(x, y, width, height)
+        red = sum(1 for r, g, b in pixels if r > 180 and g < 90 and b < 90)
+        return {'text': ink(pixels) > 20, 'stop icon': red > 30}
+
+    def member_name_shown(self, image):
+        return ink(self.form_region(image, self.form2, FORM2['Label10'])) > 10
+
+    def title_label(self, image):
+        """Label42's pixels and the columns its text covers."""
+        x, y = self.origin(self.form2)
+        left, top, width, height = FORM2['Label42']
+        return (image.crop_bytes(x + left, y + top, width, height),
+                ink_columns(image, x + left, y + top, width, height))
+
+
+class Run:
+    """The steps of one test, each with a screenshot."""
+
+    def __init__(self, name, argv=None):
+        parser = argparse.ArgumentParser()
+        parser.add_argument('--program', required=True)
+        parser.add_argument('--demo-tool', required=True)
+        parser.add_argument('--artifacts', default=os.path.join(os.getcwd(), 'e2e-failed-' + name))
+        parser.add_argument('--timeout', type=float, default=30.0,
+                            help='seconds to wait for any one thing the program does')
+        self.args = parser.parse_args(argv)
+        shutil.rmtree(self.args.artifacts, ignore_errors=True)  # from an earlier failure
+        self.name = name
+        self.workdir = tempfile.mkdtemp(prefix='velmora-e2e-')
+        self.shots = os.path.join(self.workdir, 'steps')
+        os.makedirs(self.shots)
+        self.count = 0
+        self.desktop = None
+        self.app = None
+
+    def shot_path(self, label):
+        self.count += 1
+        path = os.path.join(self.shots, '%02d-%s.png' % (self.count, re.sub(r'[^a-z0-9]+', '-', label.lower())))
+        return path
+
+    @contextlib.contextmanager
+    def step(self, label):
+        print('step: ' + label, flush=True)
+        yield
+        self.desktop.screenshot(self.shot_path(label))
+
+    def shot(self, label):
+        """A screenshot that the step also looks at."""
+        return self.app.grab(self.shot_path(label))
+
+    def screen(self, label, expected):
+        """Takes screenshots until each probe reads its expected value off
+        one of them (the program may still be painting); returns that one.
+        expected: {what: (probe(image), value)}."""
+        path = self.shot_path(label)
+        deadline = time.monotonic() + self.app.timeout
+        while True:
+            image = self.app.grab(path)
+            seen = {what: probe(image) for what, (probe, _) in expected.items()}
+            wrong = ['%s: %s, expected %s' % (what, seen[what], value)
+                     for what, (_, value) in expected.items() if seen[what] != value]
+            if not wrong:
+                return image
+            if time.monotonic() > deadline:
+                raise StepFailed('on the screen: ' + '; '.join(wrong))
+            time.sleep(0.2)
+
+    def execute(self, body, settings=None):
+        status = 1
+        try:
+            self.desktop = Desktop(self.workdir)
+            self.app = Velmora(self.args, self.workdir, self.desktop, settings)
+            body(self, self.app)
+            status = 0
+        except BaseException as error:  # also a timeout or an interrupt
+            self.fail(error)
+        finally:
+            if self.app is not None:
+                self.app.stop()
+            if self.desktop is not None:
+                self.desktop.close()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+        if status == 0:
+            print('%s: passed' % self.name)
+        return status
+
+    def fail(self, error):
+        print('%s: FAILED: %s' % (self.name, error), flush=True)
+        if not isinstance(error, StepFailed):
+            traceback.print_exc()
+        if self.desktop is not None:
+            with contextlib.suppress(Exception):
+                self.desktop.screenshot(self.shot_path('failed'))
+        if self.app is not None and self.app.proc is not None:
+            output = self.app.output().strip()
+            if output:
+                print('program output:\n' + output)
+        shutil.rmtree(self.args.artifacts, ignore_errors=True)
+        shutil.copytree(self.shots, self.args.artifacts)
+        for name in os.listdir(self.workdir):
+            if name.endswith('.log'):
+                shutil.copy(os.path.join(self.workdir, name), self.args.artifacts)
+        print('screenshots of every step and the logs: %s' % self.args.artifacts, flush=True)
+
+
+def main(name, body, settings=None):
+    # A test killed for its time limit still takes its display down.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit('terminated'))
+    run = Run(name)
+    sys.exit(run.execute(body, settings))
