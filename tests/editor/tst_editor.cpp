@@ -19,33 +19,15 @@ class TestEditor : public QObject
 private:
     std::unique_ptr<EditorFixture> f;
 
-    QString saveWith(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = f->gamePath(name);
-        if (!writeFile(path, bytes))
-            qFatal("cannot write fixture %s", qPrintable(path));
-        return name;
-    }
+    QString saveWith(const QString &name, const QByteArray &bytes) { return f->saveWith(name, bytes); }
     QString saveWithParty(int party, const QString &name = QStringLiteral("konung3.sa0"))
     {
         QByteArray bytes = saveBytes();
         putByte(bytes, PartySize, party);
         return saveWith(name, bytes);
     }
-    QList<bool> membersEnabled() const
-    {
-        QList<bool> states;
-        for (int k = 0; k < 6; ++k)
-            states << f->member(k)->isEnabled();
-        return states;
-    }
-    static QList<bool> firstEnabled(int n)
-    {
-        QList<bool> states;
-        for (int k = 0; k < 6; ++k)
-            states << (k < n);
-        return states;
-    }
+    QList<bool> membersEnabled() const { return f->membersEnabled(); }
+    static QList<bool> firstEnabled(int n) { return EditorFixture::firstEnabled(n); }
     void writeSettings(const QByteArray &content)
     {
         QVERIFY(writeFile(f->settingsPath(), content));

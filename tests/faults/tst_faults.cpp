@@ -185,26 +185,9 @@ class TestFaults : public QObject
 private:
     std::unique_ptr<EditorFixture> f;
 
-    QString saveWith(const QString &name, const QByteArray &bytes)
-    {
-        if (!writeFile(f->gamePath(name), bytes))
-            qFatal("cannot write fixture %s", qPrintable(name));
-        return name;
-    }
-    QList<bool> membersEnabled() const
-    {
-        QList<bool> states;
-        for (int k = 0; k < 6; ++k)
-            states << f->member(k)->isEnabled();
-        return states;
-    }
-    static QList<bool> firstEnabled(int n)
-    {
-        QList<bool> states;
-        for (int k = 0; k < 6; ++k)
-            states << (k < n);
-        return states;
-    }
+    QString saveWith(const QString &name, const QByteArray &bytes) { return f->saveWith(name, bytes); }
+    QList<bool> membersEnabled() const { return f->membersEnabled(); }
+    static QList<bool> firstEnabled(int n) { return EditorFixture::firstEnabled(n); }
     QStringList editTexts() const
     {
         QStringList texts;

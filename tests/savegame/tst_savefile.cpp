@@ -1,4 +1,5 @@
 // lib
+#include "savefixture.h"
 #include "layoutliterals.h"
 #include "savefile.h"
 #include "unprivileged.h"
@@ -18,6 +19,8 @@
 #include <random>
 
 using namespace savegame;
+using fixture::readFile;
+using fixture::writeFile;
 
 namespace {
 
@@ -37,18 +40,6 @@ QByteArray noise(qsizetype length, std::uint64_t seed)
         bytes[i] = char(bits >> (8 * (i % 8)));
     }
     return bytes;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 unsigned fieldValue(const QByteArray &bytes, qsizetype offset, int bits)

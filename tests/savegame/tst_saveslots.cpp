@@ -1,4 +1,5 @@
 // lib
+#include "savefixture.h"
 #include "saveslots.h"
 #include "unprivileged.h"
 
@@ -13,6 +14,8 @@
 #include <memory>
 
 using namespace savegame;
+using fixture::readFile;
+using fixture::writeFile;
 
 namespace {
 
@@ -38,18 +41,6 @@ QByteArray line(int length)
     for (int i = 0; i < length; ++i)
         bytes += alphabet[(i * 7 + i / 62) % alphabet.size()];
     return bytes;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 int openDescriptors()

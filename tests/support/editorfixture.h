@@ -5,6 +5,7 @@
 // lib
 #include "activation.h"
 #include "exepath.h"
+#include "savefixture.h"
 #include "ske_2a.h"
 
 // Qt
@@ -69,6 +70,28 @@ public:
     QList<QLineEdit *> items() const
     {
         return {edit("Edit1"), edit("Edit2"), edit("Edit3"), edit("Edit35"), edit("Edit36")};
+    }
+    // Writes a save file into the game folder; returns its name.
+    QString saveWith(const QString &name, const QByteArray &bytes) const
+    {
+        if (!fixture::writeFile(gamePath(name), bytes))
+            qFatal("cannot write fixture %s", qPrintable(name));
+        return name;
+    }
+    QList<bool> membersEnabled() const
+    {
+        QList<bool> states;
+        for (int k = 0; k < 6; ++k)
+            states << member(k)->isEnabled();
+        return states;
+    }
+    // The member buttons of a party of n.
+    static QList<bool> firstEnabled(int n)
+    {
+        QList<bool> states;
+        for (int k = 0; k < 6; ++k)
+            states << (k < n);
+        return states;
     }
     QList<bool> itemsEnabled() const
     {
