@@ -25,8 +25,9 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    // The program's title. Not set as Qt's display name as well: that would
+    // be appended to every other caption, such as the "Warning" box's.
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
     platform::InstallFontSubstitutes();
 
