@@ -215,8 +215,11 @@ class Desktop:
         for line in out.split():
             wid = int(line)
             info = self.x('xwininfo', '-id', str(wid), check=False)
-            props = self.x('xprop', '-id', str(wid), 'WM_NAME', '_NET_WM_WINDOW_TYPE', check=False)
-            caption = re.search(r'WM_NAME\(\w+\) = "(.*)"', props)
+            props = self.x('xprop', '-id', str(wid), '_NET_WM_NAME', 'WM_NAME', '_NET_WM_WINDOW_TYPE', check=False)
+            # The caption as the window manager shows it: _NET_WM_NAME, where
+            # the toolkit may put more than the window's own title.
+            caption = (re.search(r'^_NET_WM_NAME\(\w+\) = "(.*)"', props, re.M)
+                       or re.search(r'^WM_NAME\(\w+\) = "(.*)"', props, re.M))
             numbers = dict(re.findall(r'^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)',
                                       info, re.M))
             if len(numbers) < 4 or 'IsViewable' not in info:
