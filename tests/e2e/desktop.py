@@ -366,6 +366,16 @@ class Velmora:
         except subprocess.TimeoutExpired:
             raise StepFailed('the program is still running %d s later' % self.timeout)
 
+    def close_chooser_with_editor_open(self):
+        """Alt+F4 in the slot chooser while the editor is shown; the
+        program's exit code."""
+        self.click1(FORM1_EMPTY)
+        wait_for('the slot chooser to take the keyboard', lambda: self.desktop.active_window() == self.form1,
+                 self.timeout)
+        check(self.visible(self.form2), 'the editor should still be open')
+        self.desktop.key('alt+F4')
+        return self.wait_exit()
+
     def check_running(self):
         check(self.proc.poll() is None, 'the program ended with code %s' % self.proc.returncode)
 

@@ -5,7 +5,7 @@ see the stored values again, have a bad number refused, close the editor,
 open another slot with the unlock stored, read the about box and close the
 program. The save files are checked byte for byte after every step."""
 
-from desktop import ERROR_BOX, FORM1_BUTTON, FORM1_EMPTY, ITEM_EDITS, PLAIN_BOX, check, main, wait_for
+from desktop import ERROR_BOX, FORM1_BUTTON, ITEM_EDITS, PLAIN_BOX, check, main, wait_for
 
 PARTY_SIZE = 285805
 
@@ -210,12 +210,7 @@ def road(run, app):
         app.check_files()
 
     with run.step('closing the slot chooser ends the program'):
-        app.click1(FORM1_EMPTY)
-        wait_for('the slot chooser to take the keyboard', lambda: app.desktop.active_window() == app.form1,
-                 app.timeout)
-        check(app.visible(app.form2), 'the editor should still be open')
-        app.desktop.key('alt+F4')
-        code = app.wait_exit()
+        code = app.close_chooser_with_editor_open()
         check(code == 0, 'the program ended with code %d' % code)
         check(app.settings() == b'[param]\ncb1=1\n', 'closing the program stored the setting: %r' % app.settings())
         app.check_files()

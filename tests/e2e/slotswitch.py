@@ -5,7 +5,7 @@ cleared, the member buttons follow the new party, nothing typed is written,
 and the next save goes into the new slot's file only. Closing the slot
 chooser then ends the program although the editor is open."""
 
-from desktop import FORM1_BUTTON, FORM1_EMPTY, PLAIN_BOX, check, main, wait_for
+from desktop import FORM1_BUTTON, PLAIN_BOX, check, main
 
 PARTY_SIZE = 285805
 LEVEL = 123  # byte in a member's record, UROVEN
@@ -80,12 +80,7 @@ def slotswitch(run, app):
         choose_member_request()
 
     with run.step('closing the slot chooser ends the program while the editor is open'):
-        app.click1(FORM1_EMPTY)
-        wait_for('the slot chooser to take the keyboard', lambda: app.desktop.active_window() == app.form1,
-                 app.timeout)
-        check(app.visible(app.form2), 'the editor should still be open')
-        app.desktop.key('alt+F4')
-        code = app.wait_exit()
+        code = app.close_chooser_with_editor_open()
         check(code == 0, 'the program ended with code %d' % code)
         check(app.settings() is None, 'closing the program wrote kn3.ini: %r' % app.settings())
         app.check_files()
