@@ -4,8 +4,9 @@
 
 // lib
 #include "activation.h"
-#include "ske_1a.h"
-#include "ske_2a.h"
+#include "charactereditor.h"
+#include "messagebox.h"
+#include "slotchooser.h"
 #include "uistyle.h"
 
 // Qt
@@ -27,19 +28,19 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The program's title. Not set as Qt's display name as well: that would
     // be appended to every other caption, such as the "Warning" box's.
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationName(QString::fromLatin1(platform::AppTitle));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
     platform::InstallFontSubstitutes();
 
-    TForm2 form2;
-    TForm1 form1(form2);
-    form2.setAttribute(Qt::WA_QuitOnClose, false);
+    CharacterEditor editor;
+    SlotChooser chooser(editor);
+    editor.setAttribute(Qt::WA_QuitOnClose, false);
     // Closing the slot chooser ends the program, also while the editor is
     // shown. Qt's own quit on the last window first asks every window to
     // close and gives up when the editor refuses, so end the loop here.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [] { QCoreApplication::exit(0); });
 
-    platform::WindowActivation::instance().showWindow(&form1);
+    platform::WindowActivation::instance().showWindow(&chooser);
     return app.exec();
 }

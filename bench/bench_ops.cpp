@@ -6,8 +6,8 @@
 
 // lib
 #include "benchgame.h"
+#include "charactereditor.h"
 #include "saveslots.h"
-#include "ske_2a.h"
 
 // Qt
 #include <QApplication>
@@ -38,15 +38,15 @@ private:
     [[nodiscard]] QByteArray slotBytes() const;
 
     std::unique_ptr<BenchGame> m_game;
-    std::unique_ptr<TForm2> m_form;
+    std::unique_ptr<CharacterEditor> m_form;
 };
 
 void BenchOps::initTestCase()
 {
     m_game = std::make_unique<BenchGame>();
     QVERIFY2(m_game->ready, "velmora-demo did not write the game folder");
-    m_form = std::make_unique<TForm2>();
-    m_form->SaveFileName = QString::fromLatin1(BenchSlotFile);
+    m_form = std::make_unique<CharacterEditor>();
+    m_form->setSaveFileName(QString::fromLatin1(BenchSlotFile));
 }
 
 void BenchOps::cleanupTestCase()
@@ -75,8 +75,9 @@ void BenchOps::showMember()
     QLineEdit *level = m_form->findChild<QLineEdit *>(QStringLiteral("UROVEN"));
     QVERIFY2(level, "the editor has no UROVEN edit");
     level->clear();
-    QBENCHMARK {
-        m_form->ShowMember(member);
+    QBENCHMARK
+    {
+        m_form->showMember(member);
     }
     QVERIFY2(!level->text().isEmpty(), "showing the member filled no edit");
 }
@@ -89,11 +90,12 @@ void BenchOps::saveMember_data()
 void BenchOps::saveMember()
 {
     QFETCH(int, member);
-    m_form->ShowMember(member);
+    m_form->showMember(member);
     const QByteArray before = slotBytes();
     QVERIFY2(!before.isEmpty(), "cannot read the slot file");
-    QBENCHMARK {
-        m_form->SaveMember(member);
+    QBENCHMARK
+    {
+        m_form->saveMember(member);
     }
     // What was shown is written back as it was.
     QVERIFY2(slotBytes() == before, "saving the shown values changed the file");
@@ -102,7 +104,8 @@ void BenchOps::saveMember()
 void BenchOps::probeSlots()
 {
     int available = 0;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         available = 0;
         for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot)
             available += savegame::ProbeSlot(slot) ? 1 : 0;
@@ -122,7 +125,8 @@ void BenchOps::readCatalogName()
 {
     QFETCH(int, slot);
     std::string name;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         name = savegame::ReadCatalogName(slot);
     }
     QVERIFY2(!name.empty(), "the demo catalog names every present slot");

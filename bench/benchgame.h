@@ -4,7 +4,7 @@
 #pragma once
 
 // lib
-#include "exepath.h"
+#include "paths.h"
 
 // Qt
 #include <QDir>
@@ -22,7 +22,7 @@ public:
         demo.setStandardOutputFile(QProcess::nullDevice());
         demo.start(QStringLiteral(VELMORA_DEMO), {game.path()});
         ready = game.isValid() && settings.isValid() && demo.waitForFinished()
-             && demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0;
+            && demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0;
         QDir::setCurrent(game.path());
         platform::SetExecutableDirForTesting(settings.path());
     }

@@ -8,8 +8,8 @@
 
 // lib
 #include "benchgame.h"
+#include "charactereditor.h"
 #include "saveslots.h"
-#include "ske_2a.h"
 
 // Qt
 #include <QApplication>
@@ -43,15 +43,15 @@ int main(int argc, char *argv[])
         std::fputs("ops_once: velmora-demo did not write the game folder\n", stderr);
         return 2;
     }
-    TForm2 form;
-    form.SaveFileName = QString::fromLatin1(BenchSlotFile);
-    form.ShowMember(0);
+    CharacterEditor form;
+    form.setSaveFileName(QString::fromLatin1(BenchSlotFile));
+    form.showMember(0);
 
     const std::map<std::string, std::function<void()>> operations{
-        {"show-hero", [&] { form.ShowMember(0); }},
-        {"show-fighter", [&] { form.ShowMember(5); }},
-        {"save-hero", [&] { form.SaveMember(0); }},
-        {"save-fighter", [&] { form.SaveMember(5); }},
+        {"show-hero", [&] { form.showMember(0); }},
+        {"show-fighter", [&] { form.showMember(5); }},
+        {"save-hero", [&] { form.saveMember(0); }},
+        {"save-fighter", [&] { form.saveMember(5); }},
         {"probe",
          [] {
              for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot)
@@ -65,7 +65,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     if (operation->first.starts_with("save"))
-        form.ShowMember(operation->first == "save-hero" ? 0 : 5);
+        form.showMember(operation->first == "save-hero" ? 0 : 5);
 
     operation->second();
     mark("velmora-bench-begin");

@@ -77,7 +77,8 @@ int ignoreErrors(Display *, XErrorEvent *)
     return 0;
 }
 
-struct Frame {
+struct Frame
+{
     double at;
     std::uint64_t hash;
 };

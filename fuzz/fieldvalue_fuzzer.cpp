@@ -92,8 +92,7 @@ std::optional<std::int32_t> model(std::string_view text)
 
     const Wide two31 = Wide(1) << 31;
     switch (state) {
-    case State::Zero:
-        return 0;
+    case State::Zero: return 0;
     case State::Decimal:
         if (negative ? value > two31 : value > two31 - 1)
             return std::nullopt;
@@ -102,8 +101,7 @@ std::optional<std::int32_t> model(std::string_view text)
         if (significant > 8)
             return std::nullopt;
         return static_cast<std::int32_t>(value >= two31 ? value - (Wide(1) << 32) : value);
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

@@ -63,8 +63,7 @@ std::vector<std::string> lines(const std::string &content)
     return out;
 }
 
-std::optional<std::string> referenceFind(const std::string &content, const std::string &section,
-                                         const std::string &key)
+std::optional<std::string> referenceFind(const std::string &content, const std::string &section, const std::string &key)
 {
     bool seenSection = false;
     bool inSection = false;

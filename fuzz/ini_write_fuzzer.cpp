@@ -64,7 +64,7 @@ bool sameOrCompleted(const Line &old, const Line &now)
     if (old == now)
         return true;
     return old.text == now.text && isEnding(now.ending)
-           && (old.ending.empty() || (old.ending == "\r" && now.ending == "\r\n"));
+        && (old.ending.empty() || (old.ending == "\r" && now.ending == "\r\n"));
 }
 
 void check(bool ok)

@@ -29,8 +29,7 @@ void WindowActivation::addWindow(QWidget *window, std::function<void()> formActi
 
 bool WindowActivation::isTracked(const QWidget *window) const
 {
-    return std::any_of(m_windows.begin(), m_windows.end(),
-                       [window](const Entry &e) { return e.window == window; });
+    return std::any_of(m_windows.begin(), m_windows.end(), [window](const Entry &e) { return e.window == window; });
 }
 
 void WindowActivation::showWindow(QWidget *window)
@@ -103,8 +102,7 @@ bool WindowActivation::eventFilter(QObject *watched, QEvent *event)
             QMetaObject::invokeMethod(this, &WindowActivation::settle, Qt::QueuedConnection);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -47,7 +47,8 @@ private:
     void settle();
     [[nodiscard]] bool isTracked(const QWidget *window) const;
 
-    struct Entry {
+    struct Entry
+    {
         QPointer<QWidget> window;
         std::function<void()> formActivate;
     };

@@ -13,8 +13,7 @@ void ReportUnknownHandlerError();
 // Runs one event handler the way the window framework would: an error that
 // escapes it is reported in the error box and goes no further, so it never
 // unwinds through Qt's own frames.
-template <class F>
-void RunHandler(F &&handler)
+template <class F> void RunHandler(F &&handler)
 {
     try {
         std::forward<F>(handler)();
@@ -26,8 +25,7 @@ void RunHandler(F &&handler)
 }
 
 // A slot for connect() that runs `handler` through RunHandler.
-template <class F>
-auto Handler(F handler)
+template <class F> auto Handler(F handler)
 {
     return [handler = std::move(handler)]() { RunHandler(handler); };
 }

@@ -75,8 +75,8 @@ enum class LineKind { Blank, Comment, Section, Key, Other };
 struct ParsedLine
 {
     LineKind kind = LineKind::Other;
-    std::string_view name;      // section or key name, trimmed
-    std::size_t equalsAt = 0;   // for keys: position of '=' in the line's text
+    std::string_view name;    // section or key name, trimmed
+    std::size_t equalsAt = 0; // for keys: position of '=' in the line's text
 };
 
 ParsedLine parseLine(std::string_view text)
@@ -192,8 +192,7 @@ std::int32_t ParseIniInteger(std::string_view value, std::int32_t fallback)
         if (result > limit)
             return fallback;
     }
-    return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(result))
-                    : static_cast<std::int32_t>(result);
+    return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(result)) : static_cast<std::int32_t>(result);
 }
 
 std::optional<std::string> FindIniValue(std::string_view content, std::string_view section, std::string_view key)

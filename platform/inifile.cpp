@@ -32,8 +32,8 @@ std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key
     const std::optional<QByteArray> bytes = readAllBytes(m_path);
     if (!bytes)
         return fallback;
-    const std::optional<std::string> value =
-        FindIniValue(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())), section, key);
+    const std::optional<std::string> value
+        = FindIniValue(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())), section, key);
     return value ? ParseIniInteger(*value, fallback) : fallback;
 }
 
@@ -49,9 +49,9 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, std::
         current = std::move(*bytes);
     }
 
-    const std::string updated =
-        SetIniValue(std::string_view(current.constData(), static_cast<std::size_t>(current.size())), section, key,
-                    std::to_string(value));
+    const std::string updated
+        = SetIniValue(std::string_view(current.constData(), static_cast<std::size_t>(current.size())), section, key,
+                      std::to_string(value));
 
     // A temporary file renamed over the old one, so that a failed write
     // leaves the old file whole; straight into the file only where the

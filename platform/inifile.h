@@ -17,14 +17,16 @@ namespace platform {
 class IniFile
 {
 public:
-    explicit IniFile(QString path) : m_path(std::move(path)) {}
+    explicit IniFile(QString path)
+        : m_path(std::move(path))
+    {
+    }
 
     [[nodiscard]] const QString &path() const noexcept { return m_path; }
 
     // The key's integer by the rules of ParseIniInteger; `fallback` when the
     // file, section or key is missing or unreadable.
-    [[nodiscard]] std::int32_t ReadInteger(std::string_view section, std::string_view key,
-                                           std::int32_t fallback) const;
+    [[nodiscard]] std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t fallback) const;
 
     // Stores the value, keeping every other byte of the file, atomically
     // where the folder allows it. Raises IniWriteError.

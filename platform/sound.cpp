@@ -21,8 +21,7 @@ namespace platform {
 
 namespace {
 
-static_assert(std::endian::native == std::endian::little,
-              "samples are handed to ALSA in host order as S16_LE");
+static_assert(std::endian::native == std::endian::little, "samples are handed to ALSA in host order as S16_LE");
 
 constexpr unsigned BeepRate = 22050;
 constexpr unsigned LatencyUs = 100000;
@@ -111,8 +110,8 @@ bool play(const Pcm &sound)
     snd_pcm_t *pcm = nullptr;
     if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0)
         return false;
-    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
-                           sound.channels, sound.rate, 1, LatencyUs)
+    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, sound.channels, sound.rate, 1,
+                           LatencyUs)
         < 0) {
         snd_pcm_close(pcm);
         return false;
@@ -183,7 +182,8 @@ void Beep(int frequencyHz, int durationMs)
         const std::size_t edge = std::min(i, frames - 1 - i);
         if (edge < ramp)
             gain = 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(edge) / static_cast<double>(ramp));
-        tone.samples[i] = static_cast<std::int16_t>(std::lround(12000.0 * gain * std::sin(step * static_cast<double>(i))));
+        tone.samples[i]
+            = static_cast<std::int16_t>(std::lround(12000.0 * gain * std::sin(step * static_cast<double>(i))));
     }
     (void)play(tone);
 }

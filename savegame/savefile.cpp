@@ -107,8 +107,8 @@ void SaveFile::WriteByteField(std::uint64_t offset, std::int64_t value) const
 
 void SaveFile::WriteWordField(std::uint64_t offset, std::int64_t value) const
 {
-    const unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF),
-                                    static_cast<unsigned char>((value >> 8) & 0xFF)};
+    const unsigned char bytes[2]
+        = {static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>((value >> 8) & 0xFF)};
     writeExactly(offset, bytes, 2);
 }
 

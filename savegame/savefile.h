@@ -38,7 +38,10 @@ public:
     void CloseSaveFile() noexcept;
 
 private:
-    explicit SaveFile(int fd) noexcept : m_fd(fd) {}
+    explicit SaveFile(int fd) noexcept
+        : m_fd(fd)
+    {
+    }
     void readExactly(std::uint64_t offset, unsigned char *into, std::size_t size) const;
     void writeExactly(std::uint64_t offset, const unsigned char *from, std::size_t size) const;
 

@@ -15,7 +15,8 @@ namespace savegame {
 
 enum class FieldWidth : std::uint8_t { Byte = 8, Word = 16 };
 
-struct LayoutRow {
+struct LayoutRow
+{
     std::string_view edit; // the edit that shows the field; empty for HeroId
     std::uint32_t offset;  // inside the member record
     FieldWidth width;
@@ -29,49 +30,21 @@ inline constexpr std::uint64_t PartySizeOffset = 285805;
 
 // Ordered by offset in the record.
 inline constexpr std::array<LayoutRow, 43> SaveLayout{{
-    {"ZOLOTO", 0, FieldWidth::Word},
-    {"OHAR", 12, FieldWidth::Byte},
-    {"Edit1", 26, FieldWidth::Word},
-    {"Edit3", 30, FieldWidth::Word},
-    {"Edit2", 32, FieldWidth::Word},
-    {"Edit35", 46, FieldWidth::Word},
-    {"Edit36", 48, FieldWidth::Word},
-    {"ZOU", 50, FieldWidth::Byte},
-    {"ZOO", 51, FieldWidth::Byte},
-    {"ZOYA", 52, FieldWidth::Byte},
-    {"ZOH", 53, FieldWidth::Byte},
-    {"Edit4", 54, FieldWidth::Byte},
-    {"Edit5", 55, FieldWidth::Byte},
-    {"Edit6", 56, FieldWidth::Byte},
-    {"Edit7", 57, FieldWidth::Byte},
-    {"Edit8", 58, FieldWidth::Byte},
-    {"Edit9", 59, FieldWidth::Byte},
-    {"Edit10", 60, FieldWidth::Byte},
-    {"Edit11", 61, FieldWidth::Byte},
-    {"Edit12", 62, FieldWidth::Byte},
-    {"Edit13", 63, FieldWidth::Byte},
-    {"Edit14", 64, FieldWidth::Byte},
-    {"Edit15", 65, FieldWidth::Byte},
-    {"Edit16", 66, FieldWidth::Byte},
-    {"Edit17", 67, FieldWidth::Byte},
-    {"Edit18", 68, FieldWidth::Byte},
-    {"Edit19", 69, FieldWidth::Byte},
-    {"Edit20", 70, FieldWidth::Byte},
-    {"Edit21", 71, FieldWidth::Byte},
-    {"Edit22", 72, FieldWidth::Byte},
-    {"Edit23", 73, FieldWidth::Byte},
-    {"Edit24", 74, FieldWidth::Byte},
-    {"Edit25", 75, FieldWidth::Byte},
-    {"Edit26", 76, FieldWidth::Byte},
-    {"LOV", 106, FieldWidth::Byte},
-    {"HAR", 107, FieldWidth::Byte},
-    {"SIL", 108, FieldWidth::Byte},
-    {"VIN", 109, FieldWidth::Byte},
-    {"ATAKA", 112, FieldWidth::Byte},
-    {"ONAV", 116, FieldWidth::Byte},
-    {"", 119, FieldWidth::Byte}, // HeroId: read for the hero only, never written
-    {"UROVEN", 123, FieldWidth::Byte},
-    {"BRONYA", 127, FieldWidth::Byte},
+    {"ZOLOTO", 0, FieldWidth::Word},   {"OHAR", 12, FieldWidth::Byte},    {"Edit1", 26, FieldWidth::Word},
+    {"Edit3", 30, FieldWidth::Word},   {"Edit2", 32, FieldWidth::Word},   {"Edit35", 46, FieldWidth::Word},
+    {"Edit36", 48, FieldWidth::Word},  {"ZOU", 50, FieldWidth::Byte},     {"ZOO", 51, FieldWidth::Byte},
+    {"ZOYA", 52, FieldWidth::Byte},    {"ZOH", 53, FieldWidth::Byte},     {"Edit4", 54, FieldWidth::Byte},
+    {"Edit5", 55, FieldWidth::Byte},   {"Edit6", 56, FieldWidth::Byte},   {"Edit7", 57, FieldWidth::Byte},
+    {"Edit8", 58, FieldWidth::Byte},   {"Edit9", 59, FieldWidth::Byte},   {"Edit10", 60, FieldWidth::Byte},
+    {"Edit11", 61, FieldWidth::Byte},  {"Edit12", 62, FieldWidth::Byte},  {"Edit13", 63, FieldWidth::Byte},
+    {"Edit14", 64, FieldWidth::Byte},  {"Edit15", 65, FieldWidth::Byte},  {"Edit16", 66, FieldWidth::Byte},
+    {"Edit17", 67, FieldWidth::Byte},  {"Edit18", 68, FieldWidth::Byte},  {"Edit19", 69, FieldWidth::Byte},
+    {"Edit20", 70, FieldWidth::Byte},  {"Edit21", 71, FieldWidth::Byte},  {"Edit22", 72, FieldWidth::Byte},
+    {"Edit23", 73, FieldWidth::Byte},  {"Edit24", 74, FieldWidth::Byte},  {"Edit25", 75, FieldWidth::Byte},
+    {"Edit26", 76, FieldWidth::Byte},  {"LOV", 106, FieldWidth::Byte},    {"HAR", 107, FieldWidth::Byte},
+    {"SIL", 108, FieldWidth::Byte},    {"VIN", 109, FieldWidth::Byte},    {"ATAKA", 112, FieldWidth::Byte},
+    {"ONAV", 116, FieldWidth::Byte},   {"", 119, FieldWidth::Byte}, // HeroId: read for the hero only, never written
+    {"UROVEN", 123, FieldWidth::Byte}, {"BRONYA", 127, FieldWidth::Byte},
 }};
 
 inline constexpr LayoutRow HeroId = SaveLayout[40];
@@ -102,24 +75,24 @@ using EditOrder = std::array<std::string_view, 42>;
 // The order in which a member's fields are read for display (HeroId is read
 // after UROVEN for the hero).
 inline constexpr EditOrder ReadOrder{
-    "UROVEN", "Edit1", "Edit3", "Edit2", "Edit35", "Edit36", "ATAKA", "BRONYA", "ZOU", "ZOO", "ZOYA",
-    "ZOH", "OHAR", "ONAV", "LOV", "HAR", "SIL", "VIN", "Edit4", "Edit5", "Edit6", "Edit7",
-    "Edit8", "Edit9", "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", "Edit16", "Edit17",
-    "Edit18", "Edit19", "Edit20", "Edit21", "Edit22", "Edit23", "Edit24", "Edit25", "Edit26", "ZOLOTO"};
+    "UROVEN", "Edit1",  "Edit3",  "Edit2",  "Edit35", "Edit36", "ATAKA",  "BRONYA", "ZOU",    "ZOO",    "ZOYA",
+    "ZOH",    "OHAR",   "ONAV",   "LOV",    "HAR",    "SIL",    "VIN",    "Edit4",  "Edit5",  "Edit6",  "Edit7",
+    "Edit8",  "Edit9",  "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", "Edit16", "Edit17", "Edit18",
+    "Edit19", "Edit20", "Edit21", "Edit22", "Edit23", "Edit24", "Edit25", "Edit26", "ZOLOTO"};
 
 // The order in which the edits are filled once every read has succeeded.
 inline constexpr EditOrder FillOrder{
-    "UROVEN", "ZOLOTO", "LOV", "HAR", "SIL", "VIN", "ATAKA", "BRONYA", "ZOU", "ZOO", "ZOYA",
-    "ZOH", "OHAR", "ONAV", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9", "Edit10", "Edit11",
-    "Edit12", "Edit13", "Edit14", "Edit15", "Edit16", "Edit17", "Edit18", "Edit19", "Edit20", "Edit21",
-    "Edit22", "Edit23", "Edit24", "Edit25", "Edit26", "Edit1", "Edit2", "Edit3", "Edit35", "Edit36"};
+    "UROVEN", "ZOLOTO", "LOV",    "HAR",    "SIL",    "VIN",    "ATAKA",  "BRONYA", "ZOU",    "ZOO",    "ZOYA",
+    "ZOH",    "OHAR",   "ONAV",   "Edit4",  "Edit5",  "Edit6",  "Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11",
+    "Edit12", "Edit13", "Edit14", "Edit15", "Edit16", "Edit17", "Edit18", "Edit19", "Edit20", "Edit21", "Edit22",
+    "Edit23", "Edit24", "Edit25", "Edit26", "Edit1",  "Edit2",  "Edit3",  "Edit35", "Edit36"};
 
 // The order in which a member is saved: all bytes first, then the words.
 inline constexpr EditOrder WriteOrder{
-    "UROVEN", "ATAKA", "BRONYA", "ZOU", "ZOO", "ZOYA", "ZOH", "OHAR", "ONAV", "Edit4", "Edit5",
-    "Edit6", "Edit7", "Edit8", "Edit9", "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", "Edit16",
-    "Edit17", "Edit18", "Edit19", "Edit20", "Edit21", "Edit22", "Edit23", "Edit24", "Edit25", "Edit26",
-    "LOV", "HAR", "SIL", "VIN", "ZOLOTO", "Edit1", "Edit3", "Edit2", "Edit35", "Edit36"};
+    "UROVEN", "ATAKA",  "BRONYA", "ZOU",    "ZOO",    "ZOYA",   "ZOH",    "OHAR",   "ONAV",   "Edit4",  "Edit5",
+    "Edit6",  "Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", "Edit16",
+    "Edit17", "Edit18", "Edit19", "Edit20", "Edit21", "Edit22", "Edit23", "Edit24", "Edit25", "Edit26", "LOV",
+    "HAR",    "SIL",    "VIN",    "ZOLOTO", "Edit1",  "Edit3",  "Edit2",  "Edit35", "Edit36"};
 
 // The hero's name (UTF-8) for a HeroId byte; none for 6 to 255.
 [[nodiscard]] constexpr std::optional<std::string_view> HeroName(std::uint8_t heroId)

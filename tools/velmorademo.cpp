@@ -33,7 +33,10 @@ namespace {
 class Random
 {
 public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
+    explicit Random(std::uint64_t seed)
+        : m_state(seed)
+    {
+    }
 
     std::uint64_t next()
     {
@@ -143,7 +146,7 @@ int plausible(std::string_view edit, bool hero, Random &random)
         return random.between(0, 10);
     if (edit == "Edit1" || edit == "Edit2" || edit == "Edit3" || edit == "Edit35" || edit == "Edit36")
         return random.between(0, 4) == 0 ? 0 : random.between(1, 250); // 0: nothing equipped
-    return random.between(0, 10); // the skills Edit4 to Edit26
+    return random.between(0, 10);                                      // the skills Edit4 to Edit26
 }
 
 void put(std::vector<unsigned char> &bytes, std::uint64_t offset, FieldWidth width, int value)
@@ -233,8 +236,8 @@ int main(int argc, char **argv)
         const fs::path catalogPath = folder / CatalogFileName;
         writeFile(catalogPath, names.data(), names.size());
         setMode(catalogPath, false);
-        std::cout << "velmora-demo: " << written << " slot files and " << CatalogFileName << " in "
-                  << folder.string() << '\n';
+        std::cout << "velmora-demo: " << written << " slot files and " << CatalogFileName << " in " << folder.string()
+                  << '\n';
         return 0;
     } catch (const std::exception &e) {
         std::cerr << "velmora-demo: " << e.what() << '\n';

@@ -4,10 +4,10 @@
 // lib
 #include "activation.h"
 #include "boxwatcher.h"
-#include "exepath.h"
+#include "charactereditor.h"
+#include "paths.h"
 #include "savefixture.h"
-#include "ske_1a.h"
-#include "ske_2a.h"
+#include "slotchooser.h"
 
 // Qt
 #include <QLabel>
@@ -41,8 +41,8 @@ class TestSlotChooser : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> game, settings;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<CharacterEditor> form2;
+    std::unique_ptr<SlotChooser> form1;
     QString previousDir;
 
     void putSave(int slot, int party)
@@ -56,11 +56,7 @@ private:
     {
         return form1->findChild<QPushButton *>(QStringLiteral("Button%1").arg(slot + 1));
     }
-    template <class T = QWidget>
-    T *editor(const QString &name) const
-    {
-        return form2->findChild<T *>(name);
-    }
+    template <class T = QWidget> T *editor(const QString &name) const { return form2->findChild<T *>(name); }
     QList<bool> slotsEnabled() const
     {
         QList<bool> states;
@@ -79,8 +75,8 @@ private slots:
         previousDir = QDir::currentPath();
         QDir::setCurrent(game->path());
         platform::SetExecutableDirForTesting(settings->path());
-        form2 = std::make_unique<TForm2>();
-        form1 = std::make_unique<TForm1>(*form2);
+        form2 = std::make_unique<CharacterEditor>();
+        form1 = std::make_unique<SlotChooser>(*form2);
         QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")), catalog({"zero", "one"})));
     }
     void cleanup()
@@ -111,7 +107,7 @@ private slots:
             expected[slot] = true;
         QCOMPARE(slotsEnabled(), expected);
         QVERIFY(!form2->isVisible());
-        QVERIFY(form2->SaveFileName.isEmpty());
+        QVERIFY(form2->saveFileName().isEmpty());
     }
 
     void slotButtonOpensTheEditorOnItsSlot()
@@ -125,7 +121,7 @@ private slots:
         QVERIFY(boxes.seen.isEmpty());
         QVERIFY(form2->isVisible());
         QCOMPARE(active(), form2.get());
-        QCOMPARE(form2->SaveFileName, QStringLiteral("konung3.sa3"));
+        QCOMPARE(form2->saveFileName(), QStringLiteral("konung3.sa3"));
         // Windows-1251 decoded, and shown as plain text.
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("Три <b>x</b>"));
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->textFormat(), Qt::PlainText);
@@ -160,8 +156,8 @@ private slots:
     {
         putSave(1, 6);
         putSave(4, 2);
-        QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")),
-                          catalog({"zero", "one", "two", "three", "four"})));
+        QVERIFY(
+            writeFile(game->filePath(QStringLiteral("konung3.sav")), catalog({"zero", "one", "two", "three", "four"})));
         platform::WindowActivation::instance().showWindow(form1.get());
         click(slotButton(1));
         click(editor(QStringLiteral("RadioButton6")));
@@ -170,7 +166,7 @@ private slots:
         putSave(8, 1); // the chooser's activation on the way enables it
         click(slotButton(4));
         QVERIFY(slotButton(8)->isEnabled());
-        QCOMPARE(form2->SaveFileName, QStringLiteral("konung3.sa4"));
+        QCOMPARE(form2->saveFileName(), QStringLiteral("konung3.sa4"));
         QCOMPARE(active(), form2.get());
         QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton6"))->isChecked());
         QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton2"))->isEnabled());
@@ -236,7 +232,7 @@ private slots:
         QCOMPARE(boxes.seen[0].text, QStringLiteral("File not found."));
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Velmora"));
         QVERIFY(form2->isVisible());
-        QCOMPARE(form2->SaveFileName, QStringLiteral("konung3.sa0"));
+        QCOMPARE(form2->saveFileName(), QStringLiteral("konung3.sa0"));
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("Label42"));
 
         QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")), catalog({"first", "second"})));

@@ -28,10 +28,7 @@ private:
     }
     QList<bool> membersEnabled() const { return f->membersEnabled(); }
     static QList<bool> firstEnabled(int n) { return EditorFixture::firstEnabled(n); }
-    void writeSettings(const QByteArray &content)
-    {
-        QVERIFY(writeFile(f->settingsPath(), content));
-    }
+    void writeSettings(const QByteArray &content) { QVERIFY(writeFile(f->settingsPath(), content)); }
 
 private slots:
     void init() { f = std::make_unique<EditorFixture>(); }
@@ -75,7 +72,7 @@ private slots:
         const QString shown = f->edit("UROVEN")->text();
         f->edit("ZOLOTO")->setText(QStringLiteral("typed"));
 
-        f->form->FormActivate();
+        f->form->prepareOnActivation();
         for (int k = 0; k < 6; ++k)
             QVERIFY2(!f->member(k)->isChecked(), qPrintable(QString::number(k)));
         QCOMPARE(f->w<QLabel>("Label10")->text(), QString());
@@ -114,7 +111,7 @@ private slots:
             writeSettings("[param]\ncb1=1\n");
             f->open(save);
             QVERIFY(f->w<QCheckBox>("CheckBox1")->isChecked());
-            f->form->FormActivate();
+            f->form->prepareOnActivation();
         }
         if (ini.isEmpty())
             QFile::remove(f->settingsPath());
@@ -123,7 +120,7 @@ private slots:
 
         BoxWatcher boxes;
         f->open(save);
-        f->form->FormActivate(); // a second activation applies it again without asking
+        f->form->prepareOnActivation(); // a second activation applies it again without asking
         QCOMPARE(f->form->itemEditMode(), mode);
         QCOMPARE(f->w<QCheckBox>("CheckBox1")->isChecked(), checked);
         QCOMPARE(f->itemsEnabled(), QList<bool>(5, enabled));
@@ -205,7 +202,7 @@ private slots:
         QCOMPARE(f->w("Button1")->toolTip(), QString());
         QCOMPARE(f->w("Button2")->toolTip(), QStringLiteral("ЗАКРЫТЬ"));
         QCOMPARE(f->form->itemEditMode(), 0);
-        QVERIFY(!f->form->hasEditorSettings());
+        QVERIFY(!f->form->hasSettingsHandle());
     }
 
     void fighterThreeFillsEveryEdit()
@@ -320,6 +317,7 @@ private slots:
         QTest::addColumn<int>("member");
         QTest::addColumn<qint64>("offset"); // absolute
         QTest::addColumn<int>("stored");
+        // clang-format off
         QTest::newRow("300 in UROVEN stores 44") << "UROVEN" << "300" << 0 << qint64(1136913) << 44;
         QTest::newRow("-1 in ZOLOTO stores 65535") << "ZOLOTO" << "-1" << 0 << qint64(1136790) << 65535;
         QTest::newRow("70000 in ZOLOTO stores 4464") << "ZOLOTO" << "70000" << 0 << qint64(1136790) << 4464;
@@ -330,6 +328,7 @@ private slots:
         QTest::newRow("2147483647 in a byte") << "VIN" << "2147483647" << 0 << qint64(1136899) << 255;
         QTest::newRow("-2147483648 in a byte") << "VIN" << "-2147483648" << 0 << qint64(1136899) << 0;
         QTest::newRow("$FFFFFFFF in a word") << "Edit2" << "$FFFFFFFF" << 0 << qint64(1136822) << 65535;
+        // clang-format on
     }
     void saveStoresLowBits()
     {
@@ -416,6 +415,7 @@ private slots:
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QString>("message");
         const qint64 full = FullSize;
+        // clang-format off
         QTest::newRow("12a in Edit4") << "Edit4" << "12a" << full << "'12a' is not a valid integer value.";
         QTest::newRow("blank after the number") << "Edit4" << "12 " << full << "'12 ' is not a valid integer value.";
         QTest::newRow("empty edit") << "UROVEN" << "" << full << "'' is not a valid integer value.";
@@ -423,10 +423,9 @@ private slots:
         QTest::newRow("bad last item") << "Edit36" << "-$1F" << full << "'-$1F' is not a valid integer value.";
         QTest::newRow("too big") << "ZOU" << "2147483648" << full << "'2147483648' is not a valid integer value.";
         QTest::newRow("rich text shown as typed") << "ZOU" << "<b>1</b>" << full << "'<b>1</b>' is not a valid integer value.";
-        QTest::newRow("file ends before the armour rating") << "UROVEN" << "5" << qint64(1136917)
-                                                            << "Read beyond end of file.";
-        QTest::newRow("file ends after the level byte") << "UROVEN" << "5" << qint64(1136914)
-                                                        << "Read beyond end of file.";
+        QTest::newRow("file ends before the armour rating") << "UROVEN" << "5" << qint64(1136917) << "Read beyond end of file.";
+        QTest::newRow("file ends after the level byte") << "UROVEN" << "5" << qint64(1136914) << "Read beyond end of file.";
+        // clang-format on
     }
     void rejectedSaveChangesNothing()
     {

@@ -89,7 +89,7 @@ private slots:
             const SeenBox &seen = boxes.seen[0];
             QCOMPARE(seen.title, QStringLiteral("Warning"));
             QCOMPARE(seen.icon, QMessageBox::Warning);
-            QCOMPARE(seen.text, TForm2::ItemWarningText);
+            QCOMPARE(seen.text, CharacterEditor::ItemWarningText);
             QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
             QCOMPARE(seen.defaultButton, QStringLiteral("Yes"));
         }
@@ -121,7 +121,7 @@ private slots:
         f->click(f->w("Button2"));
         QCOMPARE(readFile(f->settingsPath()), stored);
         QVERIFY(!f->form->isVisible());
-        QVERIFY(!f->form->hasEditorSettings());
+        QVERIFY(!f->form->hasSettingsHandle());
     }
 
     void nextActivationUnlocksWithoutAsking()
@@ -160,7 +160,7 @@ private slots:
         BoxWatcher boxes;
         f->open(QStringLiteral("konung3.sa9"));
         QCOMPARE(boxes.seen.size(), 1);
-        QVERIFY(!f->form->hasEditorSettings());
+        QVERIFY(!f->form->hasSettingsHandle());
         f->click(f->w("Button2"));
         QCOMPARE(readFile(f->settingsPath()), QByteArray("[param]\ncb1=0\n"));
         QVERIFY(!f->form->isVisible());
@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(boxes.seen[0].text, QStringLiteral("Unable to write to %1.").arg(f->settingsPath()));
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
         QVERIFY(f->form->isVisible());
-        QVERIFY(f->form->hasEditorSettings());
+        QVERIFY(f->form->hasSettingsHandle());
 
         // The cause goes away; the next click succeeds.
         QVERIFY(QDir(f->settings.path()).rmdir(QStringLiteral("kn3.ini")));
@@ -191,10 +191,11 @@ private slots:
 
     void aboutText()
     {
-        const QStringList lines = TForm2::AboutText().split(QLatin1Char('\r'));
-        QVERIFY(!TForm2::AboutText().contains(QLatin1Char('\n')));
+        const QStringList lines = CharacterEditor::aboutText().split(QLatin1Char('\r'));
+        QVERIFY(!CharacterEditor::aboutText().contains(QLatin1Char('\n')));
         QCOMPARE(lines.size(), 9);
-        QCOMPARE(lines[0], QString(32, QLatin1Char(' ')) + QStringLiteral("О ПРОГРАММЕ") + QString(32, QLatin1Char(' ')));
+        QCOMPARE(lines[0],
+                 QString(32, QLatin1Char(' ')) + QStringLiteral("О ПРОГРАММЕ") + QString(32, QLatin1Char(' ')));
         QCOMPARE(lines[0].size(), 75);
         QCOMPARE(lines[1], QStringLiteral(" "));
         for (int i = 2; i <= 5; ++i)
@@ -211,9 +212,10 @@ private slots:
         QTemporaryDir alsa;
         const QString out = alsa.filePath(QStringLiteral("beep.raw"));
         const QString conf = alsa.filePath(QStringLiteral("asound.conf"));
-        QVERIFY(writeFile(conf, QStringLiteral("pcm.!default { type file slave.pcm \"null\" file \"%1\" format \"raw\" }\n")
-                                    .arg(out)
-                                    .toUtf8()));
+        QVERIFY(writeFile(conf,
+                          QStringLiteral("pcm.!default { type file slave.pcm \"null\" file \"%1\" format \"raw\" }\n")
+                              .arg(out)
+                              .toUtf8()));
         qputenv("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + conf.toLocal8Bit());
         snd_config_update_free_global();
 

@@ -43,7 +43,8 @@ constexpr const char *ShortPwrite = "posix/io/rw/pwrite/reduce";
 
 // The at-th call of the failure point (from 1; 0: every call; below 0:
 // none, only counted) fails with errno err.
-struct Fault {
+struct Fault
+{
     const char *point = nullptr;
     int at = 0;
     int err = 0;
@@ -52,16 +53,16 @@ using Faults = QList<Fault>;
 
 // The save's fields in the order it writes them.
 constexpr const char *WriteOrder[42] = {
-    "UROVEN", "ATAKA",  "BRONYA", "ZOU",    "ZOO",    "ZOYA",   "ZOH",    "OHAR",   "ONAV",
-    "Edit4",  "Edit5",  "Edit6",  "Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11", "Edit12",
-    "Edit13", "Edit14", "Edit15", "Edit16", "Edit17", "Edit18", "Edit19", "Edit20", "Edit21",
-    "Edit22", "Edit23", "Edit24", "Edit25", "Edit26", "LOV",    "HAR",    "SIL",    "VIN",
-    "ZOLOTO", "Edit1",  "Edit3",  "Edit2",  "Edit35", "Edit36",
+    "UROVEN", "ATAKA",  "BRONYA", "ZOU",    "ZOO",    "ZOYA",   "ZOH",    "OHAR",   "ONAV",   "Edit4",  "Edit5",
+    "Edit6",  "Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", "Edit16",
+    "Edit17", "Edit18", "Edit19", "Edit20", "Edit21", "Edit22", "Edit23", "Edit24", "Edit25", "Edit26", "LOV",
+    "HAR",    "SIL",    "VIN",    "ZOLOTO", "Edit1",  "Edit3",  "Edit2",  "Edit35", "Edit36",
 };
 
 // What libfiu's callback reads; it runs inside every wrapped call of any
 // thread while a point is enabled.
-struct Armed {
+struct Armed
+{
     Fault fault;
     std::atomic<int> calls{0};
     std::atomic<int> injected{0};
@@ -346,7 +347,7 @@ private slots:
     void saveFailure_data()
     {
         QTest::addColumn<Faults>("faults");
-        QTest::addColumn<int>("written"); // leading fields of the write order that hold new values
+        QTest::addColumn<int>("written");  // leading fields of the write order that hold new values
         QTest::addColumn<bool>("lowByte"); // and the low byte of the next one
         QTest::addColumn<QString>("message");
         // Every field is read back before any is written: 42 reads, then

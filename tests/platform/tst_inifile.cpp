@@ -61,8 +61,7 @@ int runUnprivileged(const std::function<int()> &work)
     if (pid < 0)
         return -1;
     if (pid == 0) {
-        if (::geteuid() == 0
-            && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
             ::_exit(CannotDropPrivileges);
         int status = UnexpectedError;
         try {
@@ -82,7 +81,11 @@ int runUnprivileged(const std::function<int()> &work)
 class ModeRestorer
 {
 public:
-    ModeRestorer(QByteArray path, mode_t mode) : m_path(std::move(path)), m_mode(mode) {}
+    ModeRestorer(QByteArray path, mode_t mode)
+        : m_path(std::move(path))
+        , m_mode(mode)
+    {
+    }
     ~ModeRestorer() { ::chmod(m_path.constData(), m_mode); }
     ModeRestorer(const ModeRestorer &) = delete;
     ModeRestorer &operator=(const ModeRestorer &) = delete;
@@ -113,7 +116,9 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 
 mode_t modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return info.st_mode & 07777;
@@ -263,9 +268,8 @@ void TestIniFile::readIntegerWithoutUsableFile()
         QVERIFY(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(fileMode)) == 0);
     }
 
-    const int status = runUnprivileged([&] {
-        return IniFile(path).ReadInteger("param", "cb1", 55) == 55 ? ReadFallback : ReadOtherValue;
-    });
+    const int status = runUnprivileged(
+        [&] { return IniFile(path).ReadInteger("param", "cb1", 55) == 55 ? ReadFallback : ReadOtherValue; });
     QVERIFY2(status == ReadFallback, qPrintable(describe(status)));
 }
 
@@ -280,17 +284,16 @@ void TestIniFile::setIniValue_data()
                                         << QByteArray("[param]\ncb1=1\n");
     QTest::newRow("replaces a longer value, keeping the blanks around it")
         << QByteArray("[param]\ncb1=  55  \nx=1\n") << QByteArray("-1") << QByteArray("[param]\ncb1=  -1  \nx=1\n");
-    QTest::newRow("fills an empty value") << QByteArray("[param]\ncb1= \n") << QByteArray("1")
-                                          << QByteArray("[param]\ncb1= 1\n");
+    QTest::newRow("fills an empty value")
+        << QByteArray("[param]\ncb1= \n") << QByteArray("1") << QByteArray("[param]\ncb1= 1\n");
     QTest::newRow("keeps the key's own spelling")
         << QByteArray("[Param]\n  CB1 \t= 0\n") << QByteArray("1") << QByteArray("[Param]\n  CB1 \t= 1\n");
     QTest::newRow("keeps other sections, comments and CR LF")
         << QByteArray("; head\r\n[a]\r\ncb1=0\r\n\r\n[param]\r\n# c\r\ncb1=0\r\nz=9\r\n[b]\r\ncb1=0\r\n")
         << QByteArray("1")
         << QByteArray("; head\r\n[a]\r\ncb1=0\r\n\r\n[param]\r\n# c\r\ncb1=1\r\nz=9\r\n[b]\r\ncb1=0\r\n");
-    QTest::newRow("keeps each line's own ending")
-        << QByteArray("[param]\r\nx=1\ncb1=0\r\ny=2\n") << QByteArray("1")
-        << QByteArray("[param]\r\nx=1\ncb1=1\r\ny=2\n");
+    QTest::newRow("keeps each line's own ending") << QByteArray("[param]\r\nx=1\ncb1=0\r\ny=2\n") << QByteArray("1")
+                                                  << QByteArray("[param]\r\nx=1\ncb1=1\r\ny=2\n");
     QTest::newRow("replaces only the first of two keys")
         << QByteArray("[param]\ncb1=0\ncb1=0\n") << QByteArray("1") << QByteArray("[param]\ncb1=1\ncb1=0\n");
     QTest::newRow("replaces in a final line without ending")
@@ -309,9 +312,8 @@ void TestIniFile::setIniValue_data()
         << QByteArray("[param]") << QByteArray("1") << QByteArray("[param]\ncb1=1\n");
     QTest::newRow("appends missing section")
         << QByteArray("[other]\ny=2\n") << QByteArray("0") << QByteArray("[other]\ny=2\n[param]\ncb1=0\n");
-    QTest::newRow("appends missing section in CR LF style")
-        << QByteArray("[other]\r\ny=2\r\n\r\n") << QByteArray("1")
-        << QByteArray("[other]\r\ny=2\r\n\r\n[param]\r\ncb1=1\r\n");
+    QTest::newRow("appends missing section in CR LF style") << QByteArray("[other]\r\ny=2\r\n\r\n") << QByteArray("1")
+                                                            << QByteArray("[other]\r\ny=2\r\n\r\n[param]\r\ncb1=1\r\n");
     QTest::newRow("appends after a last line without ending")
         << QByteArray("[other]\r\ny=2") << QByteArray("1") << QByteArray("[other]\r\ny=2\r\n[param]\r\ncb1=1\r\n");
     QTest::newRow("completes a final lone CR")
@@ -341,8 +343,7 @@ void TestIniFile::writeInteger_data()
         << 0777 << 0666 << QByteArray("[other]\r\nx=5\r\n[Param]\r\nCB1 = 1\r\n; note\r\n") << 0
         << QByteArray("[other]\r\nx=5\r\n[Param]\r\nCB1 = 0\r\n; note\r\n");
     QTest::newRow("writable file in a folder that takes no new files")
-        << 0555 << 0666 << QByteArray("[param]\ncb1=12345\n# tail\n") << 0
-        << QByteArray("[param]\ncb1=0\n# tail\n");
+        << 0555 << 0666 << QByteArray("[param]\ncb1=12345\n# tail\n") << 0 << QByteArray("[param]\ncb1=0\n# tail\n");
 
     QTest::newRow("read-only file") << 0777 << 0444 << settingsWith("0") << 1 << QByteArray();
     QTest::newRow("file that cannot be read") << 0777 << 0222 << settingsWith("0") << 1 << QByteArray();
@@ -383,8 +384,8 @@ void TestIniFile::writeInteger()
             }
         });
         const int expectedStatus = after.isNull() ? WriteRefused : Written;
-        QVERIFY2(status == expectedStatus, qPrintable(QStringLiteral("expected %1, got %2")
-                                                           .arg(describe(expectedStatus), describe(status))));
+        QVERIFY2(status == expectedStatus,
+                 qPrintable(QStringLiteral("expected %1, got %2").arg(describe(expectedStatus), describe(status))));
         if (fileMode != 0 && !after.isNull())
             QCOMPARE(modeOf(path), static_cast<mode_t>(fileMode));
     }

@@ -154,7 +154,10 @@ private:
     // Points ALSA's "default" at the given definition; libasound reads its
     // configuration again on the next open.
     void useDefaultPcm(const QByteArray &definition);
-    void captureToFile() { useDefaultPcm("{ type file slave.pcm \"null\" file \"" + QFile::encodeName(m_out) + "\" format \"raw\" }"); }
+    void captureToFile()
+    {
+        useDefaultPcm("{ type file slave.pcm \"null\" file \"" + QFile::encodeName(m_out) + "\" format \"raw\" }");
+    }
     QByteArray captured() const;
     QByteArray resourceBytes() const;
 
@@ -204,7 +207,8 @@ void tst_Sound::resourceIsTheGeneratedChime()
     QProcess tool;
     tool.start(VELMORA_MAKE_CHIME, {generated});
     QVERIFY2(tool.waitForFinished(30000), qPrintable(tool.errorString()));
-    QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, tool.readAllStandardError().constData());
+    QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
+             tool.readAllStandardError().constData());
 
     QFile file(generated);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
@@ -316,8 +320,7 @@ void tst_Sound::playWaveCaptures_data()
 
     QTest::newRow("odd-sized chunk and its pad byte skipped")
         << riff(formatChunk(1, 1, 8000, 16) + chunk("LIST", "abcde") + chunk("data", mono)) << mono;
-    QTest::newRow("stereo frames unchanged")
-        << riff(formatChunk(1, 2, 44100, 16) + chunk("data", stereo)) << stereo;
+    QTest::newRow("stereo frames unchanged") << riff(formatChunk(1, 2, 44100, 16) + chunk("data", stereo)) << stereo;
     QTest::newRow("format chunk with extension bytes")
         << riff(chunk("fmt ", formatChunk(1, 1, 22050, 16).mid(8) + le16(0)) + chunk("data", mono)) << mono;
     // Only whole frames of what the file holds.

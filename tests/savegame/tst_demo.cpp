@@ -27,9 +27,8 @@ using namespace savegame;
 
 namespace {
 
-const QStringList SlotNames{"konung3.sa0", "konung3.sa1", "konung3.sa2", "konung3.sa3",
-                            "konung3.sa4", "konung3.sa5", "konung3.sa6", "konung3.sa7",
-                            "konung3.sa8", "konung3.sa9", "konung3.saa"};
+const QStringList SlotNames{"konung3.sa0", "konung3.sa1", "konung3.sa2", "konung3.sa3", "konung3.sa4", "konung3.sa5",
+                            "konung3.sa6", "konung3.sa7", "konung3.sa8", "konung3.sa9", "konung3.saa"};
 
 QByteArray readFile(const QString &path)
 {
@@ -39,7 +38,9 @@ QByteArray readFile(const QString &path)
 
 mode_t modeOf(const QString &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::stat(path.toLocal8Bit().constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
 }
 
@@ -89,8 +90,9 @@ QString compareFolders(const QString &a, const QString &b)
 
 bool openToChildUser(const QString &dir)
 {
-    return QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    return QFile::setPermissions(dir,
+                                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                     | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
 }
 
 } // namespace
@@ -256,7 +258,8 @@ void TestDemo::folderLooksLikeTheGame()
         const qsizetype nul = raw.indexOf('\0');
         QVERIFY2(nul < 0 || raw.mid(nul).count('\0') == raw.size() - nul, "a field is not padded with NULs");
 
-        const QByteArray stored = QByteArray::fromStdString(ReadCatalogNameFrom(dir.filePath("konung3.sav").toStdString(), slot));
+        const QByteArray stored
+            = QByteArray::fromStdString(ReadCatalogNameFrom(dir.filePath("konung3.sav").toStdString(), slot));
         QCOMPARE(stored, raw.left(nul < 0 ? raw.size() : nul));
         const QString name = fromCp1251(stored);
         QVERIFY2(!name.isNull(), qPrintable(QStringLiteral("slot %1: not Russian text").arg(slot)));

@@ -1,7 +1,7 @@
 // lib
-#include "savefixture.h"
 #include "layoutliterals.h"
 #include "savefile.h"
+#include "savefixture.h"
 #include "unprivileged.h"
 
 // Qt
@@ -153,7 +153,8 @@ void TestSaveFile::fieldAccess()
     {
         SaveFile file = OpenSaveFile(str(path("slot")));
         QCOMPARE(unsigned(file.ReadField(FieldOffset(member, row), row.width)), stored);
-        const unsigned raw = bits == 8 ? file.ReadByteField(std::uint64_t(offset)) : file.ReadWordField(std::uint64_t(offset));
+        const unsigned raw
+            = bits == 8 ? file.ReadByteField(std::uint64_t(offset)) : file.ReadWordField(std::uint64_t(offset));
         QCOMPARE(raw, stored);
         if (edit != "HeroId") {
             // Every bit flipped, so no byte of the field keeps its value.
@@ -236,8 +237,8 @@ void TestSaveFile::writeStoresLowBits()
         else
             file.WriteByteField(std::uint64_t(offset), value);
         const unsigned expectedValue = fieldValue(stored, 0, bits);
-        const unsigned readBack = bits == 16 ? file.ReadWordField(std::uint64_t(offset))
-                                             : file.ReadByteField(std::uint64_t(offset));
+        const unsigned readBack
+            = bits == 16 ? file.ReadWordField(std::uint64_t(offset)) : file.ReadByteField(std::uint64_t(offset));
         QCOMPARE(readBack, expectedValue);
     }
     QByteArray expected = before;
@@ -383,9 +384,9 @@ void TestSaveFile::openFailure()
     QFETCH(QString, message);
 
     // The unprivileged child must be able to enter the directory.
-    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                     | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                                                     | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(m_dir->path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     const QString name = QStringLiteral("konung3.sa0");
     const QByteArray content = noise(1136918, 1);
     if (fixture == "directory") {

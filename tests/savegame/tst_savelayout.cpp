@@ -51,8 +51,8 @@ void TestSaveLayout::fieldPlacement_data()
     QTest::addColumn<uint>("heroOffset");
     QTest::addColumn<int>("bits");
     for (const literals::Field &f : literals::Fields)
-        QTest::newRow(std::string(f.edit).c_str()) << QString::fromUtf8(f.edit.data(), qsizetype(f.edit.size()))
-                                                  << f.heroOffset << f.bits;
+        QTest::newRow(std::string(f.edit).c_str())
+            << QString::fromUtf8(f.edit.data(), qsizetype(f.edit.size())) << f.heroOffset << f.bits;
 }
 
 // Member k's field lies exactly 1024 * k after the hero's, for every member.

@@ -50,15 +50,20 @@ int openDescriptors()
 
 bool openToChildUser(const QString &dir)
 {
-    return QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    return QFile::setPermissions(dir,
+                                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                     | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
 }
 
 // Works in a directory for one scope, as the program works in the game's.
 class CurrentDir
 {
 public:
-    explicit CurrentDir(const QString &dir) : m_previous(QDir::currentPath()) { m_entered = QDir::setCurrent(dir); }
+    explicit CurrentDir(const QString &dir)
+        : m_previous(QDir::currentPath())
+    {
+        m_entered = QDir::setCurrent(dir);
+    }
     CurrentDir(const CurrentDir &) = delete;
     CurrentDir &operator=(const CurrentDir &) = delete;
     ~CurrentDir() { QDir::setCurrent(m_previous); }
@@ -130,6 +135,7 @@ void TestSaveSlots::probeSlot_data()
     QTest::addColumn<bool>("unprivileged");
     QTest::addColumn<bool>("available");
 
+    // clang-format off
     QTest::newRow("empty file") << 0 << "konung3.sa0" << "empty" << false << true;
     QTest::newRow("full-length file, slot 10") << 10 << "konung3.saa" << "full" << false << true;
     QTest::newRow("missing file") << 4 << "konung3.sa4" << "missing" << false << false;
@@ -138,8 +144,11 @@ void TestSaveSlots::probeSlot_data()
     QTest::newRow("read-only file") << 3 << "konung3.sa3" << "read-only" << true << false;
     QTest::newRow("read-only file, slot 10") << 10 << "konung3.saa" << "read-only" << true << false;
     QTest::newRow("write-only file") << 5 << "konung3.sa5" << "write-only" << true << false;
+    // clang-format on
     // The child can open a file at all, so its refusals come from the mode bits.
+    // clang-format off
     QTest::newRow("writable file, unprivileged") << 3 << "konung3.sa3" << "full" << true << true;
+    // clang-format on
 }
 
 void TestSaveSlots::probeSlot()
@@ -167,8 +176,8 @@ void TestSaveSlots::probeSlot()
 
     bool answer = false;
     if (unprivileged) {
-        const testsupport::ChildOutcome outcome =
-            testsupport::runUnprivileged(m_dir->path(), [slot] { return ProbeSlot(slot) ? 1 : 0; });
+        const testsupport::ChildOutcome outcome
+            = testsupport::runUnprivileged(m_dir->path(), [slot] { return ProbeSlot(slot) ? 1 : 0; });
         QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(outcome)));
         answer = outcome.value == 1;
     } else {
@@ -213,8 +222,7 @@ void TestSaveSlots::catalogNames_data()
     QTest::newRow("first line of 120 characters")
         << line(120) + "\r\n" + line(200) << names({line(120).mid(0, 50), line(120).mid(50, 50), line(120).mid(100)});
     QTest::newRow("sixth byte NUL") << field(QByteArray("HELLO\0WORLD and more", 20).leftJustified(50, 'x'))
-                                           + field("NEXT")
-                                    << names({"HELLO", "NEXT"});
+            + field("NEXT") << names({"HELLO", "NEXT"});
     {
         // The CR is dropped and not counted: the fields after it are cut
         // one byte further on in the file.
@@ -229,22 +237,24 @@ void TestSaveSlots::catalogNames_data()
     QTest::newRow("CR CR LF ends the line") << QByteArray("AB\r\r\nCD") << names({"AB"});
     QTest::newRow("empty file") << QByteArray() << names({});
     QTest::newRow("exactly 50 bytes") << line(50) << names({line(50)});
-    QTest::newRow("carriage return at the very end")
-        << line(60) + '\r' << names({line(60).left(50), line(60).mid(50)});
+    QTest::newRow("carriage return at the very end") << line(60) + '\r' << names({line(60).left(50), line(60).mid(50)});
     QTest::newRow("line feed right after a full field") << line(50) + '\n' + line(50) << names({line(50)});
     QTest::newRow("CR LF right after a full field") << line(50) + "\r\n" + line(50) << names({line(50)});
-    QTest::newRow("0x1A is an ordinary byte") << field("AB\x1A" "CD") + field("E\x1A") << names({"AB\x1A" "CD", "E\x1A"});
+    QTest::newRow("0x1A is an ordinary byte") << field("AB\x1A"
+                                                       "CD")
+            + field("E\x1A")
+                                              << names({"AB\x1A"
+                                                        "CD",
+                                                        "E\x1A"});
     {
         QByteArray high;
         for (int b = 0x80; b <= 0xFF; ++b)
             high += char(b);
-        QTest::newRow("bytes 0x80 to 0xFF kept raw")
-            << field(high.mid(0, 50)) + field(high.mid(50, 50)) + field(high.mid(100)) + "\r\n"
-            << names({high.mid(0, 50), high.mid(50, 50), high.mid(100)});
+        QTest::newRow("bytes 0x80 to 0xFF kept raw") << field(high.mid(0, 50)) + field(high.mid(50, 50))
+                + field(high.mid(100)) + "\r\n" << names({high.mid(0, 50), high.mid(50, 50), high.mid(100)});
     }
     // Many dropped CRs push the line end of the first field far into the file.
-    QTest::newRow("CR LF after thousands of lone CRs")
-        << "AB" + QByteArray(4093, '\r') + "\r\nZZ" << names({"AB"});
+    QTest::newRow("CR LF after thousands of lone CRs") << "AB" + QByteArray(4093, '\r') + "\r\nZZ" << names({"AB"});
     QTest::newRow("text after thousands of lone CRs") << "AB" + QByteArray(4094, '\r') + "C" << names({"ABC"});
 }
 

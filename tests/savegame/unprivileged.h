@@ -122,8 +122,7 @@ inline ChildOutcome runUnprivileged(const QString &dir, const std::function<int(
     }
     ::close(fds[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     if (got != sizeof wire)
         return {ChildOutcome::Broken, 0, 0, "child ended without an answer, status " + std::to_string(status)};
     wire.message[sizeof wire.message - 1] = '\0';
@@ -135,7 +134,9 @@ inline ChildOutcome runUnprivileged(const QString &dir, const std::function<int(
     switch (outcome.kind) {
     case ChildOutcome::Returned: return QStringLiteral("returned %1").arg(outcome.value);
     case ChildOutcome::Raised:
-        return QStringLiteral("raised IoError %1 \"%2\"").arg(outcome.code).arg(QString::fromStdString(outcome.message));
+        return QStringLiteral("raised IoError %1 \"%2\"")
+            .arg(outcome.code)
+            .arg(QString::fromStdString(outcome.message));
     case ChildOutcome::Broken: return QStringLiteral("broken: ") + QString::fromStdString(outcome.message);
     }
     return {};
@@ -146,12 +147,18 @@ inline ChildOutcome runUnprivileged(const QString &dir, const std::function<int(
 class ModeRestorer
 {
 public:
-    ModeRestorer(const QString &path, mode_t restoreTo) : m_path(path.toLocal8Bit()), m_mode(restoreTo) {}
+    ModeRestorer(const QString &path, mode_t restoreTo)
+        : m_path(path.toLocal8Bit())
+        , m_mode(restoreTo)
+    {
+    }
     ModeRestorer(const ModeRestorer &) = delete;
     ModeRestorer &operator=(const ModeRestorer &) = delete;
     ~ModeRestorer()
     {
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (::lstat(m_path.constData(), &info) == 0 && S_ISREG(info.st_mode))
             ::chmod(m_path.constData(), m_mode);
     }

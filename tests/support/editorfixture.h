@@ -4,9 +4,9 @@
 
 // lib
 #include "activation.h"
-#include "exepath.h"
+#include "charactereditor.h"
+#include "paths.h"
 #include "savefixture.h"
-#include "ske_2a.h"
 
 // Qt
 #include <QCheckBox>
@@ -29,7 +29,7 @@ public:
     {
         QDir::setCurrent(game.path());
         platform::SetExecutableDirForTesting(settings.path());
-        form = std::make_unique<TForm2>();
+        form = std::make_unique<CharacterEditor>();
         platform::WindowActivation::instance().addWindow(&chooser, nullptr);
     }
     ~EditorFixture()
@@ -41,7 +41,7 @@ public:
 
     QTemporaryDir game;
     QTemporaryDir settings;
-    std::unique_ptr<TForm2> form;
+    std::unique_ptr<CharacterEditor> form;
     QWidget chooser; // stands in for the slot chooser, the window a slot button is pressed in
 
     QString gamePath(const QString &name) const { return game.filePath(name); }
@@ -53,12 +53,11 @@ public:
     void open(const QString &saveFile)
     {
         platform::WindowActivation::instance().showWindow(&chooser);
-        form->SaveFileName = saveFile;
+        form->setSaveFileName(saveFile);
         platform::WindowActivation::instance().showWindow(form.get());
     }
 
-    template <class T = QWidget>
-    T *w(const char *name) const
+    template <class T = QWidget> T *w(const char *name) const
     {
         T *found = form->findChild<T *>(QLatin1String(name));
         if (!found)
@@ -66,7 +65,10 @@ public:
         return found;
     }
     QLineEdit *edit(const char *name) const { return w<QLineEdit>(name); }
-    QRadioButton *member(int k) const { return w<QRadioButton>(("RadioButton" + QByteArray::number(k + 1)).constData()); }
+    QRadioButton *member(int k) const
+    {
+        return w<QRadioButton>(("RadioButton" + QByteArray::number(k + 1)).constData());
+    }
     QList<QLineEdit *> items() const
     {
         return {edit("Edit1"), edit("Edit2"), edit("Edit3"), edit("Edit35"), edit("Edit36")};

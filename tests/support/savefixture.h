@@ -65,22 +65,21 @@ inline QByteArray readFile(const QString &path)
 
 // The 42 edit-bound fields: edit name, offset inside the record, width in
 // bits, as the file format gives them.
-struct Field {
+struct Field
+{
     const char *edit;
     int offset;
     int bits;
 };
 
 inline constexpr Field Fields[42] = {
-    {"ZOLOTO", 0, 16}, {"OHAR", 12, 8},    {"Edit1", 26, 16},  {"Edit3", 30, 16},  {"Edit2", 32, 16},
-    {"Edit35", 46, 16}, {"Edit36", 48, 16}, {"ZOU", 50, 8},     {"ZOO", 51, 8},     {"ZOYA", 52, 8},
-    {"ZOH", 53, 8},     {"Edit4", 54, 8},   {"Edit5", 55, 8},   {"Edit6", 56, 8},   {"Edit7", 57, 8},
-    {"Edit8", 58, 8},   {"Edit9", 59, 8},   {"Edit10", 60, 8},  {"Edit11", 61, 8},  {"Edit12", 62, 8},
-    {"Edit13", 63, 8},  {"Edit14", 64, 8},  {"Edit15", 65, 8},  {"Edit16", 66, 8},  {"Edit17", 67, 8},
-    {"Edit18", 68, 8},  {"Edit19", 69, 8},  {"Edit20", 70, 8},  {"Edit21", 71, 8},  {"Edit22", 72, 8},
-    {"Edit23", 73, 8},  {"Edit24", 74, 8},  {"Edit25", 75, 8},  {"Edit26", 76, 8},  {"LOV", 106, 8},
-    {"HAR", 107, 8},    {"SIL", 108, 8},    {"VIN", 109, 8},    {"ATAKA", 112, 8},  {"ONAV", 116, 8},
-    {"UROVEN", 123, 8}, {"BRONYA", 127, 8},
+    {"ZOLOTO", 0, 16},  {"OHAR", 12, 8},   {"Edit1", 26, 16}, {"Edit3", 30, 16}, {"Edit2", 32, 16},  {"Edit35", 46, 16},
+    {"Edit36", 48, 16}, {"ZOU", 50, 8},    {"ZOO", 51, 8},    {"ZOYA", 52, 8},   {"ZOH", 53, 8},     {"Edit4", 54, 8},
+    {"Edit5", 55, 8},   {"Edit6", 56, 8},  {"Edit7", 57, 8},  {"Edit8", 58, 8},  {"Edit9", 59, 8},   {"Edit10", 60, 8},
+    {"Edit11", 61, 8},  {"Edit12", 62, 8}, {"Edit13", 63, 8}, {"Edit14", 64, 8}, {"Edit15", 65, 8},  {"Edit16", 66, 8},
+    {"Edit17", 67, 8},  {"Edit18", 68, 8}, {"Edit19", 69, 8}, {"Edit20", 70, 8}, {"Edit21", 71, 8},  {"Edit22", 72, 8},
+    {"Edit23", 73, 8},  {"Edit24", 74, 8}, {"Edit25", 75, 8}, {"Edit26", 76, 8}, {"LOV", 106, 8},    {"HAR", 107, 8},
+    {"SIL", 108, 8},    {"VIN", 109, 8},   {"ATAKA", 112, 8}, {"ONAV", 116, 8},  {"UROVEN", 123, 8}, {"BRONYA", 127, 8},
 };
 inline constexpr int HeroIdOffset = 119;
 

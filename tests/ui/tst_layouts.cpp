@@ -1,7 +1,7 @@
 // lib
-#include "ske_1a.h"
+#include "charactereditor.h"
 #include "savefixture.h"
-#include "ske_2a.h"
+#include "slotchooser.h"
 #include "uistyle.h"
 
 // Qt
@@ -24,13 +24,13 @@ namespace {
 // The windows as the program builds them.
 std::unique_ptr<QWidget> createForm2()
 {
-    return std::make_unique<TForm2>();
+    return std::make_unique<CharacterEditor>();
 }
 
 std::unique_ptr<QWidget> createForm1()
 {
-    auto *editor = new TForm2;
-    auto window = std::make_unique<TForm1>(*editor);
+    auto *editor = new CharacterEditor;
+    auto window = std::make_unique<SlotChooser>(*editor);
     QObject::connect(window.get(), &QObject::destroyed, [editor] { delete editor; });
     return window;
 }
@@ -408,9 +408,10 @@ void TestLayouts::hints_data()
     QTest::addColumn<QStringList>("withHint");
     QTest::addColumn<QStringList>("hints");
 
+    // clang-format off
     QTest::newRow("slot chooser shows none") << "Form1" << QStringList{} << QStringList{};
-    QTest::newRow("editor: about and close buttons only")
-        << "Form2" << QStringList{"Button3", "Button2"} << QStringList{"о программе", "ЗАКРЫТЬ"};
+    QTest::newRow("editor: about and close buttons only") << "Form2" << QStringList{"Button3", "Button2"} << QStringList{"о программе", "ЗАКРЫТЬ"};
+    // clang-format on
 }
 
 void TestLayouts::hints()
@@ -480,10 +481,12 @@ void TestLayouts::fontSubstitutes_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("shownWith");
 
+    // clang-format off
     QTest::newRow("MS Sans Serif") << "MS Sans Serif" << "Liberation Sans";
     QTest::newRow("Arial") << "Arial" << "Liberation Sans";
     QTest::newRow("Verdana") << "Verdana" << "DejaVu Sans";
     QTest::newRow("Trebuchet MS") << "Trebuchet MS" << "DejaVu Sans";
+    // clang-format on
 }
 
 void TestLayouts::fontSubstitutes()
@@ -511,36 +514,27 @@ void TestLayouts::tabOrder_data()
     QStringList allSlots;
     for (int n = 1; n <= 11; ++n)
         allSlots << QStringLiteral("Button%1").arg(n);
-    QTest::newRow("slot chooser, every slot available") << "Form1" << allSlots << QStringList{} << QStringList{}
-                                                        << QString() << allSlots;
-    QTest::newRow("slot chooser skips unavailable slots")
-        << "Form1" << QStringList{"Button11", "Button2", "Button7"} << QStringList{} << QStringList{} << QString()
-        << QStringList{"Button2", "Button7", "Button11"};
+    // clang-format off
+    QTest::newRow("slot chooser, every slot available") << "Form1" << allSlots << QStringList{} << QStringList{} << QString() << allSlots;
+    QTest::newRow("slot chooser skips unavailable slots") << "Form1" << QStringList{"Button11", "Button2", "Button7"} << QStringList{} << QStringList{} << QString() << QStringList{"Button2", "Button7", "Button11"};
+    // clang-format on
 
-    const QStringList head{"UROVEN", "Button1", "ZOLOTO", "HAR", "SIL", "LOV", "VIN", "Button2", "Button3", "CheckBox1"};
+    const QStringList head{"UROVEN", "Button1", "ZOLOTO",  "HAR",     "SIL",
+                           "LOV",    "VIN",     "Button2", "Button3", "CheckBox1"};
     const QStringList items{"Edit3", "Edit2", "Edit1"};
     const QStringList skills = editsFrom(4, 26);
     const QStringList values{"OHAR", "ONAV", "ATAKA", "BRONYA", "ZOU", "ZOO", "ZOYA", "ZOH"};
     const QStringList quickSlots{"Edit35", "Edit36"};
     const QStringList itemFields{"Edit1", "Edit2", "Edit3", "Edit35", "Edit36"};
 
-    QTest::newRow("editor as created: no member chosen, items locked")
-        << "Form2" << QStringList{} << QStringList{} << QStringList{} << QString() << head + skills + values;
-    QTest::newRow("editor, items unlocked, hero clicked")
-        << "Form2" << itemFields << QStringList{} << QStringList{"RadioButton1"} << QString()
-        << head + items + QStringList{"RadioButton1"} + skills + values + quickSlots;
-    QTest::newRow("editor, fighter 2 clicked")
-        << "Form2" << QStringList{} << QStringList{} << QStringList{"RadioButton2"} << QString()
-        << head + QStringList{"RadioButton2"} + skills + values;
-    QTest::newRow("editor, hero then fighter 4 clicked: only fighter 4 stays")
-        << "Form2" << QStringList{} << QStringList{} << QStringList{"RadioButton1", "RadioButton4"} << QString()
-        << head + skills + QStringList{"RadioButton4"} + values;
-    QTest::newRow("editor, fighter 6 checked in code")
-        << "Form2" << QStringList{} << QStringList{"RadioButton6"} << QStringList{} << QString()
-        << head + skills + QStringList{"RadioButton6"} + values;
-    QTest::newRow("editor, fighter 5 focused by a press that did not check it")
-        << "Form2" << QStringList{} << QStringList{} << QStringList{"RadioButton2"} << "RadioButton5"
-        << head + QStringList{"RadioButton2"} + skills + values;
+    // clang-format off
+    QTest::newRow("editor as created: no member chosen, items locked") << "Form2" << QStringList{} << QStringList{} << QStringList{} << QString() << head + skills + values;
+    QTest::newRow("editor, items unlocked, hero clicked") << "Form2" << itemFields << QStringList{} << QStringList{"RadioButton1"} << QString() << head + items + QStringList{"RadioButton1"} + skills + values + quickSlots;
+    QTest::newRow("editor, fighter 2 clicked") << "Form2" << QStringList{} << QStringList{} << QStringList{"RadioButton2"} << QString() << head + QStringList{"RadioButton2"} + skills + values;
+    QTest::newRow("editor, hero then fighter 4 clicked: only fighter 4 stays") << "Form2" << QStringList{} << QStringList{} << QStringList{"RadioButton1", "RadioButton4"} << QString() << head + skills + QStringList{"RadioButton4"} + values;
+    QTest::newRow("editor, fighter 6 checked in code") << "Form2" << QStringList{} << QStringList{"RadioButton6"} << QStringList{} << QString() << head + skills + QStringList{"RadioButton6"} + values;
+    QTest::newRow("editor, fighter 5 focused by a press that did not check it") << "Form2" << QStringList{} << QStringList{} << QStringList{"RadioButton2"} << "RadioButton5" << head + QStringList{"RadioButton2"} + skills + values;
+    // clang-format on
 }
 
 // Walks the whole ring with the Tab key, back to where it started.
@@ -556,9 +550,9 @@ void TestLayouts::tabOrder()
     const auto form = createWindow(window);
     // Checking a member button shows that member from the save file.
     QTemporaryDir game;
-    if (auto *editor = qobject_cast<TForm2 *>(form.get())) {
-        editor->SaveFileName = game.filePath(QStringLiteral("konung3.sa0"));
-        QVERIFY(fixture::writeFile(editor->SaveFileName, fixture::saveBytes()));
+    if (auto *editor = qobject_cast<CharacterEditor *>(form.get())) {
+        editor->setSaveFileName(game.filePath(QStringLiteral("konung3.sa0")));
+        QVERIFY(fixture::writeFile(editor->saveFileName(), fixture::saveBytes()));
     }
     for (const QString &name : enable)
         control(form.get(), name)->setEnabled(true);

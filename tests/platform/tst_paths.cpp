@@ -1,5 +1,5 @@
 // lib
-#include "exepath.h"
+#include "paths.h"
 
 // Qt
 #include <QDir>
@@ -35,4 +35,4 @@ void TestExePath::testingOverrideAndRestore()
 }
 
 QTEST_GUILESS_MAIN(TestExePath)
-#include "tst_exepath.moc"
+#include "tst_paths.moc"

@@ -1,4 +1,4 @@
-#include "exepath.h"
+#include "paths.h"
 
 // Qt
 #include <QCoreApplication>
@@ -24,6 +24,11 @@ QString ExecutableDir()
         return QCoreApplication::applicationDirPath();
     // Before the application object exists Qt cannot tell; the kernel can.
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+}
+
+QString SettingsFilePath()
+{
+    return ExecutableDir() + QStringLiteral("/kn3.ini");
 }
 
 void SetExecutableDirForTesting(const QString &dir)

@@ -1,11 +1,11 @@
-#include "ske_2a.h"
+#include "charactereditor.h"
 
 // lib
 #include "activation.h"
-#include "exepath.h"
 #include "fieldvalue.h"
 #include "handlers.h"
 #include "messagebox.h"
+#include "paths.h"
 #include "savefile.h"
 #include "sound.h"
 #include "uistyle.h"
@@ -17,14 +17,23 @@
 using platform::Handler;
 using namespace savegame;
 
-const QString TForm2::ItemWarningText = QStringLiteral(
-    "Некорректное изменение этих параметров может привести к неприятным последствиям, "
-    "подробности в readme.txt. Продолжить?");
+namespace {
 
-TForm2::TForm2(QWidget *parent)
+// The item-editing setting in the settings file: 1 unlocked, 0 locked.
+constexpr std::string_view SettingSection = "param";
+constexpr std::string_view SettingKey = "cb1";
+
+} // namespace
+
+const QString CharacterEditor::ItemWarningText
+    = QStringLiteral("Некорректное изменение этих параметров может привести к неприятным последствиям, "
+                     "подробности в readme.txt. Продолжить?");
+
+CharacterEditor::CharacterEditor(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setupUi(this);
+    setWindowTitle(QString::fromLatin1(platform::AppTitle));
     platform::ApplyLayoutStyles(this);
     move(299, 134);
 
@@ -40,30 +49,30 @@ TForm2::TForm2(QWidget *parent)
         // program itself only ever unchecks these buttons.
         connect(members[static_cast<std::size_t>(k)], &QRadioButton::toggled, this, [this, k](bool checked) {
             if (checked)
-                platform::RunHandler([this, k] { ShowMember(k); });
+                platform::RunHandler([this, k] { showMember(k); });
         });
     }
-    connect(Button1, &QPushButton::clicked, this, Handler([this] { button1click(); }));
-    connect(Button2, &QPushButton::clicked, this, Handler([this] { button2click(); }));
-    connect(Button3, &QPushButton::clicked, this, Handler([this] { button3click(); }));
+    connect(Button1, &QPushButton::clicked, this, Handler([this] { saveSelectedMember(); }));
+    connect(Button2, &QPushButton::clicked, this, Handler([this] { storeSettingAndClose(); }));
+    connect(Button3, &QPushButton::clicked, this, Handler([this] { showAbout(); }));
     // toggled also follows changes made from code, as the handler must.
-    connect(CheckBox1, &QCheckBox::toggled, this, Handler([this] { checkbox1check(); }));
+    connect(CheckBox1, &QCheckBox::toggled, this, Handler([this] { guardItemFields(); }));
 
-    platform::WindowActivation::instance().addWindow(this, [this] { FormActivate(); });
+    platform::WindowActivation::instance().addWindow(this, [this] { prepareOnActivation(); });
 }
 
-void TForm2::SetCatalogName(const QString &name)
+void CharacterEditor::setCatalogName(const QString &name)
 {
     Label42->setText(name);
 }
 
-void TForm2::closeEvent(QCloseEvent *event)
+void CharacterEditor::closeEvent(QCloseEvent *event)
 {
     // No close button: only "ЗАКРЫТЬ" hides the editor.
     event->ignore();
 }
 
-QLineEdit *TForm2::editOf(std::string_view name) const
+QLineEdit *CharacterEditor::editOf(std::string_view name) const
 {
     for (std::size_t i = 0; i < SaveLayout.size(); ++i) {
         if (SaveLayout[i].edit == name)
@@ -72,23 +81,23 @@ QLineEdit *TForm2::editOf(std::string_view name) const
     throw std::out_of_range("no edit of that name");
 }
 
-std::array<QRadioButton *, MemberCount> TForm2::memberButtons() const
+std::array<QRadioButton *, MemberCount> CharacterEditor::memberButtons() const
 {
     return {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5, RadioButton6};
 }
 
-void TForm2::setItemFieldsEnabled(bool enabled)
+void CharacterEditor::setItemFieldsEnabled(bool enabled)
 {
     for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit35, Edit36})
         edit->setEnabled(enabled);
 }
 
-std::string TForm2::saveFilePath() const
+std::string CharacterEditor::saveFilePath() const
 {
-    return QFile::encodeName(SaveFileName).toStdString();
+    return QFile::encodeName(m_saveFileName).toStdString();
 }
 
-void TForm2::FormActivate()
+void CharacterEditor::prepareOnActivation()
 {
     Label10->setText(QString());
 
@@ -112,13 +121,13 @@ void TForm2::FormActivate()
             members[static_cast<std::size_t>(k)]->setEnabled(k < partySize);
     }
 
-    EditorSettings.emplace(platform::ExecutableDir() + QStringLiteral("/kn3.ini"));
-    ItemEditMode = EditorSettings->ReadInteger("param", "cb1", 55);
+    m_settings.emplace(platform::SettingsFilePath());
+    m_itemEditMode = m_settings->ReadInteger(SettingSection, SettingKey, ItemEditModeUnset);
 
-    if (ItemEditMode == 1) {
+    if (m_itemEditMode == 1) {
         CheckBox1->setChecked(true);
         setItemFieldsEnabled(true);
-    } else if (ItemEditMode == 0) {
+    } else if (m_itemEditMode == 0) {
         CheckBox1->setChecked(false);
         setItemFieldsEnabled(false);
     }
@@ -136,7 +145,7 @@ void TForm2::FormActivate()
     Edit36->setToolTip(QStringLiteral("правая ячейка быстрого доступа"));
 }
 
-void TForm2::ShowMember(MemberIndex member)
+void CharacterEditor::showMember(MemberIndex member)
 {
     // Every read comes before any change to the window, so a failed read
     // leaves the edits and Label10 as they were.
@@ -146,8 +155,8 @@ void TForm2::ShowMember(MemberIndex member)
         SaveFile file = OpenSaveFile(saveFilePath());
         for (std::string_view name : ReadOrder) {
             const LayoutRow &row = FieldOfEdit(name);
-            values[static_cast<std::size_t>(&row - SaveLayout.data())] =
-                file.ReadField(FieldOffset(member, row), row.width);
+            values[static_cast<std::size_t>(&row - SaveLayout.data())]
+                = file.ReadField(FieldOffset(member, row), row.width);
             if (name == "UROVEN" && member == 0)
                 heroId = file.ReadByteField(FieldOffset(0, HeroId));
         }
@@ -167,7 +176,7 @@ void TForm2::ShowMember(MemberIndex member)
     }
 }
 
-void TForm2::SaveMember(MemberIndex member)
+void CharacterEditor::saveMember(MemberIndex member)
 {
     // Checked first, written after: every field is read (so one beyond the
     // end fails before anything is written) and every text converted, and
@@ -187,12 +196,12 @@ void TForm2::SaveMember(MemberIndex member)
     file.CloseSaveFile();
 }
 
-void TForm2::button1click()
+void CharacterEditor::saveSelectedMember()
 {
     const auto members = memberButtons();
     for (int k = 0; k < MemberCount; ++k) {
         if (members[static_cast<std::size_t>(k)]->isChecked())
-            SaveMember(k);
+            saveMember(k);
     }
     for (QRadioButton *button : members) {
         if (button->isChecked()) {
@@ -203,10 +212,10 @@ void TForm2::button1click()
     platform::ShowMessage(QStringLiteral("Выберите персонажа!"));
 }
 
-void TForm2::checkbox1check()
+void CharacterEditor::guardItemFields()
 {
     platform::Answer answer = platform::Answer::None;
-    if (ItemEditMode == 0 && CheckBox1->isChecked())
+    if (m_itemEditMode == 0 && CheckBox1->isChecked())
         answer = platform::AskWarning(ItemWarningText);
 
     if (answer == platform::Answer::Yes) {
@@ -217,22 +226,22 @@ void TForm2::checkbox1check()
         setItemFieldsEnabled(false);
     }
 
-    if (ItemEditMode == 1 && !CheckBox1->isChecked())
+    if (m_itemEditMode == 1 && !CheckBox1->isChecked())
         setItemFieldsEnabled(false);
 }
 
-void TForm2::button2click()
+void CharacterEditor::storeSettingAndClose()
 {
     // Without an activation since the last close (its read of the save file
     // failed) there is no handle: open the settings path for this write.
-    if (!EditorSettings)
-        EditorSettings.emplace(platform::ExecutableDir() + QStringLiteral("/kn3.ini"));
-    EditorSettings->WriteInteger("param", "cb1", CheckBox1->isChecked() ? 1 : 0);
-    EditorSettings.reset();
+    if (!m_settings)
+        m_settings.emplace(platform::SettingsFilePath());
+    m_settings->WriteInteger(SettingSection, SettingKey, CheckBox1->isChecked() ? 1 : 0);
+    m_settings.reset();
     platform::WindowActivation::instance().hideWindow(this);
 }
 
-QString TForm2::AboutText()
+QString CharacterEditor::aboutText()
 {
     const QString blanks(32, QLatin1Char(' '));
     const QStringList lines{
@@ -249,8 +258,8 @@ QString TForm2::AboutText()
     return lines.join(QLatin1Char('\r'));
 }
 
-void TForm2::button3click()
+void CharacterEditor::showAbout()
 {
     platform::Beep(3000, 100);
-    platform::ShowMessage(AboutText());
+    platform::ShowMessage(aboutText());
 }

@@ -1,0 +1,58 @@
+#include "slotchooser.h"
+
+// lib
+#include "activation.h"
+#include "charactereditor.h"
+#include "handlers.h"
+#include "messagebox.h"
+#include "uistyle.h"
+
+// Qt
+#include <QStringDecoder>
+
+using platform::Handler;
+
+SlotChooser::SlotChooser(CharacterEditor &editor, QWidget *parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_editor(editor)
+{
+    setupUi(this);
+    setWindowTitle(QString::fromLatin1(platform::AppTitle));
+    platform::ApplyLayoutStyles(this);
+    move(172, 95);
+
+    const auto buttons = slotButtons();
+    for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot)
+        connect(buttons[static_cast<std::size_t>(slot)], &QPushButton::clicked, this,
+                Handler([this, slot] { openSlot(slot); }));
+
+    platform::WindowActivation::instance().addWindow(this, [this] { enableAvailableSlots(); });
+}
+
+std::array<QPushButton *, savegame::SlotCount> SlotChooser::slotButtons() const
+{
+    return {Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9, Button10, Button11};
+}
+
+void SlotChooser::enableAvailableSlots()
+{
+    const auto buttons = slotButtons();
+    // Only ever enables: a slot that goes away keeps its button.
+    for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot) {
+        if (savegame::ProbeSlot(slot))
+            buttons[static_cast<std::size_t>(slot)]->setEnabled(true);
+    }
+}
+
+void SlotChooser::openSlot(savegame::SaveSlot slot)
+{
+    m_editor.setSaveFileName(QString::fromStdString(savegame::SlotFileName(slot)));
+    // The editor's activation runs in here and reports its own errors; the
+    // catalog name is read whatever it did.
+    platform::WindowActivation::instance().showWindow(&m_editor);
+    const std::string name = savegame::ReadCatalogName(slot);
+    QStringDecoder decode("windows-1251");
+    m_editor.setCatalogName(decode(QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))));
+}

@@ -1,0 +1,35 @@
+// The slot chooser, the program's main window. Each activation enables the
+// button of every slot whose file opens for reading and writing; a slot
+// button hands that file to the editor, shows the editor (whose own
+// activation runs inside that showing) and then puts the slot's catalog
+// name into the editor's title line.
+#pragma once
+
+// lib
+#include "saveslots.h"
+#include "ui_slotchooser.h"
+
+// Qt
+#include <QWidget>
+
+// Std
+#include <array>
+
+class CharacterEditor;
+
+class SlotChooser : public QWidget, private Ui::SlotChooser
+{
+    Q_OBJECT
+
+public:
+    explicit SlotChooser(CharacterEditor &editor, QWidget *parent = nullptr);
+
+    // The window's activation.
+    void enableAvailableSlots();
+
+private:
+    void openSlot(savegame::SaveSlot slot);
+    [[nodiscard]] std::array<QPushButton *, savegame::SlotCount> slotButtons() const;
+
+    CharacterEditor &m_editor;
+};

@@ -1,0 +1,78 @@
+// The character editor, the program's second window. It works on the save
+// file the slot chooser names: each activation resets the member choice,
+// offers one member button per party member and applies the stored
+// item-editing setting; a member button fills the 42 value edits from the
+// file; the save button checks every edit's text and then writes them back.
+// Nothing read from the file is kept between actions: the edits are the
+// only copy.
+#pragma once
+
+// lib
+#include "inifile.h"
+#include "savelayout.h"
+#include "ui_charactereditor.h"
+
+// Qt
+#include <QWidget>
+
+// Std
+#include <array>
+#include <cstdint>
+#include <optional>
+
+class QLineEdit;
+class QRadioButton;
+
+class CharacterEditor : public QWidget, private Ui::CharacterEditor
+{
+    Q_OBJECT
+
+public:
+    // The item-editing mode when no usable setting is stored: neither
+    // locked (0) nor unlocked (1), so activation leaves the box alone.
+    static constexpr std::int32_t ItemEditModeUnset = 55;
+
+    explicit CharacterEditor(QWidget *parent = nullptr);
+
+    // The save file to work on, relative to the current directory; set by
+    // the slot chooser before it shows the window.
+    [[nodiscard]] const QString &saveFileName() const noexcept { return m_saveFileName; }
+    void setSaveFileName(const QString &name) { m_saveFileName = name; }
+
+    // The slot chooser puts the save's catalog name here.
+    void setCatalogName(const QString &name);
+
+    // Held for the whole run: the stored item-editing setting.
+    [[nodiscard]] std::int32_t itemEditMode() const noexcept { return m_itemEditMode; }
+    [[nodiscard]] bool hasSettingsHandle() const noexcept { return m_settings.has_value(); }
+
+    [[nodiscard]] static QString aboutText();
+    static const QString ItemWarningText;
+
+    // The window's activation: clears the member choice, offers the party's
+    // member buttons, applies the stored setting and hands out the hints.
+    void prepareOnActivation();
+    void showMember(savegame::MemberIndex member);
+    void saveMember(savegame::MemberIndex member);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void saveSelectedMember();
+    void storeSettingAndClose();
+    void showAbout();
+    void guardItemFields();
+
+    [[nodiscard]] QLineEdit *editOf(std::string_view name) const;
+    [[nodiscard]] std::array<QRadioButton *, savegame::MemberCount> memberButtons() const;
+    void setItemFieldsEnabled(bool enabled);
+    [[nodiscard]] std::string saveFilePath() const;
+
+    QString m_saveFileName;
+    // One edit per layout row, in the layout's order (none for HeroId).
+    std::array<QLineEdit *, savegame::SaveLayout.size()> m_edits{};
+    std::int32_t m_itemEditMode = 0;
+    // The settings file, opened by an activation and released by closing.
+    std::optional<platform::IniFile> m_settings;
+};
