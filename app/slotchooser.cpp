@@ -21,6 +21,7 @@ SlotChooser::SlotChooser(CharacterEditor &editor, QWidget *parent)
     setupUi(this);
     setWindowTitle(QString::fromLatin1(platform::AppTitle));
     platform::ApplyLayoutStyles(this);
+    platform::PressFocusedButtonOnEnter(this);
     move(172, 95);
 
     const auto buttons = slotButtons();

@@ -35,6 +35,7 @@ CharacterEditor::CharacterEditor(QWidget *parent)
     setupUi(this);
     setWindowTitle(QString::fromLatin1(platform::AppTitle));
     platform::ApplyLayoutStyles(this);
+    platform::PressFocusedButtonOnEnter(this);
     move(299, 134);
 
     for (std::size_t i = 0; i < SaveLayout.size(); ++i) {

@@ -89,9 +89,17 @@ bool WindowActivation::eventFilter(QObject *watched, QEvent *event)
         // Modal boxes block presses before they get here, so a press means
         // the user works in that window now, before the control reacts.
         if (watched->isWidgetType()) {
-            QWidget *window = static_cast<QWidget *>(watched)->window();
-            if (isTracked(window))
+            auto *control = static_cast<QWidget *>(watched);
+            QWidget *window = control->window();
+            if (isTracked(window)) {
+                const bool wasEnabled = control->isEnabled();
                 enter(window);
+                // A control the activation has just enabled was not there
+                // to be clicked when the button went down: the press only
+                // activated the window.
+                if (!wasEnabled && control->isEnabled())
+                    return true;
+            }
         }
         break;
     case QEvent::WindowActivate:

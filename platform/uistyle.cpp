@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVariant>
 #include <QWidget>
@@ -124,6 +125,14 @@ void FollowCheckForTabStop(const QList<QRadioButton *> &buttons)
     if (buttons.isEmpty())
         return;
     new CheckedTabStop(buttons, buttons.first());
+}
+
+void PressFocusedButtonOnEnter(QWidget *root)
+{
+    // An auto-default button clicks on Enter while it has the focus, also
+    // outside a dialog, where no default button is ever set.
+    for (QPushButton *button : root->findChildren<QPushButton *>())
+        button->setAutoDefault(true);
 }
 
 } // namespace platform

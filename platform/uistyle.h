@@ -22,4 +22,9 @@ void ApplyLayoutStyles(QWidget *root);
 // exclusive group's tab stop is whichever button last had the focus.
 void FollowCheckForTabStop(const QList<QRadioButton *> &buttons);
 
+// Lets Return and keypad Enter press whichever push button has the focus,
+// as Space does; Qt does that only inside dialogs. No button becomes the
+// window's default, so Enter in an edit or on a check box does nothing.
+void PressFocusedButtonOnEnter(QWidget *root);
+
 } // namespace platform

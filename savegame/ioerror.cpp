@@ -8,10 +8,10 @@ namespace savegame {
 std::string IoErrorMessage(int code)
 {
     switch (code) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
+    case IoError::FileNotFound: return "File not found";
+    case IoError::InvalidFilename: return "Invalid filename";
+    case IoError::TooManyOpenFiles: return "Too many open files";
+    case IoError::AccessDenied: return "File access denied";
     case IoError::ReadBeyondEnd: return "Read beyond end of file";
     case IoError::DiskFull: return "Disk full";
     default: return "I/O error " + std::to_string(code);
@@ -32,16 +32,16 @@ IoError::IoError(int code, const std::string &message)
 IoError IoError::fromErrno(int err)
 {
     switch (err) {
-    case ENOENT: return IoError(2);
+    case ENOENT: return IoError(FileNotFound);
     case ENOTDIR:
-    case ENAMETOOLONG: return IoError(3);
+    case ENAMETOOLONG: return IoError(InvalidFilename);
     case EMFILE:
-    case ENFILE: return IoError(4);
+    case ENFILE: return IoError(TooManyOpenFiles);
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: return IoError(5);
+    case ETXTBSY: return IoError(AccessDenied);
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return IoError(DiskFull);

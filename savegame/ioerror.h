@@ -7,10 +7,14 @@
 namespace savegame {
 
 // A failed open, read or write of a game file. The code is the system's
-// error number or one of the two below; the message is chosen by code.
+// error number or one of the codes below; the message is chosen by code.
 class IoError : public std::runtime_error
 {
 public:
+    static constexpr int FileNotFound = 2;
+    static constexpr int InvalidFilename = 3;
+    static constexpr int TooManyOpenFiles = 4;
+    static constexpr int AccessDenied = 5;
     static constexpr int ReadBeyondEnd = 100;
     static constexpr int DiskFull = 101;
 

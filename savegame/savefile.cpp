@@ -4,24 +4,31 @@
 #include <cerrno>
 #include <utility>
 
+// lib
+#include "posixfile.h"
+
 // POSIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace savegame {
 
 SaveFile OpenSaveFile(const std::string &name)
 {
-    // Windows opened the file sharing read and write with other programs.
-    // Linux has no mandatory sharing modes, so the file is opened without
-    // any lock and the game may keep it open alongside us.
-    int fd;
-    do {
-        fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    // No lock: the game may keep the file open alongside us, reading and
+    // writing it, as it always could.
+    SaveFile file(OpenExisting(name, O_RDWR));
+    // A file marked read-only stays so for every user. Root's open ignores
+    // the mode bits, so they are checked on the file that was opened.
+    struct stat info
+    {
+    };
+    if (::fstat(file.m_fd, &info) != 0)
         throw IoError::fromErrno(errno);
-    return SaveFile(fd);
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throw IoError(IoError::AccessDenied);
+    return file;
 }
 
 SaveFile::SaveFile(SaveFile &&other) noexcept

@@ -2,6 +2,7 @@
 
 // lib
 #include "ioerror.h"
+#include "posixfile.h"
 #include "savefile.h"
 
 // Std
@@ -29,12 +30,8 @@ class ByteReader
 {
 public:
     explicit ByteReader(const std::string &path)
+        : m_fd(OpenExisting(path, O_RDONLY))
     {
-        do {
-            m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        } while (m_fd < 0 && errno == EINTR);
-        if (m_fd < 0)
-            throw IoError::fromErrno(errno);
     }
     ByteReader(const ByteReader &) = delete;
     ByteReader &operator=(const ByteReader &) = delete;

@@ -45,12 +45,15 @@ private:
     std::unique_ptr<SlotChooser> form1;
     QString previousDir;
 
+    QString slotPath(int slot) const
+    {
+        return game->filePath(slot < 10 ? QStringLiteral("konung3.sa%1").arg(slot) : QStringLiteral("konung3.saa"));
+    }
     void putSave(int slot, int party)
     {
         QByteArray bytes = saveBytes();
         putByte(bytes, PartySize, party);
-        const QString name = slot < 10 ? QStringLiteral("konung3.sa%1").arg(slot) : QStringLiteral("konung3.saa");
-        QVERIFY(writeFile(game->filePath(name), bytes));
+        QVERIFY(writeFile(slotPath(slot), bytes));
     }
     QPushButton *slotButton(int slot) const
     {
@@ -90,21 +93,27 @@ private slots:
     void firstShowingEnablesAvailableSlots_data()
     {
         QTest::addColumn<QList<int>>("present");
-        QTest::newRow("none") << QList<int>{};
-        QTest::newRow("only konung3.saa") << QList<int>{10};
-        QTest::newRow("some") << QList<int>{0, 2, 5, 9};
+        QTest::addColumn<QList<int>>("readOnly");
+        QTest::newRow("none") << QList<int>{} << QList<int>{};
+        QTest::newRow("only konung3.saa") << QList<int>{10} << QList<int>{};
+        QTest::newRow("some") << QList<int>{0, 2, 5, 9} << QList<int>{};
+        // Whoever runs the program, root included.
+        QTest::newRow("read-only files stay disabled") << QList<int>{1, 3, 10} << QList<int>{3, 10};
     }
     void firstShowingEnablesAvailableSlots()
     {
         QFETCH(QList<int>, present);
+        QFETCH(QList<int>, readOnly);
         for (int slot : present)
             putSave(slot, 1);
+        for (int slot : readOnly)
+            QVERIFY(QFile::setPermissions(slotPath(slot), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         QDir(game->path()).mkdir(QStringLiteral("konung3.sa4")); // a directory is no save
         QCOMPARE(slotsEnabled(), QList<bool>(11, false));
         platform::WindowActivation::instance().showWindow(form1.get());
         QList<bool> expected(11, false);
         for (int slot : present)
-            expected[slot] = true;
+            expected[slot] = !readOnly.contains(slot);
         QCOMPARE(slotsEnabled(), expected);
         QVERIFY(!form2->isVisible());
         QVERIFY(form2->saveFileName().isEmpty());
@@ -150,6 +159,58 @@ private slots:
         QCOMPARE(active(), form2.get());
         QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton2"))->isChecked());
         QCOMPARE(editor<QLabel>(QStringLiteral("Label10"))->text(), QString());
+    }
+
+    void aClickOnADisabledSlotOnlyActivatesTheChooser()
+    {
+        putSave(0, 1);
+        platform::WindowActivation::instance().showWindow(form1.get());
+        click(slotButton(0));
+        QCOMPARE(active(), form2.get());
+
+        // The file appears while the editor is the active window: the press
+        // on its still disabled button runs the chooser's activation, which
+        // enables the button, but the click is not the button's.
+        putSave(5, 1);
+        QVERIFY(!slotButton(5)->isEnabled());
+        click(slotButton(5));
+        QCOMPARE(active(), form1.get());
+        QVERIFY(slotButton(5)->isEnabled());
+        QCOMPARE(form2->saveFileName(), QStringLiteral("konung3.sa0"));
+        QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("zero"));
+
+        // Enabled at the next press, it opens its slot.
+        click(slotButton(5));
+        QCOMPARE(form2->saveFileName(), QStringLiteral("konung3.sa5"));
+        QCOMPARE(active(), form2.get());
+    }
+
+    void enterOnASlotButtonReachedWithTab_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void enterOnASlotButtonReachedWithTab()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        putSave(2, 1);
+        putSave(7, 3);
+        platform::WindowActivation::instance().showWindow(form1.get());
+        // Tab goes from one enabled slot button to the next.
+        slotButton(2)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(slotButton(2), Qt::Key_Tab);
+        QCOMPARE(form1->focusWidget(), slotButton(7));
+        QVERIFY(!form2->isVisible());
+
+        QTest::keyClick(form1->focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(form2->isVisible());
+        QCOMPARE(form2->saveFileName(), QStringLiteral("konung3.sa7"));
+        QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QString());
+        QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton3"))->isEnabled());
+        QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton4"))->isEnabled());
     }
 
     void anotherSlotWhileTheEditorIsOpen()

@@ -484,6 +484,83 @@ private slots:
         QCOMPARE(boxes.seen[0].text, QStringLiteral("File not found."));
         QVERIFY2(!QFile::exists(f->gamePath(save)), "a save must never create the file");
     }
+
+    void saveToAReadOnlyFileWritesNothing()
+    {
+        // Also as root, who could open the file for writing regardless.
+        const QString save = saveWithParty(1);
+        f->open(save);
+        f->click(f->member(0));
+        f->edit("UROVEN")->setText(QStringLiteral("77"));
+        const QByteArray before = readFile(f->gamePath(save));
+        QVERIFY(QFile::setPermissions(f->gamePath(save), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        BoxWatcher boxes;
+        f->click(f->w("Button1"));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].text, QStringLiteral("File access denied."));
+        QVERIFY2(readFile(f->gamePath(save)) == before, "the read-only file must stay as it was");
+    }
+
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        const QString save = saveWithParty(1);
+
+        // Right after the activation the close button has the focus.
+        f->open(save);
+        f->pressKey(key, modifiers);
+        QVERIFY(!f->form->isVisible());
+        QCOMPARE(readFile(f->settingsPath()), QByteArray("[param]\ncb1=0\n"));
+
+        f->open(save);
+        f->click(f->member(0));
+        f->edit("UROVEN")->setText(QStringLiteral("77"));
+        f->w("Button1")->setFocus(Qt::TabFocusReason);
+        BoxWatcher boxes;
+        f->pressKey(key, modifiers);
+        QCOMPARE(byteAt(readFile(f->gamePath(save)), 1136913), 77);
+        QVERIFY(boxes.seen.isEmpty());
+        QVERIFY(f->form->isVisible());
+    }
+
+    void enterElsewhereDoesNothing_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return in an edit") << "UROVEN" << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter in an edit") << "ZOLOTO" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Return on the check box") << "CheckBox1" << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Return on a member button") << "RadioButton1" << int(Qt::Key_Return) << int(Qt::NoModifier);
+    }
+    void enterElsewhereDoesNothing()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        const QString save = saveWithParty(1);
+        f->open(save);
+        f->click(f->member(0));
+        f->edit("UROVEN")->setText(QStringLiteral("77"));
+        const QByteArray before = readFile(f->gamePath(save));
+        f->w(focus.toLatin1().constData())->setFocus(Qt::TabFocusReason);
+
+        BoxWatcher boxes;
+        f->pressKey(key, modifiers);
+        QVERIFY2(boxes.seen.isEmpty(), "no button may have been pressed");
+        QVERIFY(f->form->isVisible());
+        QVERIFY(!QFile::exists(f->settingsPath()));
+        QVERIFY2(readFile(f->gamePath(save)) == before, "nothing may have been saved");
+        QVERIFY(!f->w<QCheckBox>("CheckBox1")->isChecked());
+    }
 };
 
 QTEST_MAIN(TestEditor)

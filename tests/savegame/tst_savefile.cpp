@@ -369,6 +369,8 @@ void TestSaveFile::openFailure_data()
     QTest::newRow("missing file, unprivileged") << "missing" << true << 2 << "File not found";
     QTest::newRow("directory in its place") << "directory" << false << 5 << "File access denied";
     QTest::newRow("read-only file") << "read-only" << true << 5 << "File access denied";
+    // Root could open it for writing; a file marked read-only stays so.
+    QTest::newRow("read-only file, this user") << "read-only" << false << 5 << "File access denied";
     QTest::newRow("write-only file") << "write-only" << true << 5 << "File access denied";
     // Shows that the unprivileged child can open a file at all, so the
     // refusals above come from the mode bits.

@@ -143,10 +143,9 @@ void TestSaveSlots::probeSlot_data()
     QTest::newRow("directory in its place") << 9 << "konung3.sa9" << "directory" << false << false;
     QTest::newRow("read-only file") << 3 << "konung3.sa3" << "read-only" << true << false;
     QTest::newRow("read-only file, slot 10") << 10 << "konung3.saa" << "read-only" << true << false;
+    QTest::newRow("read-only file, this user") << 3 << "konung3.sa3" << "read-only" << false << false;
     QTest::newRow("write-only file") << 5 << "konung3.sa5" << "write-only" << true << false;
-    // clang-format on
     // The child can open a file at all, so its refusals come from the mode bits.
-    // clang-format off
     QTest::newRow("writable file, unprivileged") << 3 << "konung3.sa3" << "full" << true << true;
     // clang-format on
 }

@@ -102,6 +102,13 @@ public:
             states << e->isEnabled();
         return states;
     }
+    // A key typed into the editor's control that has the keyboard focus.
+    void pressKey(int key, int modifiers = Qt::NoModifier) const
+    {
+        QWidget *target = form->focusWidget();
+        QVERIFY2(target, "no control of the editor has the focus");
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
     // A user's click on a control.
     void click(QWidget *control) const { QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center()); }
 

@@ -153,13 +153,22 @@ void TestDemo::sameFolderEveryRun()
         QVERIFY(::chmod(stale.fileName().toLocal8Bit().constData(), 0444) == 0);
     }
 
+    // The unprivileged user may not reach the build tree (a checkout under
+    // /root), so it runs a copy of the tool from the folder it works in.
+    const QString tool = second.filePath("velmora-demo");
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_DEMO_TOOL), tool));
+    QVERIFY(QFile::setPermissions(tool,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const QByteArray toolPath = tool.toLocal8Bit();
+
     QString failure = runTool(first.path());
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     for (int run = 0; run < 2; ++run) {
-        const testsupport::ChildOutcome outcome = testsupport::runUnprivileged(second.path(), [] {
+        const testsupport::ChildOutcome outcome = testsupport::runUnprivileged(second.path(), [&toolPath] {
             const pid_t pid = ::fork();
             if (pid == 0) {
-                ::execl(VELMORA_DEMO_TOOL, VELMORA_DEMO_TOOL, "game", static_cast<char *>(nullptr));
+                ::execl(toolPath.constData(), toolPath.constData(), "game", static_cast<char *>(nullptr));
                 ::_exit(127);
             }
             int status = 0;
