@@ -21,9 +21,7 @@ SaveFile OpenSaveFile(const std::string &name)
     SaveFile file(OpenExisting(name, O_RDWR));
     // A file marked read-only stays so for every user. Root's open ignores
     // the mode bits, so they are checked on the file that was opened.
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::fstat(file.m_fd, &info) != 0)
         throw IoError::fromErrno(errno);
     if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)

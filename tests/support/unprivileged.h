@@ -156,9 +156,7 @@ public:
     ModeRestorer &operator=(const ModeRestorer &) = delete;
     ~ModeRestorer()
     {
-        struct stat info
-        {
-        };
+        struct stat info = {};
         if (::lstat(m_path.constData(), &info) == 0 && S_ISREG(info.st_mode))
             ::chmod(m_path.constData(), m_mode);
     }
