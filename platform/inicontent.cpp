@@ -1,5 +1,8 @@
 #include "inicontent.h"
 
+// lib
+#include "integertext.h"
+
 // Std
 #include <vector>
 
@@ -32,17 +35,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
             return false;
     }
     return true;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // One line of the file: its text and the line ending that follows it, which
@@ -152,47 +144,7 @@ std::string_view completion(std::string_view ending, std::string_view style)
 
 std::int32_t ParseIniInteger(std::string_view value, std::int32_t fallback)
 {
-    std::string_view text = trimmed(value);
-
-    std::size_t prefix = 0;
-    if (text.starts_with('$'))
-        prefix = 1;
-    else if (text.starts_with("0x") || text.starts_with("0X"))
-        prefix = 2;
-
-    if (prefix > 0) {
-        text.remove_prefix(prefix);
-        if (text.empty())
-            return fallback;
-        std::uint64_t result = 0;
-        for (char c : text) {
-            const int digit = hexDigit(c);
-            if (digit < 0)
-                return fallback;
-            result = result * 16 + static_cast<unsigned>(digit);
-            if (result > 0xFFFFFFFFu)
-                return fallback;
-        }
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(result));
-    }
-
-    bool negative = false;
-    if (text.starts_with('+') || text.starts_with('-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty())
-        return fallback;
-    const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
-    std::uint64_t result = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return fallback;
-        result = result * 10 + static_cast<unsigned>(c - '0');
-        if (result > limit)
-            return fallback;
-    }
-    return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(result)) : static_cast<std::int32_t>(result);
+    return savegame::ParseInteger(trimmed(value), {"$", "0x", "0X"}).value_or(fallback);
 }
 
 std::optional<std::string> FindIniValue(std::string_view content, std::string_view section, std::string_view key)

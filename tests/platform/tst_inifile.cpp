@@ -1,6 +1,8 @@
 // lib
+#include "files.h"
 #include "inicontent.h"
 #include "inifile.h"
+#include "unprivileged.h"
 
 // Qt
 #include <QDir>
@@ -19,8 +21,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using fixture::modeOf;
+using fixture::readFile;
+using fixture::writeFile;
 using platform::IniFile;
 using platform::IniWriteError;
+using testsupport::ModeRestorer;
 
 namespace {
 
@@ -30,7 +36,6 @@ enum ChildStatus : int {
     WriteRefused = 10,
     WrongMessage = 11,
     UnexpectedError = 12,
-    CannotDropPrivileges = 13,
     FolderUnreachable = 14,
     ReadFallback = 20,
     ReadOtherValue = 21,
@@ -43,7 +48,6 @@ QString describe(int status)
     case WriteRefused: return QStringLiteral("IniWriteError with the expected message");
     case WrongMessage: return QStringLiteral("IniWriteError with a wrong message");
     case UnexpectedError: return QStringLiteral("an exception other than IniWriteError");
-    case CannotDropPrivileges: return QStringLiteral("the child could not switch to uid/gid 65534");
     case FolderUnreachable: return QStringLiteral("the unprivileged child cannot enter the test folder");
     case ReadFallback: return QStringLiteral("ReadInteger gave the fallback");
     case ReadOtherValue: return QStringLiteral("ReadInteger gave another value");
@@ -52,74 +56,21 @@ QString describe(int status)
 }
 
 // Root ignores permission bits, so every check that depends on them runs in
-// a forked child that gave up root first. Returns the child's exit status,
-// or -1 when it did not exit normally.
+// a forked child that gave up root first. The job's status, or -1 when the
+// child broke off (also reported).
 int runUnprivileged(const std::function<int()> &work)
 {
-    constexpr uid_t Nobody = 65534;
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
-            ::_exit(CannotDropPrivileges);
-        int status = UnexpectedError;
-        try {
-            status = work();
-        } catch (...) {
-            status = UnexpectedError;
-        }
-        ::_exit(status);
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    // Every path the jobs use is absolute.
+    const testsupport::ChildOutcome outcome = testsupport::runUnprivileged(QStringLiteral("/"), work);
+    if (outcome.kind == testsupport::ChildOutcome::Returned)
+        return outcome.value;
+    qWarning("%s", qPrintable(testsupport::describe(outcome)));
+    return -1;
 }
-
-// Puts the test folders back to modes their owner may clean up.
-class ModeRestorer
-{
-public:
-    ModeRestorer(QByteArray path, mode_t mode)
-        : m_path(std::move(path))
-        , m_mode(mode)
-    {
-    }
-    ~ModeRestorer() { ::chmod(m_path.constData(), m_mode); }
-    ModeRestorer(const ModeRestorer &) = delete;
-    ModeRestorer &operator=(const ModeRestorer &) = delete;
-
-private:
-    QByteArray m_path;
-    mode_t m_mode;
-};
 
 std::string_view view(const QByteArray &bytes)
 {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info = {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return 0;
-    return info.st_mode & 07777;
 }
 
 QByteArray settingsWith(const QByteArray &value)
@@ -238,7 +189,7 @@ void TestIniFile::readInteger()
     QFETCH(int, expected);
 
     const QString path = m_dir.filePath(QStringLiteral("read.ini"));
-    QVERIFY2(writeBytes(path, content), "cannot write the fixture");
+    QVERIFY2(writeFile(path, content), "cannot write the fixture");
     QCOMPARE(IniFile(path).ReadInteger("param", "cb1", 55), expected);
     QCOMPARE(IniFile(path).ReadInteger("param", "cb1", -7), expected == 55 ? -7 : expected);
 }
@@ -262,7 +213,7 @@ void TestIniFile::readIntegerWithoutUsableFile()
     if (fileMode < 0) {
         QVERIFY(QDir().mkpath(path));
     } else if (fileMode > 0) {
-        QVERIFY2(writeBytes(path, settingsWith("1")), "cannot write the fixture");
+        QVERIFY2(writeFile(path, settingsWith("1")), "cannot write the fixture");
         QVERIFY(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(fileMode)) == 0);
     }
 
@@ -363,7 +314,7 @@ void TestIniFile::writeInteger()
     const QByteArray nativePath = QFile::encodeName(path);
     const QByteArray nativeFolder = QFile::encodeName(folder);
     if (fileMode != 0) {
-        QVERIFY2(writeBytes(path, before), "cannot write the fixture");
+        QVERIFY2(writeFile(path, before), "cannot write the fixture");
         QVERIFY(::chmod(nativePath.constData(), static_cast<mode_t>(fileMode)) == 0);
     }
     {
@@ -394,12 +345,12 @@ void TestIniFile::writeInteger()
         if (fileMode == 0)
             QVERIFY2(!QFile::exists(path), "a file was created although the write failed");
         else
-            QCOMPARE(readBytes(path), before);
+            QCOMPARE(readFile(path), before);
         QVERIFY2(QDir(folder).entryList(QDir::Files | QDir::Hidden).size() == (fileMode == 0 ? 0 : 1),
                  "a temporary file was left behind");
         return;
     }
-    QCOMPARE(readBytes(path), after);
+    QCOMPARE(readFile(path), after);
     QCOMPARE(IniFile(path).ReadInteger("param", "cb1", 55), value);
 }
 
@@ -409,7 +360,7 @@ void TestIniFile::writeIntegerFailingPartWay()
     QVERIFY2(!folder.isEmpty(), "cannot create the folder");
     const QString path = folder + QStringLiteral("/kn3.ini");
     const QByteArray before("[other]\nname=a line long enough to pass the limit\n[param]\ncb1=0\n");
-    QVERIFY2(writeBytes(path, before), "cannot write the fixture");
+    QVERIFY2(writeFile(path, before), "cannot write the fixture");
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
 
     // No file may grow past 16 bytes in the child: the new content cannot be
@@ -428,7 +379,7 @@ void TestIniFile::writeIntegerFailingPartWay()
         }
     });
     QVERIFY2(status == WriteRefused, qPrintable(describe(status)));
-    QCOMPARE(readBytes(path), before);
+    QCOMPARE(readFile(path), before);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kn3.ini")});
 }
 

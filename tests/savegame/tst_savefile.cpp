@@ -1,5 +1,4 @@
 // lib
-#include "layoutliterals.h"
 #include "savefile.h"
 #include "savefixture.h"
 #include "unprivileged.h"
@@ -72,6 +71,15 @@ const LayoutRow &libraryRow(std::string_view edit)
     return edit == "HeroId" ? HeroId : FieldOfEdit(edit);
 }
 
+// The known fields with HeroId, which is read for the hero only.
+QList<fixture::Field> knownFields(int member)
+{
+    QList<fixture::Field> fields(std::begin(fixture::Fields), std::end(fixture::Fields));
+    if (member == 0)
+        fields.append({"HeroId", fixture::HeroIdOffset, 8});
+    return fields;
+}
+
 std::string str(const QString &s)
 {
     return s.toStdString();
@@ -121,17 +129,12 @@ void TestSaveFile::fieldAccess_data()
     QTest::addColumn<int>("member");
     QTest::addColumn<qint64>("offset");
     QTest::addColumn<int>("bits");
-    for (const literals::Field &f : literals::Fields) {
-        const std::string name(f.edit);
-        QTest::addRow("hero %s", name.c_str()) << QString::fromStdString(name) << 0 << qint64(f.heroOffset) << f.bits;
-    }
-    for (const literals::Field &f : literals::Fields) {
-        const std::string name(f.edit);
-        if (name == "HeroId")
-            continue; // read for the hero only
-        QTest::addRow("fighter 6 %s", name.c_str())
-            << QString::fromStdString(name) << 5 << qint64(f.heroOffset + literals::Fighter6Shift) << f.bits;
-    }
+    for (const fixture::Field &f : knownFields(0))
+        QTest::addRow("hero %s", f.edit) << QString::fromLatin1(f.edit) << 0 << fixture::HeroBase + f.offset << f.bits;
+    // Fighter 6's record starts 5 * 1024 bytes after the hero's.
+    for (const fixture::Field &f : knownFields(5))
+        QTest::addRow("fighter 6 %s", f.edit)
+            << QString::fromLatin1(f.edit) << 5 << fixture::HeroBase + 5120 + f.offset << f.bits;
 }
 
 // The library's offset and width for the field agree with the game's: the
@@ -277,10 +280,8 @@ void TestSaveFile::shortFile()
     SaveFile file = OpenSaveFile(str(path("slot")));
 
     int failed = 0;
-    for (const literals::Field &f : literals::Fields) {
-        if (member != 0 && f.edit == "HeroId")
-            continue;
-        const qint64 offset = f.heroOffset + 1024 * member;
+    for (const fixture::Field &f : knownFields(member)) {
+        const qint64 offset = fixture::HeroBase + f.offset + 1024 * member;
         const bool beyond = offset + f.bits / 8 > length;
         const LayoutRow &row = libraryRow(f.edit);
         const std::string where = std::string(f.edit) + " at " + std::to_string(offset);
@@ -304,10 +305,9 @@ void TestSaveFile::shortFile()
 // reads see each write at once.
 void TestSaveFile::writesTouchOnlyTheirFields()
 {
-    std::vector<const literals::Field *> writable;
-    for (const literals::Field &f : literals::Fields)
-        if (f.edit != "HeroId")
-            writable.push_back(&f);
+    std::vector<const fixture::Field *> writable;
+    for (const fixture::Field &f : fixture::Fields)
+        writable.push_back(&f);
 
     constexpr std::uint64_t BaseSeed = 0x5A7E5EED;
     for (int round = 0; round < 25; ++round) {
@@ -322,7 +322,7 @@ void TestSaveFile::writesTouchOnlyTheirFields()
             SaveFile file = OpenSaveFile(str(path("slot")));
             for (int step = 0; step < writes; ++step) {
                 const int member = int(rng() % 6);
-                const literals::Field &f = *writable[rng() % writable.size()];
+                const fixture::Field &f = *writable[rng() % writable.size()];
                 std::int64_t value = 0;
                 switch (rng() % 5) {
                 case 0: value = std::int64_t(rng() % 256); break;
@@ -333,7 +333,7 @@ void TestSaveFile::writesTouchOnlyTheirFields()
                     value = (rng() & 1) ? std::numeric_limits<std::int32_t>::min()
                                         : std::numeric_limits<std::int32_t>::max();
                 }
-                const qsizetype offset = qsizetype(f.heroOffset) + 1024 * member;
+                const qsizetype offset = qsizetype(fixture::HeroBase + f.offset) + 1024 * member;
                 const LayoutRow &row = FieldOfEdit(f.edit);
                 file.WriteField(FieldOffset(member, row), row.width, value);
                 storeField(model, offset, f.bits, value);
@@ -343,7 +343,7 @@ void TestSaveFile::writesTouchOnlyTheirFields()
                          qPrintable(QStringLiteral("seed %1, step %2: %3 of member %4 reads %5 after writing %6")
                                         .arg(seed)
                                         .arg(step)
-                                        .arg(QString::fromUtf8(f.edit.data(), qsizetype(f.edit.size())))
+                                        .arg(QString::fromLatin1(f.edit))
                                         .arg(member)
                                         .arg(readBack)
                                         .arg(value)));
@@ -386,9 +386,7 @@ void TestSaveFile::openFailure()
     QFETCH(QString, message);
 
     // The unprivileged child must be able to enter the directory.
-    QVERIFY(QFile::setPermissions(m_dir->path(),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(testsupport::openToChildUser(m_dir->path()));
     const QString name = QStringLiteral("konung3.sa0");
     const QByteArray content = noise(1136918, 1);
     if (fixture == "directory") {

@@ -1,11 +1,12 @@
 // lib
-#include "layoutliterals.h"
+#include "savefixture.h"
 #include "savelayout.h"
 
 // Qt
 #include <QTest>
 
 // Std
+#include <optional>
 #include <set>
 #include <string>
 
@@ -24,6 +25,14 @@ QStringList toList(const EditOrder &order)
 const LayoutRow &libraryRow(std::string_view edit)
 {
     return edit == "HeroId" ? HeroId : FieldOfEdit(edit);
+}
+
+// The known fields with HeroId, which no edit shows.
+QList<fixture::Field> knownFields()
+{
+    QList<fixture::Field> fields(std::begin(fixture::Fields), std::end(fixture::Fields));
+    fields.append({"HeroId", fixture::HeroIdOffset, 8});
+    return fields;
 }
 
 } // namespace
@@ -50,9 +59,8 @@ void TestSaveLayout::fieldPlacement_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<uint>("heroOffset");
     QTest::addColumn<int>("bits");
-    for (const literals::Field &f : literals::Fields)
-        QTest::newRow(std::string(f.edit).c_str())
-            << QString::fromUtf8(f.edit.data(), qsizetype(f.edit.size())) << f.heroOffset << f.bits;
+    for (const fixture::Field &f : knownFields())
+        QTest::newRow(f.edit) << QString::fromLatin1(f.edit) << uint(fixture::HeroBase + f.offset) << f.bits;
 }
 
 // Member k's field lies exactly 1024 * k after the hero's, for every member.
@@ -81,18 +89,28 @@ void TestSaveLayout::tableHoldsExactlyTheKnownFields()
     for (const LayoutRow &row : SaveLayout) {
         const std::string_view name = row.edit.empty() ? std::string_view("HeroId") : row.edit;
         QVERIFY2(seen.insert(name).second, ("field listed twice: " + std::string(name)).c_str());
-        const literals::Field *known = nullptr;
-        for (const literals::Field &f : literals::Fields)
+        std::optional<fixture::Field> known;
+        for (const fixture::Field &f : knownFields())
             if (f.edit == name)
-                known = &f;
+                known = f;
         QVERIFY2(known, ("field not in the game's layout: " + std::string(name)).c_str());
-        QCOMPARE(FieldOffset(0, row), std::uint64_t{known->heroOffset});
+        QCOMPARE(FieldOffset(0, row), std::uint64_t(fixture::HeroBase + known->offset));
         if (name != "HeroId")
             (row.width == FieldWidth::Word ? words : bytes)++;
     }
     QCOMPARE(words, 6);
     QCOMPARE(bytes, 36);
     QCOMPARE(FieldOffset(0, HeroId), std::uint64_t{1136909});
+    // The hero's word fields, by the word numbers the file format gives.
+    for (auto [edit, word] : {std::pair{"ZOLOTO", 568395},
+                              {"Edit1", 568408},
+                              {"Edit3", 568410},
+                              {"Edit2", 568411},
+                              {"Edit35", 568418},
+                              {"Edit36", 568419}}) {
+        QCOMPARE(FieldOfEdit(edit).width, FieldWidth::Word);
+        QCOMPARE(FieldOffset(0, FieldOfEdit(edit)), std::uint64_t(2 * word));
+    }
     QCOMPARE(PartySizeOffset, std::uint64_t{285805});
     // HeroId is shown by no edit.
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)FieldOfEdit(""));

@@ -48,13 +48,6 @@ int openDescriptors()
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
-bool openToChildUser(const QString &dir)
-{
-    return QFile::setPermissions(dir,
-                                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                     | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-}
-
 // Works in a directory for one scope, as the program works in the game's.
 class CurrentDir
 {
@@ -158,7 +151,7 @@ void TestSaveSlots::probeSlot()
     QFETCH(bool, unprivileged);
     QFETCH(bool, available);
 
-    QVERIFY(openToChildUser(m_dir->path()));
+    QVERIFY(testsupport::openToChildUser(m_dir->path()));
     const QString path = m_dir->filePath(file);
     QByteArray content;
     if (fixture == "directory") {
@@ -298,7 +291,7 @@ void TestSaveSlots::catalogFailure()
     QFETCH(int, code);
     QFETCH(QString, message);
 
-    QVERIFY(openToChildUser(m_dir->path()));
+    QVERIFY(testsupport::openToChildUser(m_dir->path()));
     const QString path = m_dir->filePath("konung3.sav");
     const QByteArray catalog = field("Name") + field("Other") + "\r\n";
     if (fixture == "directory") {

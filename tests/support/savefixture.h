@@ -3,6 +3,9 @@
 // field's offset inside the record as the file format gives it.
 #pragma once
 
+// lib
+#include "files.h"
+
 // Qt
 #include <QByteArray>
 #include <QFile>
@@ -49,18 +52,6 @@ inline int byteAt(const QByteArray &bytes, qint64 offset)
 inline int wordAt(const QByteArray &bytes, qint64 offset)
 {
     return byteAt(bytes, offset) | (byteAt(bytes, offset + 1) << 8);
-}
-
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The 42 edit-bound fields: edit name, offset inside the record, width in

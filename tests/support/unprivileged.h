@@ -142,8 +142,14 @@ inline ChildOutcome runUnprivileged(const QString &dir, const std::function<int(
     return {};
 }
 
-// Makes a fixture file writable again when the scope ends, so QTemporaryDir can
-// clean up and later rows start from a known state.
+// Lets user 65534 enter and read the folder (mode 0755).
+[[nodiscard]] inline bool openToChildUser(const QString &dir)
+{
+    return ::chmod(dir.toLocal8Bit().constData(), 0755) == 0;
+}
+
+// Puts a fixture file or folder back to the given mode when the scope ends,
+// so QTemporaryDir can clean up and later rows start from a known state.
 class ModeRestorer
 {
 public:
@@ -157,7 +163,7 @@ public:
     ~ModeRestorer()
     {
         struct stat info = {};
-        if (::lstat(m_path.constData(), &info) == 0 && S_ISREG(info.st_mode))
+        if (::lstat(m_path.constData(), &info) == 0 && !S_ISLNK(info.st_mode))
             ::chmod(m_path.constData(), m_mode);
     }
 

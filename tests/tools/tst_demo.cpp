@@ -1,4 +1,5 @@
 // lib
+#include "files.h"
 #include "savefile.h"
 #include "saveslots.h"
 #include "unprivileged.h"
@@ -24,23 +25,13 @@
 #include <unistd.h>
 
 using namespace savegame;
+using fixture::modeOf;
+using fixture::readFile;
 
 namespace {
 
 const QStringList SlotNames{"konung3.sa0", "konung3.sa1", "konung3.sa2", "konung3.sa3", "konung3.sa4", "konung3.sa5",
                             "konung3.sa6", "konung3.sa7", "konung3.sa8", "konung3.sa9", "konung3.saa"};
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info = {};
-    return ::stat(path.toLocal8Bit().constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
-}
 
 // Windows-1251 as far as Russian text goes; a null string for anything else.
 QString fromCp1251(const QByteArray &bytes)
@@ -86,13 +77,6 @@ QString compareFolders(const QString &a, const QString &b)
     return {};
 }
 
-bool openToChildUser(const QString &dir)
-{
-    return QFile::setPermissions(dir,
-                                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                     | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-}
-
 } // namespace
 
 class TestDemo : public QObject
@@ -136,7 +120,7 @@ void TestDemo::sameFolderEveryRun()
     QTemporaryDir first;
     QTemporaryDir second;
     QVERIFY(first.isValid() && second.isValid());
-    QVERIFY(openToChildUser(second.path()));
+    QVERIFY(testsupport::openToChildUser(second.path()));
     const QString game = second.filePath("game");
     QVERIFY(QDir().mkdir(game));
     QVERIFY(testsupport::giveToChildUser(game));
@@ -209,7 +193,7 @@ void TestDemo::folderLooksLikeTheGame()
     QVERIFY2(present.size() >= 6 && present.size() <= 10, qPrintable("slots present: " + present.join(' ')));
     QVERIFY2(readOnly.size() == 1, qPrintable("read-only slots: " + readOnly.join(' ')));
 
-    QVERIFY(openToChildUser(dir.path()));
+    QVERIFY(testsupport::openToChildUser(dir.path()));
     const testsupport::ChildOutcome probes = testsupport::runUnprivileged(dir.path(), [] {
         int available = 0;
         for (SaveSlot slot = 0; slot < 11; ++slot)

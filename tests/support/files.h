@@ -1,0 +1,34 @@
+// Whole-file reads and writes and mode bits, for fixtures and checks.
+#pragma once
+
+// Qt
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// POSIX
+#include <sys/stat.h>
+
+namespace fixture {
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// The file's bytes; empty when it cannot be read.
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The permission bits, or mode_t(-1) when the file cannot be looked at.
+inline mode_t modeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
+}
+
+} // namespace fixture
