@@ -54,40 +54,42 @@ void SaveFile::CloseSaveFile() noexcept
         ::close(std::exchange(m_fd, -1));
 }
 
-void SaveFile::readExactly(std::uint64_t offset, unsigned char *into, std::size_t size) const
+namespace {
+
+// Repeats a positioned transfer until `size` bytes have moved, also after an
+// interruption. A transfer that moves nothing raises `whenNothingMoved`: the
+// end of the file for a read, a full disk for a write.
+template <class Transfer>
+void transferExactly(int fd, std::uint64_t offset, std::size_t size, int whenNothingMoved, Transfer transfer)
 {
-    if (m_fd < 0)
+    if (fd < 0)
         throw IoError(EBADF);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::pread(m_fd, into + done, size - done, static_cast<off_t>(offset + done));
-        if (got < 0) {
+        const ssize_t moved = transfer(done, static_cast<off_t>(offset + done));
+        if (moved < 0) {
             if (errno == EINTR)
                 continue;
             throw IoError::fromErrno(errno);
         }
-        if (got == 0)
-            throw IoError(IoError::ReadBeyondEnd);
-        done += static_cast<std::size_t>(got);
+        if (moved == 0)
+            throw IoError(whenNothingMoved);
+        done += static_cast<std::size_t>(moved);
     }
+}
+
+} // namespace
+
+void SaveFile::readExactly(std::uint64_t offset, unsigned char *into, std::size_t size) const
+{
+    transferExactly(m_fd, offset, size, IoError::ReadBeyondEnd,
+                    [&](std::size_t done, off_t at) { return ::pread(m_fd, into + done, size - done, at); });
 }
 
 void SaveFile::writeExactly(std::uint64_t offset, const unsigned char *from, std::size_t size) const
 {
-    if (m_fd < 0)
-        throw IoError(EBADF);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::pwrite(m_fd, from + done, size - done, static_cast<off_t>(offset + done));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            throw IoError::fromErrno(errno);
-        }
-        if (put == 0)
-            throw IoError(IoError::DiskFull);
-        done += static_cast<std::size_t>(put);
-    }
+    transferExactly(m_fd, offset, size, IoError::DiskFull,
+                    [&](std::size_t done, off_t at) { return ::pwrite(m_fd, from + done, size - done, at); });
 }
 
 std::uint8_t SaveFile::ReadByteField(std::uint64_t offset) const

@@ -28,24 +28,33 @@ inline constexpr int MemberCount = 6;
 inline constexpr std::uint32_t MemberRecordSize = 1024;
 inline constexpr std::uint64_t PartySizeOffset = 285805;
 
-// Ordered by offset in the record.
+// Ordered by offset in the record, a line for each group of fields.
+// clang-format off
 inline constexpr std::array<LayoutRow, 43> SaveLayout{{
-    {"ZOLOTO", 0, FieldWidth::Word},   {"OHAR", 12, FieldWidth::Byte},    {"Edit1", 26, FieldWidth::Word},
-    {"Edit3", 30, FieldWidth::Word},   {"Edit2", 32, FieldWidth::Word},   {"Edit35", 46, FieldWidth::Word},
-    {"Edit36", 48, FieldWidth::Word},  {"ZOU", 50, FieldWidth::Byte},     {"ZOO", 51, FieldWidth::Byte},
-    {"ZOYA", 52, FieldWidth::Byte},    {"ZOH", 53, FieldWidth::Byte},     {"Edit4", 54, FieldWidth::Byte},
-    {"Edit5", 55, FieldWidth::Byte},   {"Edit6", 56, FieldWidth::Byte},   {"Edit7", 57, FieldWidth::Byte},
-    {"Edit8", 58, FieldWidth::Byte},   {"Edit9", 59, FieldWidth::Byte},   {"Edit10", 60, FieldWidth::Byte},
-    {"Edit11", 61, FieldWidth::Byte},  {"Edit12", 62, FieldWidth::Byte},  {"Edit13", 63, FieldWidth::Byte},
-    {"Edit14", 64, FieldWidth::Byte},  {"Edit15", 65, FieldWidth::Byte},  {"Edit16", 66, FieldWidth::Byte},
-    {"Edit17", 67, FieldWidth::Byte},  {"Edit18", 68, FieldWidth::Byte},  {"Edit19", 69, FieldWidth::Byte},
-    {"Edit20", 70, FieldWidth::Byte},  {"Edit21", 71, FieldWidth::Byte},  {"Edit22", 72, FieldWidth::Byte},
-    {"Edit23", 73, FieldWidth::Byte},  {"Edit24", 74, FieldWidth::Byte},  {"Edit25", 75, FieldWidth::Byte},
-    {"Edit26", 76, FieldWidth::Byte},  {"LOV", 106, FieldWidth::Byte},    {"HAR", 107, FieldWidth::Byte},
-    {"SIL", 108, FieldWidth::Byte},    {"VIN", 109, FieldWidth::Byte},    {"ATAKA", 112, FieldWidth::Byte},
-    {"ONAV", 116, FieldWidth::Byte},   {"", 119, FieldWidth::Byte}, // HeroId: read for the hero only, never written
-    {"UROVEN", 123, FieldWidth::Byte}, {"BRONYA", 127, FieldWidth::Byte},
+    {"ZOLOTO", 0, FieldWidth::Word},                                      // gold
+    {"OHAR", 12, FieldWidth::Byte},                                       // free attribute points
+    {"Edit1", 26, FieldWidth::Word}, {"Edit3", 30, FieldWidth::Word},     // first and second weapon
+    {"Edit2", 32, FieldWidth::Word},                                      // armour
+    {"Edit35", 46, FieldWidth::Word}, {"Edit36", 48, FieldWidth::Word},   // left and right quick-access slots
+    {"ZOU", 50, FieldWidth::Byte}, {"ZOO", 51, FieldWidth::Byte},         // protections: blows, fire,
+    {"ZOYA", 52, FieldWidth::Byte}, {"ZOH", 53, FieldWidth::Byte},        // poison, chaos
+    {"Edit4", 54, FieldWidth::Byte}, {"Edit5", 55, FieldWidth::Byte},     // 23 skills
+    {"Edit6", 56, FieldWidth::Byte}, {"Edit7", 57, FieldWidth::Byte}, {"Edit8", 58, FieldWidth::Byte},
+    {"Edit9", 59, FieldWidth::Byte}, {"Edit10", 60, FieldWidth::Byte}, {"Edit11", 61, FieldWidth::Byte},
+    {"Edit12", 62, FieldWidth::Byte}, {"Edit13", 63, FieldWidth::Byte}, {"Edit14", 64, FieldWidth::Byte},
+    {"Edit15", 65, FieldWidth::Byte}, {"Edit16", 66, FieldWidth::Byte}, {"Edit17", 67, FieldWidth::Byte},
+    {"Edit18", 68, FieldWidth::Byte}, {"Edit19", 69, FieldWidth::Byte}, {"Edit20", 70, FieldWidth::Byte},
+    {"Edit21", 71, FieldWidth::Byte}, {"Edit22", 72, FieldWidth::Byte}, {"Edit23", 73, FieldWidth::Byte},
+    {"Edit24", 74, FieldWidth::Byte}, {"Edit25", 75, FieldWidth::Byte}, {"Edit26", 76, FieldWidth::Byte},
+    {"LOV", 106, FieldWidth::Byte}, {"HAR", 107, FieldWidth::Byte},       // agility, intellect,
+    {"SIL", 108, FieldWidth::Byte}, {"VIN", 109, FieldWidth::Byte},       // strength, endurance
+    {"ATAKA", 112, FieldWidth::Byte},                                     // attack
+    {"ONAV", 116, FieldWidth::Byte},                                      // free skill points
+    {"", 119, FieldWidth::Byte},                                          // HeroId: the hero's only, never written
+    {"UROVEN", 123, FieldWidth::Byte},                                    // level
+    {"BRONYA", 127, FieldWidth::Byte},                                    // armour rating
 }};
+// clang-format on
 
 inline constexpr LayoutRow HeroId = SaveLayout[40];
 

@@ -5,6 +5,7 @@
 #include "activation.h"
 #include "boxwatcher.h"
 #include "charactereditor.h"
+#include "enterkeys.h"
 #include "paths.h"
 #include "savefixture.h"
 #include "slotchooser.h"
@@ -185,13 +186,7 @@ private slots:
         QCOMPARE(active(), form2.get());
     }
 
-    void enterOnASlotButtonReachedWithTab_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-    }
+    void enterOnASlotButtonReachedWithTab_data() { fixture::addEnterKeyRows(); }
     void enterOnASlotButtonReachedWithTab()
     {
         QFETCH(int, key);

@@ -4,6 +4,7 @@
 // lib
 #include "boxwatcher.h"
 #include "editorfixture.h"
+#include "enterkeys.h"
 #include "savefixture.h"
 
 // Qt
@@ -501,13 +502,7 @@ private slots:
         QVERIFY2(readFile(f->gamePath(save)) == before, "the read-only file must stay as it was");
     }
 
-    void enterPressesTheFocusedButton_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-    }
+    void enterPressesTheFocusedButton_data() { fixture::addEnterKeyRows(); }
     void enterPressesTheFocusedButton()
     {
         QFETCH(int, key);
