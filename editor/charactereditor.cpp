@@ -23,11 +23,13 @@ namespace {
 constexpr std::string_view SettingSection = "param";
 constexpr std::string_view SettingKey = "cb1";
 
-} // namespace
+QString itemWarningText()
+{
+    return QStringLiteral("Некорректное изменение этих параметров может привести к неприятным последствиям, "
+                          "подробности в readme.txt. Продолжить?");
+}
 
-const QString CharacterEditor::ItemWarningText
-    = QStringLiteral("Некорректное изменение этих параметров может привести к неприятным последствиям, "
-                     "подробности в readme.txt. Продолжить?");
+} // namespace
 
 CharacterEditor::CharacterEditor(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -217,7 +219,7 @@ void CharacterEditor::guardItemFields()
 {
     platform::Answer answer = platform::Answer::None;
     if (m_itemEditMode == 0 && CheckBox1->isChecked())
-        answer = platform::AskWarning(ItemWarningText);
+        answer = platform::AskWarning(itemWarningText());
 
     if (answer == platform::Answer::Yes) {
         CheckBox1->setChecked(true);

@@ -47,7 +47,6 @@ public:
     [[nodiscard]] bool hasSettingsHandle() const noexcept { return m_settings.has_value(); }
 
     [[nodiscard]] static QString aboutText();
-    static const QString ItemWarningText;
 
     // The window's activation: clears the member choice, offers the party's
     // member buttons, applies the stored setting and hands out the hints.

@@ -253,10 +253,15 @@ private slots:
 
         // The user goes to another program and comes back: the toolkit's
         // notices arrive, but the active window did not change.
+        form2->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form2.get()));
+        QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton1"))->isChecked());
         QEvent deactivate(QEvent::WindowDeactivate);
         QApplication::sendEvent(form2.get(), &deactivate);
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(form2.get(), &activate);
+        // The notices are judged once their burst has been delivered.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton1"))->isChecked());
         QCOMPARE(active(), form2.get());
     }

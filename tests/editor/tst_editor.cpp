@@ -452,6 +452,7 @@ private slots:
         f->click(f->w("Button1"));
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].text, message);
+        QCOMPARE(boxes.seen[0].format, Qt::PlainText); // the typed text is shown as typed
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
         QVERIFY2(readFile(f->gamePath(save)) == bytes, "the file must stay byte for byte as it was");
         QCOMPARE(f->edit(edit.toLatin1().constData())->text(), text);

@@ -89,7 +89,9 @@ private slots:
             const SeenBox &seen = boxes.seen[0];
             QCOMPARE(seen.title, QStringLiteral("Warning"));
             QCOMPARE(seen.icon, QMessageBox::Warning);
-            QCOMPARE(seen.text, CharacterEditor::ItemWarningText);
+            QCOMPARE(seen.text,
+                     QStringLiteral("Некорректное изменение этих параметров может привести к неприятным "
+                                    "последствиям, подробности в readme.txt. Продолжить?"));
             QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
             QCOMPARE(seen.defaultButton, QStringLiteral("Yes"));
         }

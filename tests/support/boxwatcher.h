@@ -19,6 +19,7 @@ struct SeenBox
 {
     QString title;
     QString text;
+    Qt::TextFormat format = Qt::AutoText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     QString defaultButton;
@@ -51,6 +52,7 @@ private:
         SeenBox s;
         s.title = box->windowTitle();
         s.text = box->text();
+        s.format = box->textFormat();
         s.icon = box->icon();
         for (QAbstractButton *b : box->buttons())
             s.buttons << b->text();
