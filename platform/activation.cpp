@@ -21,10 +21,10 @@ WindowActivation::WindowActivation()
     qApp->installEventFilter(this);
 }
 
-void WindowActivation::addWindow(QWidget *window, std::function<void()> formActivate)
+void WindowActivation::addWindow(QWidget *window, std::function<void()> onActivated)
 {
     std::erase_if(m_windows, [](const Entry &e) { return e.window.isNull(); });
-    m_windows.push_back({window, std::move(formActivate)});
+    m_windows.push_back({window, std::move(onActivated)});
 }
 
 bool WindowActivation::isTracked(const QWidget *window) const
@@ -61,8 +61,8 @@ void WindowActivation::enter(QWidget *window)
         return;
     m_active = window;
     for (const Entry &e : m_windows) {
-        if (e.window == window && e.formActivate) {
-            const auto activate = e.formActivate; // the handler may add windows
+        if (e.window == window && e.onActivated) {
+            const auto activate = e.onActivated; // the handler may add windows
             RunHandler(activate);
             return;
         }

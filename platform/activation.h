@@ -17,16 +17,17 @@ namespace platform {
 // when a hidden window hands over to the one left. Qt's own activation
 // notices come late and also fire when one of our boxes closes or when the
 // user returns from another program, so the active window is tracked here,
-// fed by our own show and hide calls, by mouse presses (which activate
-// their window before the pressed control reacts, as on Windows) and by
-// the toolkit's notices for changes it alone sees (the keyboard, the
-// window manager), judged once a burst of them has been delivered.
+// fed by our own show and hide calls, by mouse presses and by the toolkit's
+// notices for changes it alone sees (the keyboard, the window manager),
+// judged once a burst of them has been delivered. A press activates its
+// window before the pressed control reacts; a control that the activation
+// has only just enabled does not take that press.
 class WindowActivation : public QObject
 {
 public:
     static WindowActivation &instance();
 
-    void addWindow(QWidget *window, std::function<void()> formActivate);
+    void addWindow(QWidget *window, std::function<void()> onActivated);
 
     // Makes the window visible, brings it to the front and makes it the
     // active window; its activation runs before this returns.
@@ -50,7 +51,7 @@ private:
     struct Entry
     {
         QPointer<QWidget> window;
-        std::function<void()> formActivate;
+        std::function<void()> onActivated;
     };
     std::vector<Entry> m_windows;
     QPointer<QWidget> m_active;

@@ -25,7 +25,7 @@ void prepare(QMessageBox &box, const QString &caption, const QString &text)
 {
     box.setWindowTitle(caption);
     box.setTextFormat(Qt::PlainText);
-    // Windows boxes break lines at a lone CR as well.
+    // The program's texts end their lines with a lone CR; Qt breaks at LF.
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box.setText(shown);

@@ -9,7 +9,8 @@ class QWidget;
 namespace platform {
 
 // Registers metric-compatible substitutes with Cyrillic glyphs for the
-// Windows fonts the layouts name. Call once before the first window.
+// fonts the layouts name (MS Sans Serif, Arial, Verdana, Trebuchet MS),
+// which a Linux system seldom has. Call once before the first window.
 void InstallFontSubstitutes();
 
 // Applies what the .ui files cannot say themselves, from dynamic

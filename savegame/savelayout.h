@@ -26,6 +26,8 @@ using MemberIndex = int; // 0 the hero, 1 to 5 fighters 2 to 6
 
 inline constexpr int MemberCount = 6;
 inline constexpr std::uint32_t MemberRecordSize = 1024;
+// The hero's record; the fighters' follow it.
+inline constexpr std::uint64_t HeroRecordOffset = 1136790;
 inline constexpr std::uint64_t PartySizeOffset = 285805;
 
 // Ordered by offset in the record, a line for each group of fields.
@@ -62,7 +64,7 @@ inline constexpr LayoutRow HeroId = SaveLayout[40];
 {
     if (member < 0 || member >= MemberCount)
         throw std::out_of_range("member index out of range");
-    return 1136790 + std::uint64_t{MemberRecordSize} * static_cast<std::uint64_t>(member);
+    return HeroRecordOffset + std::uint64_t{MemberRecordSize} * static_cast<std::uint64_t>(member);
 }
 
 [[nodiscard]] constexpr std::uint64_t FieldOffset(MemberIndex member, const LayoutRow &field)

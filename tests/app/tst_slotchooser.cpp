@@ -42,8 +42,8 @@ class TestSlotChooser : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> game, settings;
-    std::unique_ptr<CharacterEditor> form2;
-    std::unique_ptr<SlotChooser> form1;
+    std::unique_ptr<CharacterEditor> editorWindow;
+    std::unique_ptr<SlotChooser> chooser;
     QString previousDir;
 
     QString slotPath(int slot) const
@@ -58,9 +58,9 @@ private:
     }
     QPushButton *slotButton(int slot) const
     {
-        return form1->findChild<QPushButton *>(QStringLiteral("Button%1").arg(slot + 1));
+        return chooser->findChild<QPushButton *>(QStringLiteral("Button%1").arg(slot + 1));
     }
-    template <class T = QWidget> T *editor(const QString &name) const { return form2->findChild<T *>(name); }
+    template <class T = QWidget> T *editor(const QString &name) const { return editorWindow->findChild<T *>(name); }
     QList<bool> slotsEnabled() const
     {
         QList<bool> states;
@@ -79,14 +79,14 @@ private slots:
         previousDir = QDir::currentPath();
         QDir::setCurrent(game->path());
         platform::SetExecutableDirForTesting(settings->path());
-        form2 = std::make_unique<CharacterEditor>();
-        form1 = std::make_unique<SlotChooser>(*form2);
+        editorWindow = std::make_unique<CharacterEditor>();
+        chooser = std::make_unique<SlotChooser>(*editorWindow);
         QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")), catalog({"zero", "one"})));
     }
     void cleanup()
     {
-        form1.reset();
-        form2.reset();
+        chooser.reset();
+        editorWindow.reset();
         platform::SetExecutableDirForTesting(QString());
         QDir::setCurrent(previousDir);
     }
@@ -111,13 +111,13 @@ private slots:
             QVERIFY(QFile::setPermissions(slotPath(slot), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         QDir(game->path()).mkdir(QStringLiteral("konung3.sa4")); // a directory is no save
         QCOMPARE(slotsEnabled(), QList<bool>(11, false));
-        platform::WindowActivation::instance().showWindow(form1.get());
+        platform::WindowActivation::instance().showWindow(chooser.get());
         QList<bool> expected(11, false);
         for (int slot : present)
             expected[slot] = !readOnly.contains(slot);
         QCOMPARE(slotsEnabled(), expected);
-        QVERIFY(!form2->isVisible());
-        QVERIFY(form2->saveFileName().isEmpty());
+        QVERIFY(!editorWindow->isVisible());
+        QVERIFY(editorWindow->saveFileName().isEmpty());
     }
 
     void slotButtonOpensTheEditorOnItsSlot()
@@ -125,13 +125,13 @@ private slots:
         putSave(3, 4);
         QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")),
                           catalog({"zero", "one", "two", "\xD2\xF0\xE8 <b>x</b>"})));
-        platform::WindowActivation::instance().showWindow(form1.get());
+        platform::WindowActivation::instance().showWindow(chooser.get());
         BoxWatcher boxes;
         click(slotButton(3));
         QVERIFY(boxes.seen.isEmpty());
-        QVERIFY(form2->isVisible());
-        QCOMPARE(active(), form2.get());
-        QCOMPARE(form2->saveFileName(), QStringLiteral("konung3.sa3"));
+        QVERIFY(editorWindow->isVisible());
+        QCOMPARE(active(), editorWindow.get());
+        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa3"));
         // Windows-1251 decoded, and shown as plain text.
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("Три <b>x</b>"));
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->textFormat(), Qt::PlainText);
@@ -142,22 +142,22 @@ private slots:
     void clickingIntoTheOtherWindowActivatesIt()
     {
         putSave(0, 2);
-        platform::WindowActivation::instance().showWindow(form1.get());
+        platform::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(0));
-        QCOMPARE(active(), form2.get());
+        QCOMPARE(active(), editorWindow.get());
         click(editor(QStringLiteral("RadioButton2")));
         QCOMPARE(editor<QLabel>(QStringLiteral("Label10"))->text(), QStringLiteral("Боец 2"));
 
         // A slot file appears; only the chooser's next activation sees it.
         putSave(6, 1);
         QVERIFY(!slotButton(6)->isEnabled());
-        click(form1->findChild<QLabel *>(QStringLiteral("Label8")));
-        QCOMPARE(active(), form1.get());
+        click(chooser->findChild<QLabel *>(QStringLiteral("Label8")));
+        QCOMPARE(active(), chooser.get());
         QVERIFY(slotButton(6)->isEnabled());
 
         // Back into the editor: its activation clears the choice.
         click(editor(QStringLiteral("Label9")));
-        QCOMPARE(active(), form2.get());
+        QCOMPARE(active(), editorWindow.get());
         QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton2"))->isChecked());
         QCOMPARE(editor<QLabel>(QStringLiteral("Label10"))->text(), QString());
     }
@@ -165,9 +165,9 @@ private slots:
     void aClickOnADisabledSlotOnlyActivatesTheChooser()
     {
         putSave(0, 1);
-        platform::WindowActivation::instance().showWindow(form1.get());
+        platform::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(0));
-        QCOMPARE(active(), form2.get());
+        QCOMPARE(active(), editorWindow.get());
 
         // The file appears while the editor is the active window: the press
         // on its still disabled button runs the chooser's activation, which
@@ -175,15 +175,15 @@ private slots:
         putSave(5, 1);
         QVERIFY(!slotButton(5)->isEnabled());
         click(slotButton(5));
-        QCOMPARE(active(), form1.get());
+        QCOMPARE(active(), chooser.get());
         QVERIFY(slotButton(5)->isEnabled());
-        QCOMPARE(form2->saveFileName(), QStringLiteral("konung3.sa0"));
+        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa0"));
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("zero"));
 
         // Enabled at the next press, it opens its slot.
         click(slotButton(5));
-        QCOMPARE(form2->saveFileName(), QStringLiteral("konung3.sa5"));
-        QCOMPARE(active(), form2.get());
+        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa5"));
+        QCOMPARE(active(), editorWindow.get());
     }
 
     void enterOnASlotButtonReachedWithTab_data() { fixture::addEnterKeyRows(); }
@@ -193,16 +193,16 @@ private slots:
         QFETCH(int, modifiers);
         putSave(2, 1);
         putSave(7, 3);
-        platform::WindowActivation::instance().showWindow(form1.get());
+        platform::WindowActivation::instance().showWindow(chooser.get());
         // Tab goes from one enabled slot button to the next.
         slotButton(2)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(slotButton(2), Qt::Key_Tab);
-        QCOMPARE(form1->focusWidget(), slotButton(7));
-        QVERIFY(!form2->isVisible());
+        QCOMPARE(chooser->focusWidget(), slotButton(7));
+        QVERIFY(!editorWindow->isVisible());
 
-        QTest::keyClick(form1->focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QVERIFY(form2->isVisible());
-        QCOMPARE(form2->saveFileName(), QStringLiteral("konung3.sa7"));
+        QTest::keyClick(chooser->focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(editorWindow->isVisible());
+        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa7"));
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QString());
         QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton3"))->isEnabled());
         QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton4"))->isEnabled());
@@ -214,7 +214,7 @@ private slots:
         putSave(4, 2);
         QVERIFY(
             writeFile(game->filePath(QStringLiteral("konung3.sav")), catalog({"zero", "one", "two", "three", "four"})));
-        platform::WindowActivation::instance().showWindow(form1.get());
+        platform::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(1));
         click(editor(QStringLiteral("RadioButton6")));
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("one"));
@@ -222,8 +222,8 @@ private slots:
         putSave(8, 1); // the chooser's activation on the way enables it
         click(slotButton(4));
         QVERIFY(slotButton(8)->isEnabled());
-        QCOMPARE(form2->saveFileName(), QStringLiteral("konung3.sa4"));
-        QCOMPARE(active(), form2.get());
+        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa4"));
+        QCOMPARE(active(), editorWindow.get());
         QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton6"))->isChecked());
         QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton2"))->isEnabled());
         QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton3"))->isEnabled());
@@ -238,12 +238,12 @@ private slots:
     void boxesAndOtherProgramsRunNoActivation()
     {
         putSave(0, 2);
-        platform::WindowActivation::instance().showWindow(form1.get());
+        platform::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(0));
         click(editor(QStringLiteral("RadioButton1")));
 
         // An error box of the editor opens and closes.
-        form2->findChild<QLineEdit *>(QStringLiteral("UROVEN"))->setText(QStringLiteral("bad"));
+        editorWindow->findChild<QLineEdit *>(QStringLiteral("UROVEN"))->setText(QStringLiteral("bad"));
         {
             BoxWatcher boxes;
             click(editor(QStringLiteral("Button1")));
@@ -253,30 +253,30 @@ private slots:
 
         // The user goes to another program and comes back: the toolkit's
         // notices arrive, but the active window did not change.
-        form2->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form2.get()));
+        editorWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editorWindow.get()));
         QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton1"))->isChecked());
         QEvent deactivate(QEvent::WindowDeactivate);
-        QApplication::sendEvent(form2.get(), &deactivate);
+        QApplication::sendEvent(editorWindow.get(), &deactivate);
         QEvent activate(QEvent::WindowActivate);
-        QApplication::sendEvent(form2.get(), &activate);
+        QApplication::sendEvent(editorWindow.get(), &activate);
         // The notices are judged once their burst has been delivered.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton1"))->isChecked());
-        QCOMPARE(active(), form2.get());
+        QCOMPARE(active(), editorWindow.get());
     }
 
     void failedEditorActivationStillShowsTheName()
     {
         putSave(2, 1);
         QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")), catalog({"a", "b", "c"})));
-        platform::WindowActivation::instance().showWindow(form1.get());
+        platform::WindowActivation::instance().showWindow(chooser.get());
         QFile::remove(game->filePath(QStringLiteral("konung3.sa2"))); // deleted after the probe
         BoxWatcher boxes;
         click(slotButton(2));
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].text, QStringLiteral("File not found."));
-        QVERIFY(form2->isVisible());
+        QVERIFY(editorWindow->isVisible());
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("c"));
         QVERIFY(slotButton(2)->isEnabled());
     }
@@ -286,14 +286,14 @@ private slots:
         QFile::remove(game->filePath(QStringLiteral("konung3.sav")));
         putSave(0, 1);
         putSave(1, 1);
-        platform::WindowActivation::instance().showWindow(form1.get());
+        platform::WindowActivation::instance().showWindow(chooser.get());
         BoxWatcher boxes;
         click(slotButton(0));
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].text, QStringLiteral("File not found."));
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Velmora"));
-        QVERIFY(form2->isVisible());
-        QCOMPARE(form2->saveFileName(), QStringLiteral("konung3.sa0"));
+        QVERIFY(editorWindow->isVisible());
+        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa0"));
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("Label42"));
 
         QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")), catalog({"first", "second"})));
@@ -308,22 +308,22 @@ private slots:
     void closingTheEditorReactivatesTheChooser()
     {
         putSave(0, 1);
-        platform::WindowActivation::instance().showWindow(form1.get());
+        platform::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(0));
         putSave(7, 1);
         click(editor(QStringLiteral("Button2")));
-        QVERIFY(!form2->isVisible());
-        QCOMPARE(active(), form1.get());
+        QVERIFY(!editorWindow->isVisible());
+        QCOMPARE(active(), chooser.get());
         QVERIFY(slotButton(7)->isEnabled());
     }
 
     void aWindowManagerCloseDoesNotHideTheEditor()
     {
         putSave(0, 1);
-        platform::WindowActivation::instance().showWindow(form1.get());
+        platform::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(0));
-        QVERIFY(!form2->close());
-        QVERIFY(form2->isVisible());
+        QVERIFY(!editorWindow->close());
+        QVERIFY(editorWindow->isVisible());
     }
 };
 

@@ -22,12 +22,12 @@
 namespace {
 
 // The windows as the program builds them.
-std::unique_ptr<QWidget> createForm2()
+std::unique_ptr<QWidget> createCharacterEditor()
 {
     return std::make_unique<CharacterEditor>();
 }
 
-std::unique_ptr<QWidget> createForm1()
+std::unique_ptr<QWidget> createSlotChooser()
 {
     auto *editor = new CharacterEditor;
     auto window = std::make_unique<SlotChooser>(*editor);
@@ -37,7 +37,7 @@ std::unique_ptr<QWidget> createForm1()
 
 std::unique_ptr<QWidget> createWindow(const QString &name)
 {
-    return name == QLatin1String("Form1") ? createForm1() : createForm2();
+    return name == QLatin1String("Form1") ? createSlotChooser() : createCharacterEditor();
 }
 
 QWidget *control(const QWidget *window, const QString &name)
@@ -443,7 +443,7 @@ void TestLayouts::labelAlignment()
     QFETCH(QString, name);
     QFETCH(int, alignment);
 
-    const auto form = createForm2();
+    const auto form = createCharacterEditor();
     const auto *label = qobject_cast<QLabel *>(control(form.get(), name));
     QVERIFY(label);
     QCOMPARE(int(label->alignment()), alignment);
@@ -463,7 +463,7 @@ void TestLayouts::namesShowLiterally()
 {
     QFETCH(QString, name);
 
-    const auto form = createForm2();
+    const auto form = createCharacterEditor();
     auto *label = qobject_cast<QLabel *>(control(form.get(), name));
     QVERIFY(label);
     const QString markup = QStringLiteral("<b>x</b>");
