@@ -3,17 +3,92 @@
 
 // Qt
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+
+// Std
+#include <functional>
+
+// POSIX
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Root writes into any folder, so every answer that rests on permissions
+// is given by a forked child that first drops to the unprivileged user.
+// Returns what the job returned, or what went wrong, prefixed with "!".
+QString inUnprivilegedChild(const std::function<QString()> &job)
+{
+    constexpr uid_t Nobody = 65534;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return QStringLiteral("!pipe");
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return QStringLiteral("!fork");
+    if (pid == 0) {
+        ::close(fds[0]);
+        QByteArray answer;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            answer = "!cannot drop root";
+        else
+            answer = job().toUtf8();
+        const bool sent = ::write(fds[1], answer.constData(), static_cast<size_t>(answer.size())) == answer.size();
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray answer;
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        answer.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("!child ended abnormally");
+    return QString::fromUtf8(answer);
+}
+
+bool setMode(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+} // namespace
 
 class TestExePath : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+
     void isTheFolderOfTheRunningProgram();
     void testingOverrideAndRestore();
+
+    void settingsFilePathFor_data();
+    void settingsFilePathFor();
+    void settingsBesideExecutable_data();
+    void settingsBesideExecutable();
+    void settingsFileOfTheRunningCopy_data();
+    void settingsFileOfTheRunningCopy();
+
+private:
+    QTemporaryDir m_dir;
 };
+
+void TestExePath::initTestCase()
+{
+    QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
+    // The unprivileged child must reach the folders made inside.
+    QVERIFY2(setMode(m_dir.path(), 0755), "cannot open the test folder");
+}
 
 void TestExePath::isTheFolderOfTheRunningProgram()
 {
@@ -32,6 +107,124 @@ void TestExePath::testingOverrideAndRestore()
     QCOMPARE(platform::ExecutableDir(), QStringLiteral("/nonexistent/velmora"));
     platform::SetExecutableDirForTesting(QString());
     QCOMPARE(platform::ExecutableDir(), real);
+}
+
+void TestExePath::settingsFilePathFor_data()
+{
+    QTest::addColumn<bool>("besideExecutable");
+    QTest::addColumn<QString>("xdgConfigHome");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("beside the executable, whatever the environment")
+        << true << QStringLiteral("/home/player/.cfg") << QStringLiteral("/home/player")
+        << QStringLiteral("/games/velmora/kn3.ini");
+    QTest::newRow("XDG_CONFIG_HOME set") << false << QStringLiteral("/home/player/.cfg")
+                                         << QStringLiteral("/home/player")
+                                         << QStringLiteral("/home/player/.cfg/velmora/kn3.ini");
+    QTest::newRow("XDG_CONFIG_HOME with a trailing slash")
+        << false << QStringLiteral("/srv/config/") << QStringLiteral("/home/player")
+        << QStringLiteral("/srv/config/velmora/kn3.ini");
+    QTest::newRow("XDG_CONFIG_HOME unset") << false << QString() << QStringLiteral("/home/player")
+                                           << QStringLiteral("/home/player/.config/velmora/kn3.ini");
+    QTest::newRow("relative XDG_CONFIG_HOME is ignored")
+        << false << QStringLiteral("config") << QStringLiteral("/home/player")
+        << QStringLiteral("/home/player/.config/velmora/kn3.ini");
+    QTest::newRow("home is the root folder")
+        << false << QString() << QStringLiteral("/") << QStringLiteral("/.config/velmora/kn3.ini");
+}
+
+void TestExePath::settingsFilePathFor()
+{
+    QFETCH(bool, besideExecutable);
+    QFETCH(QString, xdgConfigHome);
+    QFETCH(QString, home);
+    QFETCH(QString, expected);
+    QCOMPARE(platform::SettingsFilePathFor(QStringLiteral("/games/velmora"), besideExecutable, xdgConfigHome, home),
+             expected);
+}
+
+void TestExePath::settingsBesideExecutable_data()
+{
+    QTest::addColumn<int>("mode"); // of the executable's folder; 0: it does not exist
+    QTest::addColumn<bool>("isInstallFolder");
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("writable folder") << 0777 << false << false << true;
+    QTest::newRow("writable folder through a symbolic link") << 0777 << false << true << true;
+    QTest::newRow("read-only folder") << 0555 << false << false << false;
+    QTest::newRow("writable but not searchable folder") << 0666 << false << false << false;
+    QTest::newRow("missing folder") << 0 << false << false << false;
+    QTest::newRow("the install folder, although writable") << 0777 << true << false << false;
+    QTest::newRow("the install folder through a symbolic link") << 0777 << true << true << false;
+}
+
+void TestExePath::settingsBesideExecutable()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, isInstallFolder);
+    QFETCH(bool, throughLink);
+    QFETCH(bool, expected);
+
+    const QString row
+        = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(row) && setMode(row, 0755));
+    const QString folder = row + QStringLiteral("/bin");
+    if (mode != 0)
+        QVERIFY(QDir().mkdir(folder) && setMode(folder, static_cast<mode_t>(mode)));
+    QString executableDir = folder;
+    if (throughLink) {
+        executableDir = row + QStringLiteral("/link");
+        QVERIFY(QFile::link(folder, executableDir));
+    }
+    const QString installFolder = isInstallFolder ? folder : QStringLiteral("/usr/bin");
+
+    const QString answer = inUnprivilegedChild([&] {
+        return platform::SettingsBesideExecutable(executableDir, installFolder) ? QStringLiteral("beside")
+                                                                                : QStringLiteral("elsewhere");
+    });
+    if (mode != 0)
+        QVERIFY(setMode(folder, 0755));
+    QCOMPARE(answer, expected ? QStringLiteral("beside") : QStringLiteral("elsewhere"));
+}
+
+// The whole rule as the editor uses it, on the folder of a copy.
+void TestExePath::settingsFileOfTheRunningCopy_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("xdgSet");
+    QTest::addColumn<QString>("expected"); // relative to the row's folder
+
+    QTest::newRow("copy in a writable folder") << 0777 << true << QStringLiteral("bin/kn3.ini");
+    QTest::newRow("copy in a read-only folder, XDG_CONFIG_HOME set")
+        << 0555 << true << QStringLiteral("config/velmora/kn3.ini");
+    QTest::newRow("copy in a read-only folder, XDG_CONFIG_HOME unset")
+        << 0555 << false << QStringLiteral("home/.config/velmora/kn3.ini");
+}
+
+void TestExePath::settingsFileOfTheRunningCopy()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, xdgSet);
+    QFETCH(QString, expected);
+
+    const QString row
+        = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    const QString folder = row + QStringLiteral("/bin");
+    QVERIFY(QDir().mkpath(folder) && setMode(row, 0755) && setMode(folder, static_cast<mode_t>(mode)));
+
+    const QString answer = inUnprivilegedChild([&] {
+        qputenv("HOME", QFile::encodeName(row + QStringLiteral("/home")));
+        if (xdgSet)
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(row + QStringLiteral("/config")));
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        platform::SetExecutableDirForTesting(folder);
+        return platform::SettingsFilePath();
+    });
+    QVERIFY(setMode(folder, 0755));
+    QCOMPARE(answer, row + QLatin1Char('/') + expected);
 }
 
 QTEST_GUILESS_MAIN(TestExePath)
