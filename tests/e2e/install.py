@@ -95,6 +95,13 @@ def edit_save_and_close(run, app, slot, unlock):
 
 def install(run, app, options):
     bin_dir = stage_install(run, options)
+    try:
+        use_installed_copy(run, app, bin_dir)
+    finally:
+        os.chmod(bin_dir, 0o755)  # so that the work folder can be removed without root
+
+
+def use_installed_copy(run, app, bin_dir):
     staged = os.path.join(bin_dir, 'velmora')
     config = os.path.join(app.home, '.config', 'velmora')
 
