@@ -1,35 +1,73 @@
-// Start-up: the slot chooser is the main window, the editor is created
-// hidden, and the program ends as soon as the slot chooser closes, also
-// while the editor is shown.
+// Start-up: the command line is read and the game folder entered before any
+// window exists; then the slot chooser is the main window, the editor is
+// created hidden, and the program ends as soon as the slot chooser closes,
+// also while the editor is shown.
 
 // lib
 #include "activation.h"
 #include "charactereditor.h"
+#include "commandline.h"
+#include "displayplatform.h"
 #include "messagebox.h"
 #include "slotchooser.h"
 #include "uistyle.h"
 
 // Qt
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 
 // Std
 #include <cstdio>
-#include <cstdlib>
 
-int main(int argc, char *argv[])
+namespace {
+
+void setUpApplication()
 {
-    // Without any display Qt aborts; say so plainly instead.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
-        std::fputs("velmora: no display to show the windows on (DISPLAY is not set).\n", stderr);
-        return 1;
-    }
-
-    QApplication app(argc, argv);
     // The program's title. Not set as Qt's display name as well: that would
     // be appended to every other caption, such as the "Warning" box's.
     QApplication::setApplicationName(QString::fromLatin1(platform::AppTitle));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    const StartRequest request = ReadCommandLine(arguments);
+    if (request.action == StartRequest::Action::PrintHelp || request.action == StartRequest::Action::PrintVersion) {
+        std::fputs(request.text.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
+    QString refusal = request.action == StartRequest::Action::Refuse ? request.text : QString();
+    if (refusal.isEmpty() && !request.gameFolder.isEmpty())
+        refusal = EnterGameFolder(request.gameFolder);
+
+    const bool display = platform::HasDisplay(platform::CurrentDisplayEnvironment());
+    if (!refusal.isEmpty()) {
+        std::fprintf(stderr, "velmora: %s\n", refusal.toLocal8Bit().constData());
+        if (display) {
+            platform::ApplyPreferredQtPlatform();
+            QApplication app(argc, argv);
+            setUpApplication();
+            platform::ShowErrorBox(refusal);
+        }
+        return ExitBadCommandLine;
+    }
+
+    // Without any display Qt aborts; say so plainly instead.
+    if (!display) {
+        std::fputs("velmora: no display to show the windows on (DISPLAY is not set).\n", stderr);
+        return 1;
+    }
+
+    platform::ApplyPreferredQtPlatform();
+    QApplication app(argc, argv);
+    setUpApplication();
     platform::InstallFontSubstitutes();
 
     CharacterEditor editor;

@@ -6,8 +6,12 @@
 #include <QSaveFile>
 
 // Std
+#include <cerrno>
 #include <optional>
 #include <string>
+
+// POSIX
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -23,6 +27,21 @@ std::optional<QByteArray> readAllBytes(const QString &path)
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
+}
+
+// Creates the folder and whatever of its parents is missing, each one
+// private to its user: the rule for a user's configuration folders.
+bool makeFolders(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    if (info.exists() || info.isSymLink())
+        return false;
+    const QString parent = info.path();
+    if (parent != folder && !makeFolders(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || (errno == EEXIST && QFileInfo(folder).isDir());
 }
 
 } // namespace
@@ -52,6 +71,9 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, std::
     const std::string updated
         = SetIniValue(std::string_view(current.constData(), static_cast<std::size_t>(current.size())), section, key,
                       std::to_string(value));
+
+    if (!makeFolders(QFileInfo(m_path).absolutePath()))
+        throw IniWriteError(m_path);
 
     // A temporary file renamed over the old one, so that a failed write
     // leaves the old file whole; straight into the file only where the

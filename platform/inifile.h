@@ -29,7 +29,8 @@ public:
     [[nodiscard]] std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t fallback) const;
 
     // Stores the value, keeping every other byte of the file, atomically
-    // where the folder allows it. Raises IniWriteError.
+    // where the folder allows it; a missing folder is created, private to
+    // the user. Raises IniWriteError.
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const;
 
 private:

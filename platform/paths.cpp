@@ -2,7 +2,13 @@
 
 // Qt
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+// POSIX
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -26,9 +32,32 @@ QString ExecutableDir()
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
 }
 
+bool SettingsBesideExecutable(const QString &executableDir, const QString &installedBinDir)
+{
+    const QString canonical = QFileInfo(executableDir).canonicalFilePath();
+    if (canonical.isEmpty() || canonical == QFileInfo(installedBinDir).canonicalFilePath())
+        return false;
+    // By the effective user, the one who would create the file.
+    return ::faccessat(AT_FDCWD, QFile::encodeName(canonical).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+QString SettingsFilePathFor(const QString &executableDir, bool besideExecutable, const QString &xdgConfigHome,
+                            const QString &home)
+{
+    const QString name = QStringLiteral("kn3.ini");
+    if (besideExecutable)
+        return executableDir + QLatin1Char('/') + name;
+    // The base directory rules: a relative path there is to be ignored.
+    const QString configHome = QDir::isAbsolutePath(xdgConfigHome) ? QDir::cleanPath(xdgConfigHome)
+                                                                   : QDir::cleanPath(home + QStringLiteral("/.config"));
+    return configHome + QStringLiteral("/velmora/") + name;
+}
+
 QString SettingsFilePath()
 {
-    return ExecutableDir() + QStringLiteral("/kn3.ini");
+    const QString dir = ExecutableDir();
+    return SettingsFilePathFor(dir, SettingsBesideExecutable(dir, QStringLiteral(VELMORA_INSTALL_BINDIR)),
+                               qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
 }
 
 void SetExecutableDirForTesting(const QString &dir)

@@ -335,7 +335,9 @@ class Velmora:
 
     # --- the process
 
-    def start(self):
+    def launch(self, arguments=(), cwd=None):
+        """Starts the program with these arguments in this folder, by
+        default the game folder, without waiting for its windows."""
         env = self.desktop.env(HOME=self.home, XDG_RUNTIME_DIR=self.home)
         for name in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
             if name in os.environ:
@@ -344,9 +346,14 @@ class Velmora:
         if self.user is not None:
             extra = dict(user=self.user, group=self.user, extra_groups=[])
         self.log = open(os.path.join(self.home, '..', 'velmora.log'), 'wb')
-        self.proc = subprocess.Popen([self.program], cwd=self.game, env=env, stdin=subprocess.DEVNULL,
-                                     stdout=self.log, stderr=subprocess.STDOUT, preexec_fn=die_with_parent,
-                                     **extra)
+        self.form1 = self.form2 = None
+        self.clipboard_owned = False
+        self.proc = subprocess.Popen([self.program, *arguments], cwd=cwd or self.game, env=env,
+                                     stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
+                                     preexec_fn=die_with_parent, **extra)
+
+    def start(self, arguments=(), cwd=None):
+        self.launch(arguments, cwd)
         self.form1 = self.wait_window('the slot chooser', FORM1_SIZE)
         # Qt's own hidden windows, there from the start.
         self.quiet = self.named_windows()

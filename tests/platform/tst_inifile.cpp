@@ -99,6 +99,8 @@ private slots:
     void writeInteger();
     void writeIntegerFailingPartWay();
     void writeIntegerOnFolderPath();
+    void writeIntegerCreatesFolders_data();
+    void writeIntegerCreatesFolders();
 
 private:
     // A folder that the unprivileged child may enter, inside this test's
@@ -394,6 +396,64 @@ void TestIniFile::writeIntegerOnFolderPath()
         QCOMPARE(QString::fromStdString(error.what()), QStringLiteral("Unable to write to ") + path);
     }
     QVERIFY2(QFileInfo(path).isDir(), "the folder was replaced");
+}
+
+void TestIniFile::writeIntegerCreatesFolders_data()
+{
+    QTest::addColumn<int>("parentMode");  // of the folder that exists
+    QTest::addColumn<QString>("missing"); // the folders to create below it
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("one missing folder") << 0777 << QStringLiteral("velmora") << true;
+    QTest::newRow("two missing folders") << 0777 << QStringLiteral(".config/velmora") << true;
+    QTest::newRow("parent that takes no new folders") << 0555 << QStringLiteral(".config/velmora") << false;
+    QTest::newRow("a file in place of a folder") << 0777 << QStringLiteral("file/velmora") << false;
+}
+
+// The configuration folder of an installed copy may not exist yet: it is
+// made at the first write, private to the user, and only then.
+void TestIniFile::writeIntegerCreatesFolders()
+{
+    QFETCH(int, parentMode);
+    QFETCH(QString, missing);
+    QFETCH(bool, written);
+
+    const QString parent
+        = makeFolder(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')), 0755);
+    QVERIFY2(!parent.isEmpty(), "cannot create the folder");
+    const bool fileInTheWay = missing.startsWith(QStringLiteral("file/"));
+    if (fileInTheWay)
+        QVERIFY(writeFile(parent + QStringLiteral("/file"), "x"));
+    const QString path = parent + QLatin1Char('/') + missing + QStringLiteral("/kn3.ini");
+    {
+        const ModeRestorer restore(QFile::encodeName(parent), 0755);
+        QVERIFY(::chmod(QFile::encodeName(parent).constData(), static_cast<mode_t>(parentMode)) == 0);
+        const std::string expectedMessage = "Unable to write to " + path.toStdString();
+        const int status = runUnprivileged([&] {
+            try {
+                IniFile(path).WriteInteger("param", "cb1", 1);
+                return int(Written);
+            } catch (const IniWriteError &error) {
+                return expectedMessage == error.what() ? int(WriteRefused) : int(WrongMessage);
+            }
+        });
+        const int expectedStatus = written ? Written : WriteRefused;
+        QVERIFY2(status == expectedStatus,
+                 qPrintable(QStringLiteral("expected %1, got %2").arg(describe(expectedStatus), describe(status))));
+    }
+
+    if (!written) {
+        QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 fileInTheWay ? QStringList{QStringLiteral("file")} : QStringList());
+        return;
+    }
+    QCOMPARE(readFile(path), QByteArray("[param]\ncb1=1\n"));
+    QString folder = parent;
+    for (const QString &name : missing.split(QLatin1Char('/'))) {
+        folder += QLatin1Char('/') + name;
+        QVERIFY2(modeOf(folder) == 0700,
+                 qPrintable(QStringLiteral("%1 has mode %2").arg(folder).arg(modeOf(folder), 0, 8)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

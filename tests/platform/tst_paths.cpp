@@ -1,10 +1,40 @@
 // lib
 #include "paths.h"
+#include "unprivileged.h"
 
 // Qt
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+
+// Std
+#include <functional>
+
+// POSIX
+#include <sys/stat.h>
+
+namespace {
+
+// Root writes into any folder, so every answer that rests on permissions
+// is given by a forked child that first drops to the unprivileged user.
+// Returns what the job returned, or what went wrong, prefixed with "!".
+QString inUnprivilegedChild(const std::function<QString()> &job)
+{
+    const testsupport::ChildOutcome outcome
+        = testsupport::runUnprivilegedForText(QStringLiteral("/"), [&job] { return job().toStdString(); });
+    if (outcome.kind != testsupport::ChildOutcome::Returned)
+        return QLatin1Char('!') + testsupport::describe(outcome);
+    return QString::fromStdString(outcome.message);
+}
+
+bool setMode(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+} // namespace
 
 class TestPaths : public QObject
 {
@@ -19,14 +49,30 @@ public:
     }
 
 private slots:
+    void initTestCase();
+
     void isTheFolderOfTheRunningProgram_data();
     void isTheFolderOfTheRunningProgram();
     void testingOverrideAndRestore();
-    void settingsFileLivesBesideTheProgram();
+
+    void settingsFilePathFor_data();
+    void settingsFilePathFor();
+    void settingsBesideExecutable_data();
+    void settingsBesideExecutable();
+    void settingsFileOfTheRunningCopy_data();
+    void settingsFileOfTheRunningCopy();
 
 private:
     QString m_beforeApplication;
+    QTemporaryDir m_dir;
 };
+
+void TestPaths::initTestCase()
+{
+    QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
+    // The unprivileged child must reach the folders made inside.
+    QVERIFY2(setMode(m_dir.path(), 0755), "cannot open the test folder");
+}
 
 void TestPaths::isTheFolderOfTheRunningProgram_data()
 {
@@ -55,9 +101,122 @@ void TestPaths::testingOverrideAndRestore()
     QCOMPARE(platform::ExecutableDir(), real);
 }
 
-void TestPaths::settingsFileLivesBesideTheProgram()
+void TestPaths::settingsFilePathFor_data()
 {
-    QCOMPARE(platform::SettingsFilePath(), platform::ExecutableDir() + QStringLiteral("/kn3.ini"));
+    QTest::addColumn<bool>("besideExecutable");
+    QTest::addColumn<QString>("xdgConfigHome");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("beside the executable, whatever the environment")
+        << true << QStringLiteral("/home/player/.cfg") << QStringLiteral("/home/player")
+        << QStringLiteral("/games/velmora/kn3.ini");
+    QTest::newRow("XDG_CONFIG_HOME set") << false << QStringLiteral("/home/player/.cfg")
+                                         << QStringLiteral("/home/player")
+                                         << QStringLiteral("/home/player/.cfg/velmora/kn3.ini");
+    QTest::newRow("XDG_CONFIG_HOME with a trailing slash")
+        << false << QStringLiteral("/srv/config/") << QStringLiteral("/home/player")
+        << QStringLiteral("/srv/config/velmora/kn3.ini");
+    QTest::newRow("XDG_CONFIG_HOME unset") << false << QString() << QStringLiteral("/home/player")
+                                           << QStringLiteral("/home/player/.config/velmora/kn3.ini");
+    QTest::newRow("relative XDG_CONFIG_HOME is ignored")
+        << false << QStringLiteral("config") << QStringLiteral("/home/player")
+        << QStringLiteral("/home/player/.config/velmora/kn3.ini");
+    QTest::newRow("home is the root folder")
+        << false << QString() << QStringLiteral("/") << QStringLiteral("/.config/velmora/kn3.ini");
+}
+
+void TestPaths::settingsFilePathFor()
+{
+    QFETCH(bool, besideExecutable);
+    QFETCH(QString, xdgConfigHome);
+    QFETCH(QString, home);
+    QFETCH(QString, expected);
+    QCOMPARE(platform::SettingsFilePathFor(QStringLiteral("/games/velmora"), besideExecutable, xdgConfigHome, home),
+             expected);
+}
+
+void TestPaths::settingsBesideExecutable_data()
+{
+    QTest::addColumn<int>("mode"); // of the executable's folder; 0: it does not exist
+    QTest::addColumn<bool>("isInstallFolder");
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("writable folder") << 0777 << false << false << true;
+    QTest::newRow("writable folder through a symbolic link") << 0777 << false << true << true;
+    QTest::newRow("read-only folder") << 0555 << false << false << false;
+    QTest::newRow("writable but not searchable folder") << 0666 << false << false << false;
+    QTest::newRow("missing folder") << 0 << false << false << false;
+    QTest::newRow("the install folder, although writable") << 0777 << true << false << false;
+    QTest::newRow("the install folder through a symbolic link") << 0777 << true << true << false;
+}
+
+void TestPaths::settingsBesideExecutable()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, isInstallFolder);
+    QFETCH(bool, throughLink);
+    QFETCH(bool, expected);
+
+    const QString row
+        = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(row) && setMode(row, 0755));
+    const QString folder = row + QStringLiteral("/bin");
+    if (mode != 0)
+        QVERIFY(QDir().mkdir(folder) && setMode(folder, static_cast<mode_t>(mode)));
+    QString executableDir = folder;
+    if (throughLink) {
+        executableDir = row + QStringLiteral("/link");
+        QVERIFY(QFile::link(folder, executableDir));
+    }
+    const QString installFolder = isInstallFolder ? folder : QStringLiteral("/usr/bin");
+
+    const QString answer = inUnprivilegedChild([&] {
+        return platform::SettingsBesideExecutable(executableDir, installFolder) ? QStringLiteral("beside")
+                                                                                : QStringLiteral("elsewhere");
+    });
+    if (mode != 0)
+        QVERIFY(setMode(folder, 0755));
+    QCOMPARE(answer, expected ? QStringLiteral("beside") : QStringLiteral("elsewhere"));
+}
+
+// The whole rule as the editor uses it, on the folder of a copy.
+void TestPaths::settingsFileOfTheRunningCopy_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("xdgSet");
+    QTest::addColumn<QString>("expected"); // relative to the row's folder
+
+    QTest::newRow("copy in a writable folder") << 0777 << true << QStringLiteral("bin/kn3.ini");
+    QTest::newRow("copy in a read-only folder, XDG_CONFIG_HOME set")
+        << 0555 << true << QStringLiteral("config/velmora/kn3.ini");
+    QTest::newRow("copy in a read-only folder, XDG_CONFIG_HOME unset")
+        << 0555 << false << QStringLiteral("home/.config/velmora/kn3.ini");
+}
+
+void TestPaths::settingsFileOfTheRunningCopy()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, xdgSet);
+    QFETCH(QString, expected);
+
+    const QString row
+        = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    const QString folder = row + QStringLiteral("/bin");
+    QVERIFY(QDir().mkpath(folder) && setMode(row, 0755) && setMode(folder, static_cast<mode_t>(mode)));
+
+    const QString answer = inUnprivilegedChild([&] {
+        qputenv("HOME", QFile::encodeName(row + QStringLiteral("/home")));
+        if (xdgSet)
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(row + QStringLiteral("/config")));
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        platform::SetExecutableDirForTesting(folder);
+        return platform::SettingsFilePath();
+    });
+    QVERIFY(setMode(folder, 0755));
+    QCOMPARE(answer, row + QLatin1Char('/') + expected);
 }
 
 int main(int argc, char *argv[])
@@ -68,5 +227,4 @@ int main(int argc, char *argv[])
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
-
 #include "tst_paths.moc"

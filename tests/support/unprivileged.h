@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 // POSIX
 #include <grp.h>
@@ -40,7 +41,8 @@ struct ChildOutcome
     enum Kind { Returned, Raised, Broken } kind = Broken;
     int value = 0;       // the job's result when Returned
     int code = 0;        // the IoError's code when Raised
-    std::string message; // the IoError's message, or what went wrong when Broken
+    std::string message; // the job's text when Returned, the IoError's message,
+                         // or what went wrong when Broken
 };
 
 // Hands a fixture file to the user the child will run as, so that its mode
@@ -53,16 +55,17 @@ struct ChildOutcome
 }
 
 // Runs `job` in a child process with `dir` as its current directory (it must
-// be searchable by user 65534, e.g. mode 0755). An IoError the job raises is
-// passed back; anything else going wrong is Broken with a reason.
-inline ChildOutcome runUnprivileged(const QString &dir, const std::function<int()> &job)
+// be searchable by user 65534, e.g. mode 0755). The job answers with a number
+// and a text; an IoError it raises is passed back; anything else going wrong
+// is Broken with a reason.
+inline ChildOutcome runUnprivilegedJob(const QString &dir, const std::function<std::pair<int, std::string>()> &job)
 {
     struct Wire
     {
         int kind;
         int value;
         int code;
-        char message[200];
+        char message[1024];
     };
 
     int fds[2];
@@ -97,8 +100,8 @@ inline ChildOutcome runUnprivileged(const QString &dir, const std::function<int(
                 say(ChildOutcome::Broken, 0, 0, "still root after dropping privileges");
         }
         try {
-            const int value = job();
-            say(ChildOutcome::Returned, value, 0, {});
+            const auto [value, text] = job();
+            say(ChildOutcome::Returned, value, 0, text);
         } catch (const savegame::IoError &e) {
             say(ChildOutcome::Raised, 0, e.code(), e.what());
         } catch (const std::exception &e) {
@@ -127,6 +130,18 @@ inline ChildOutcome runUnprivileged(const QString &dir, const std::function<int(
         return {ChildOutcome::Broken, 0, 0, "child ended without an answer, status " + std::to_string(status)};
     wire.message[sizeof wire.message - 1] = '\0';
     return {static_cast<ChildOutcome::Kind>(wire.kind), wire.value, wire.code, wire.message};
+}
+
+// The same for a job that answers with a number.
+inline ChildOutcome runUnprivileged(const QString &dir, const std::function<int()> &job)
+{
+    return runUnprivilegedJob(dir, [&job] { return std::pair<int, std::string>(job(), std::string()); });
+}
+
+// The same for a job that answers with a text, such as a path.
+inline ChildOutcome runUnprivilegedForText(const QString &dir, const std::function<std::string()> &job)
+{
+    return runUnprivilegedJob(dir, [&job] { return std::pair<int, std::string>(0, job()); });
 }
 
 [[nodiscard]] inline QString describe(const ChildOutcome &outcome)
