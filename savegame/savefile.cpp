@@ -49,6 +49,14 @@ void SaveFile::CloseSaveFile() noexcept
         ::close(std::exchange(m_fd, -1));
 }
 
+void SaveFile::SyncData() const
+{
+    if (m_fd < 0)
+        throw IoError(EBADF);
+    if (::fdatasync(m_fd) != 0)
+        throw IoError::fromErrno(errno);
+}
+
 void SaveFile::readExactly(std::uint64_t offset, unsigned char *into, std::size_t size) const
 {
     if (m_fd < 0)
