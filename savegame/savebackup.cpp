@@ -254,9 +254,14 @@ void PruneBackupCopies(const std::string &folder, std::string_view slotName, std
     DIR *dir = ::opendir(folder.c_str());
     if (!dir)
         return;
+    // Only files count: a folder or a link of that name is none of ours.
     std::vector<std::string> copies;
     while (const dirent *entry = ::readdir(dir)) {
-        if (IsBackupCopyName(entry->d_name, slotName))
+        struct stat info
+        {
+        };
+        if (IsBackupCopyName(entry->d_name, slotName) && ::lstat((folder + '/' + entry->d_name).c_str(), &info) == 0
+            && S_ISREG(info.st_mode))
             copies.emplace_back(entry->d_name);
     }
     ::closedir(dir);
@@ -265,14 +270,8 @@ void PruneBackupCopies(const std::string &folder, std::string_view slotName, std
     // Fixed-width times and suffixes: the order of the names is their age.
     std::sort(copies.begin(), copies.end());
     copies.resize(copies.size() - keep);
-    for (const std::string &name : copies) {
-        const std::string path = folder + '/' + name;
-        struct stat info
-        {
-        };
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            ::unlink(path.c_str());
-    }
+    for (const std::string &name : copies)
+        ::unlink((folder + '/' + name).c_str());
 }
 
 void SaveBackups::CopyBeforeFirstWrite(const std::string &slotFile)
