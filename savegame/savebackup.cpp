@@ -276,11 +276,10 @@ void PruneBackupCopies(const std::string &folder, std::string_view slotName, std
 
 void SaveBackups::CopyBeforeFirstWrite(const std::string &slotFile)
 {
-    const std::string key = absolutePath(slotFile);
-    if (m_copied.contains(key))
+    if (m_copied.contains(slotFile))
         return;
     MakeBackupCopy(slotFile, m_folder, std::time(nullptr));
-    m_copied.insert(key);
+    m_copied.insert(slotFile);
     PruneBackupCopies(m_folder, fileNameOf(slotFile), KeptBackupCopies);
 }
 

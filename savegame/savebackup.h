@@ -72,7 +72,8 @@ public:
 
 private:
     std::string m_folder;
-    // Absolute paths of the slot files copied.
+    // The slot files copied, by the name they were given: the program names
+    // them all relative to the game folder, which stays the current one.
     std::set<std::string> m_copied;
 };
 

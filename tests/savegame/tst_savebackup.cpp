@@ -186,11 +186,15 @@ void TestSaveBackup::copyIsTheWholeFile()
 void TestSaveBackup::copiesInOneSecondGetTheirOwnNames()
 {
     const QString slot = path(QStringLiteral("konung3.sa3"));
-    // A link planted at the first name is never followed nor replaced.
+    // A link planted at the first name is neither followed nor replaced.
     QVERIFY(QDir().mkpath(folderPath()));
     const QString planted = folderPath() + QStringLiteral("/konung3.sa3.2026-12-14_09-30-12");
     const QString target = path(QStringLiteral("elsewhere"));
     QVERIFY(QFile::link(target, planted));
+    // So is one at the name the copy is first written under.
+    const QString plantedTemporary = folderPath() + QStringLiteral("/.konung3.sa3.partial-%1-0").arg(::getpid());
+    const QString temporaryTarget = path(QStringLiteral("elsewhere too"));
+    QVERIFY(QFile::link(temporaryTarget, plantedTemporary));
 
     QList<QByteArray> contents;
     for (quint32 round = 1; round <= 3; ++round) {
@@ -200,12 +204,15 @@ void TestSaveBackup::copiesInOneSecondGetTheirOwnNames()
     }
 
     QCOMPARE(copies(),
-             QStringList({QStringLiteral("konung3.sa3.2026-12-14_09-30-12"),
+             QStringList({QStringLiteral(".konung3.sa3.partial-%1-0").arg(::getpid()),
+                          QStringLiteral("konung3.sa3.2026-12-14_09-30-12"),
                           QStringLiteral("konung3.sa3.2026-12-14_09-30-12-02"),
                           QStringLiteral("konung3.sa3.2026-12-14_09-30-12-03"),
                           QStringLiteral("konung3.sa3.2026-12-14_09-30-12-04")}));
     QCOMPARE(QFileInfo(planted).symLinkTarget(), target);
     QVERIFY2(!QFileInfo::exists(target), "the planted link was written through");
+    QCOMPARE(QFileInfo(plantedTemporary).symLinkTarget(), temporaryTarget);
+    QVERIFY2(!QFileInfo::exists(temporaryTarget), "the link at the temporary name was written through");
     for (int i = 0; i < 3; ++i) {
         const QString copy = folderPath() + QStringLiteral("/konung3.sa3.2026-12-14_09-30-12-0%1").arg(i + 2);
         QVERIFY2(readFile(copy) == contents[i], qPrintable(copy));
