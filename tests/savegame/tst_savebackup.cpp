@@ -302,7 +302,9 @@ void TestSaveBackup::otherFilesStay_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind"); // "file", "folder" or "link" (to a file beside the slot file)
-    // Each would be the oldest copy of konung3.sa3, were it one.
+    // Each would be the oldest copy of konung3.sa3, were it one, and be
+    // deleted; the folder, which could not be, the newest, and push a real
+    // copy out.
     QTest::newRow("another slot's copy") << "konung3.sa4.2000-01-01_00-00-00"
                                          << "file";
     QTest::newRow("a longer slot name") << "konung3.sa30.2000-01-01_00-00-00"
@@ -333,7 +335,7 @@ void TestSaveBackup::otherFilesStay_data()
                                           << "file";
     QTest::newRow("a hidden temporary") << ".konung3.sa3.partial-1-0"
                                         << "file";
-    QTest::newRow("a folder named as a copy") << "konung3.sa3.2000-01-01_00-00-00"
+    QTest::newRow("a folder named as a copy") << "konung3.sa3.2099-12-31_23-59-59"
                                               << "folder";
     QTest::newRow("a link named as a copy") << "konung3.sa3.2000-01-01_00-00-00"
                                             << "link";
