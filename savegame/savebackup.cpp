@@ -241,7 +241,8 @@ std::string MakeBackupCopy(const std::string &slotFile, const std::string &folde
     const std::string copyName = folder + '/' + BackupCopyName(slotName, local, sequence);
     if (::rename(temporary.c_str(), copyName.c_str()) != 0)
         throw BackupError(shownCopy());
-    // Not known to last, the copy is no copy to rely on: it goes as well.
+    // A copy whose name may not last is none to rely on: from here a
+    // failure removes the copy itself.
     cleanup.moveTo(copyName);
     if (!syncFolder(folder))
         throw BackupError(shownCopy());
