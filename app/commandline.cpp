@@ -66,9 +66,7 @@ StartRequest ReadCommandLine(const QStringList &arguments)
                 QStringLiteral("One game folder at most, but %1 paths were given").arg(paths.size())};
 
     const QString &path = paths.front();
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return {StartRequest::Action::Refuse, {}, cannotOpen(path, systemReason(errno))};
     if (S_ISDIR(info.st_mode))

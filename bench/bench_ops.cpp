@@ -1,5 +1,6 @@
 // Times the file operations of one edit on the demo folder: showing a
-// member, saving one, probing the eleven slots and reading a catalog name.
+// member, saving one, the copy of the slot file a run's first save makes,
+// probing the eleven slots and reading a catalog name.
 // Each is checked once for doing its work, so that a broken operation
 // cannot pass for a fast one. Run by bench/run; start it with -median N
 // for the median of N timed runs.
@@ -7,6 +8,7 @@
 // lib
 #include "benchgame.h"
 #include "charactereditor.h"
+#include "savebackup.h"
 #include "saveslots.h"
 
 // Qt
@@ -30,6 +32,7 @@ private slots:
     void showMember();
     void saveMember_data();
     void saveMember();
+    void copySlotFile();
     void probeSlots();
     void readCatalogName_data();
     void readCatalogName();
@@ -99,6 +102,21 @@ void BenchOps::saveMember()
     }
     // What was shown is written back as it was.
     QVERIFY2(slotBytes() == before, "saving the shown values changed the file");
+}
+
+// The copy a run's first save of a slot makes before writing, apart from
+// the save; the times given to the copies are all different, so each gets
+// a name of its own and none is deleted.
+void BenchOps::copySlotFile()
+{
+    std::time_t time = 0;
+    std::string made;
+    QBENCHMARK
+    {
+        made = savegame::MakeBackupCopy(BenchSlotFile, std::string(savegame::BackupFolderName), ++time);
+    }
+    QFile copy(QString::fromStdString(made));
+    QVERIFY2(copy.open(QIODevice::ReadOnly) && copy.readAll() == slotBytes(), "the copy is not the slot file");
 }
 
 void BenchOps::probeSlots()

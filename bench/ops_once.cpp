@@ -2,9 +2,11 @@
 // calls under strace: bench/run cuts the trace at the writes of
 // "velmora-bench-begin" and "velmora-bench-end" to the invalid descriptor -1.
 // The operation runs once before the markers, so that what Qt sets up on
-// first use is not counted.
+// first use is not counted; so the saves counted make no copy. first-save
+// counts the run's first save of the hero instead, the copy of the slot
+// file included.
 //
-// Usage: ops_once show-hero|show-fighter|save-hero|save-fighter|probe|catalog
+// Usage: ops_once show-hero|show-fighter|save-hero|save-fighter|first-save|probe|catalog
 
 // lib
 #include "benchgame.h"
@@ -52,6 +54,7 @@ int main(int argc, char *argv[])
         {"show-fighter", [&] { form.showMember(5); }},
         {"save-hero", [&] { form.saveMember(0); }},
         {"save-fighter", [&] { form.saveMember(5); }},
+        {"first-save", [&] { form.saveMember(0); }},
         {"probe",
          [] {
              for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot)
@@ -61,13 +64,14 @@ int main(int argc, char *argv[])
     };
     const auto operation = argc == 2 ? operations.find(argv[1]) : operations.end();
     if (operation == operations.end()) {
-        std::fputs("usage: ops_once show-hero|show-fighter|save-hero|save-fighter|probe|catalog\n", stderr);
+        std::fputs("usage: ops_once show-hero|show-fighter|save-hero|save-fighter|first-save|probe|catalog\n", stderr);
         return 2;
     }
-    if (operation->first.starts_with("save"))
-        form.showMember(operation->first == "save-hero" ? 0 : 5);
+    if (operation->first.ends_with("save-fighter"))
+        form.showMember(5);
 
-    operation->second();
+    if (operation->first != "first-save")
+        operation->second();
     mark("velmora-bench-begin");
     operation->second();
     mark("velmora-bench-end");

@@ -192,10 +192,15 @@ void CharacterEditor::saveMember(MemberIndex member)
         (void)file.ReadField(FieldOffset(member, row), row.width);
         values[i] = ParseFieldValue(editOf(WriteOrder[i])->text().toStdString());
     }
+    // A crash during the writes can still leave the member half written;
+    // the copy, safely on the disk before the first write, is the way back.
+    m_backups.CopyBeforeFirstWrite(saveFilePath());
     for (std::size_t i = 0; i < WriteOrder.size(); ++i) {
         const LayoutRow &row = FieldOfEdit(WriteOrder[i]);
         file.WriteField(FieldOffset(member, row), row.width, values[i]);
     }
+    // The confirmation sound must not play before the save is on the disk.
+    file.SyncData();
     file.CloseSaveFile();
 }
 

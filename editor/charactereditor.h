@@ -2,13 +2,15 @@
 // file the slot chooser names: each activation resets the member choice,
 // offers one member button per party member and applies the stored
 // item-editing setting; a member button fills the 42 value edits from the
-// file; the save button checks every edit's text and then writes them back.
+// file; the save button checks every edit's text, copies the file before
+// the run's first write to it, and then writes them back.
 // Nothing read from the file is kept between actions: the edits are the
 // only copy.
 #pragma once
 
 // lib
 #include "inifile.h"
+#include "savebackup.h"
 #include "savelayout.h"
 #include "ui_charactereditor.h"
 
@@ -74,4 +76,7 @@ private:
     std::int32_t m_itemEditMode = 0;
     // The settings file, opened by an activation and released by closing.
     std::optional<platform::IniFile> m_settings;
+    // The slot files this run has copied before writing to them; there is
+    // one editor per run.
+    savegame::SaveBackups m_backups;
 };

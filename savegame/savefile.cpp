@@ -54,6 +54,14 @@ void SaveFile::CloseSaveFile() noexcept
         ::close(std::exchange(m_fd, -1));
 }
 
+void SaveFile::SyncData() const
+{
+    if (m_fd < 0)
+        throw IoError(EBADF);
+    if (::fdatasync(m_fd) != 0)
+        throw IoError::fromErrno(errno);
+}
+
 namespace {
 
 // Repeats a positioned transfer until `size` bytes have moved, also after an

@@ -35,6 +35,9 @@ public:
     [[nodiscard]] std::uint16_t ReadField(std::uint64_t offset, FieldWidth width) const;
     void WriteField(std::uint64_t offset, FieldWidth width, std::int64_t value) const;
 
+    // Puts the data written so far on the storage device. Raises IoError.
+    void SyncData() const;
+
     void CloseSaveFile() noexcept;
 
 private:

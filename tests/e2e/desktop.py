@@ -61,6 +61,9 @@ MOUSE_PARK = (1270, 1010)
 
 NOBODY = 65534
 
+# Where the program keeps the copy it makes before a slot's first save.
+BACKUP_FOLDER = 'velmora-backup'
+
 
 def die_with_parent():
     """For the processes started here: should the test itself be killed,
@@ -296,6 +299,8 @@ class Velmora:
         self.files = {}  # save file name -> expected bytes
         for name in sorted(os.listdir(self.game)):
             self.files[name] = bytearray(self.read(name))
+        self.before = {name: bytes(data) for name, data in self.files.items()}
+        self.saved = set()  # the slot files a save has written to in this run
         self.proc = None
         self.form1 = None
         self.form2 = None
@@ -314,17 +319,23 @@ class Velmora:
             return f.read()
 
     def expect_byte(self, name, offset, value):
+        self.saved.add(name)
         self.files[name][offset] = value & 0xFF
 
     def expect_word(self, name, offset, value):
+        self.saved.add(name)
         self.files[name][offset] = value & 0xFF
         self.files[name][offset + 1] = (value >> 8) & 0xFF
 
     def check_files(self):
-        """Every file of the game folder holds exactly the expected bytes."""
+        """Every file of the game folder holds exactly the expected bytes, and
+        each slot file saved in this run has one copy of what it held before."""
         names = sorted(os.listdir(self.game))
-        check(names == sorted(self.files), 'the game folder holds %s, expected %s' % (names, sorted(self.files)))
-        for name in names:
+        listed = sorted(list(self.files) + ([BACKUP_FOLDER] if self.saved else []))
+        check(names == listed, 'the game folder holds %s, expected %s' % (names, listed))
+        if self.saved:
+            self.check_copies()
+        for name in sorted(self.files):
             actual = self.read(name)
             expected = bytes(self.files[name])
             if actual != expected:
@@ -332,6 +343,18 @@ class Velmora:
                 shown = ', '.join('%d: %d (expected %d)' % (i, actual[i], expected[i]) for i in diffs[:8])
                 raise StepFailed('%s differs: length %d (expected %d); bytes at %s%s'
                                  % (name, len(actual), len(expected), shown, ' ...' if len(diffs) > 8 else ''))
+
+    def check_copies(self):
+        folder = os.path.join(self.game, BACKUP_FOLDER)
+        copies = sorted(os.listdir(folder))
+        check(len(copies) == len(self.saved), '%s holds %s, expected one copy of each of %s'
+              % (BACKUP_FOLDER, copies, sorted(self.saved)))
+        for name in copies:
+            slot, _, stamp = name.rpartition('.')
+            check(slot in self.saved and re.fullmatch(r'\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d', stamp),
+                  '%s is no copy of a saved slot file' % name)
+            with open(os.path.join(folder, name), 'rb') as f:
+                check(f.read() == self.before[slot], '%s is not %s as it was before the run' % (name, slot))
 
     # --- the process
 

@@ -1,8 +1,9 @@
 // The editor when the system fails it: libfiu's POSIX wrappers (the test
-// runs under `fiu-run -x`) make one chosen open, pread or pwrite of the
-// save file fail during one user action. Each failure must end in the error
-// box, the program must go on, and the file must keep its length and every
-// byte outside the fields already written.
+// runs under `fiu-run -x`) make one chosen call fail during one user action:
+// an open, pread or pwrite of the save file, or a step of the copy the first
+// save makes. Each failure must end in the error box, the program must go
+// on, and the file must keep its length and every byte outside the fields
+// already written. A save killed in the middle of its writes leaves the copy.
 
 // lib
 #include "boxwatcher.h"
@@ -10,6 +11,7 @@
 #include "savefixture.h"
 
 // Qt
+#include <QThreadPool>
 #include <QtTest>
 
 // libfiu: the real declarations, not the no-op macros
@@ -21,13 +23,17 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
 // POSIX
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace fixture;
@@ -40,6 +46,16 @@ constexpr const char *Pwrite = "posix/io/rw/pwrite";
 // These two shorten a transfer instead of failing it.
 constexpr const char *ShortPread = "posix/io/rw/pread/reduce";
 constexpr const char *ShortPwrite = "posix/io/rw/pwrite/reduce";
+// The copy's calls: reads of the slot file, writes of the copy, flushes
+// of files and folders, the rename into place, closes.
+constexpr const char *Read = "posix/io/rw/read";
+constexpr const char *Write = "posix/io/rw/write";
+constexpr const char *Fsync = "posix/io/sync/fsync";
+constexpr const char *Fdatasync = "posix/io/sync/fdatasync";
+constexpr const char *Rename = "posix/io/dir/rename";
+constexpr const char *Close = "posix/io/oc/close";
+// libfiu has no wrapper for mkdir; the one below is this test's own point.
+constexpr const char *Mkdir = "velmora-test/mkdir";
 
 // The at-th call of the failure point (from 1; 0: every call; below 0:
 // none, only counted) fails with errno err.
@@ -177,6 +193,19 @@ int changed(int old, const Field &field)
 
 } // namespace
 
+// Stands in front of the C library's mkdir (the program's own calls bind to
+// it at link time) and fails where the test's point says so.
+extern "C" int mkdir(const char *path, mode_t mode) noexcept
+{
+    using Real = int (*)(const char *, mode_t);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "mkdir"));
+    if (fiu_fail(Mkdir)) {
+        errno = static_cast<int>(reinterpret_cast<std::intptr_t>(fiu_failinfo()));
+        return -1;
+    }
+    return real(path, mode);
+}
+
 Q_DECLARE_METATYPE(Fault)
 
 class TestFaults : public QObject
@@ -210,6 +239,39 @@ private:
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Velmora"));
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes.seen[0].buttons, QStringList{QStringLiteral("OK")});
+    }
+    QString backupFolder() const { return f->gamePath(QStringLiteral("velmora-backup")); }
+    QStringList copies() const
+    {
+        return QDir(backupFolder())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // A copy of the slot file named by the time it was made.
+    static QString copyPattern(const QString &save)
+    {
+        return QRegularExpression::escape(save) + QStringLiteral("\\.\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d");
+    }
+    // The one copy of the slot file holds the file as it was before the run.
+    void verifyOneCopy(const QString &save, const QByteArray &before)
+    {
+        const QStringList made = copies();
+        QCOMPARE(made.size(), 1);
+        QVERIFY2(QRegularExpression(QLatin1Char('^') + copyPattern(save) + QLatin1Char('$')).match(made[0]).hasMatch(),
+                 qPrintable(made[0]));
+        const QString difference = firstDifference(readFile(backupFolder() + QLatin1Char('/') + made[0]), before);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("the copy: ") + difference));
+    }
+    // Edits holding a new value for every field of the member; returns the
+    // file as a complete save leaves it.
+    QByteArray typeNewValues(const QByteArray &bytes, int member)
+    {
+        QByteArray allNew = bytes;
+        for (const Field &field : Fields) {
+            const int value = changed(valueAt(bytes, member, field), field);
+            f->edit(field.edit)->setText(QString::number(value));
+            putValue(allNew, member, field, value);
+        }
+        return allNew;
     }
     void verifyFile(const QString &save, const QByteArray &expected)
     {
@@ -456,6 +518,125 @@ private slots:
         }
         QVERIFY(boxes.seen.isEmpty());
         verifyFile(save, allNew);
+    }
+
+    void backupFailure_data()
+    {
+        QTest::addColumn<Faults>("faults");
+        QTest::addColumn<QString>("message"); // empty: "Unable to write to <the copy>."
+        // The first save in a new game folder, after its 42 reads: mkdir of
+        // the folder, open "." and fsync it; open the slot file, open the
+        // temporary; read the file and write the copy block by block; fsync
+        // and close the copy; rename it; open the folder and fsync it; the
+        // 42 pwrites; fdatasync of the slot file.
+        const QString refused;
+        QTest::newRow("folder creation denied") << Faults{{Mkdir, 1, EACCES}} << refused;
+        QTest::newRow("no room for the folder") << Faults{{Mkdir, 1, ENOSPC}} << refused;
+        QTest::newRow("new folder not flushed") << Faults{{Fsync, 1, EIO}} << refused;
+        QTest::newRow("slot file not opened for the copy") << Faults{{Open, 3, EMFILE}} << refused;
+        QTest::newRow("temporary not created") << Faults{{Open, 4, ENOSPC}} << refused;
+        QTest::newRow("slot file read I/O error") << Faults{{Read, 1, EIO}} << refused;
+        QTest::newRow("slot file read I/O error later") << Faults{{Read, 5, EIO}} << refused;
+        QTest::newRow("disk full at the copy's first block") << Faults{{Write, 1, ENOSPC}} << refused;
+        QTest::newRow("I/O error at a later block") << Faults{{Write, 4, EIO}} << refused;
+        QTest::newRow("copy not flushed") << Faults{{Fsync, 2, EIO}} << refused;
+        QTest::newRow("copy's close reports an error") << Faults{{Close, 2, EIO}} << refused;
+        QTest::newRow("rename refused") << Faults{{Rename, 1, EIO}} << refused;
+        QTest::newRow("folder not flushed after the rename") << Faults{{Fsync, 3, EIO}} << refused;
+        QTest::newRow("data flush I/O error") << Faults{{Fdatasync, 1, EIO}} << "I/O error 5.";
+        QTest::newRow("data flush disk full") << Faults{{Fdatasync, 1, ENOSPC}} << "Disk full.";
+    }
+    void backupFailure()
+    {
+        QFETCH(Faults, faults);
+        QFETCH(QString, message);
+
+        const int member = 2;
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 6);
+        const QString save = saveWith(QStringLiteral("konung3.sa5"), bytes);
+        f->open(save);
+        f->click(f->member(member));
+        const QByteArray allNew = typeNewValues(bytes, member);
+
+        BoxWatcher boxes;
+        {
+            Injection inject(faults);
+            QVERIFY(inject.enabled());
+            f->click(f->w("Button1"));
+            inject.disarm();
+            QVERIFY2(inject.allStruck(), "the action never made the call meant to fail");
+        }
+        const bool flush = !message.isEmpty();
+        if (!flush) {
+            const QString folder = QFileInfo(f->game.path()).canonicalFilePath() + QStringLiteral("/velmora-backup/");
+            QCOMPARE(boxes.seen.size(), 1);
+            const QRegularExpression shown(QStringLiteral("^Unable to write to ") + QRegularExpression::escape(folder)
+                                           + copyPattern(save) + QStringLiteral("\\.$"));
+            QVERIFY2(shown.match(boxes.seen[0].text).hasMatch(), qPrintable(boxes.seen[0].text));
+            message = boxes.seen[0].text;
+        }
+        verifyErrorBox(boxes, message);
+        if (QTest::currentTestFailed())
+            return;
+        if (flush) {
+            // The flush comes after the writes: the file holds them, and the
+            // copy the state before.
+            verifyFile(save, allNew);
+            verifyOneCopy(save, bytes);
+        } else {
+            verifyFile(save, bytes);
+            QVERIFY2(copies().isEmpty(), qPrintable(QStringLiteral("left behind: ") + copies().join(u' ')));
+        }
+        if (QTest::currentTestFailed())
+            return;
+
+        // The program goes on: the next click copies, if it has not, and saves.
+        f->click(f->w("Button1"));
+        QCOMPARE(boxes.seen.size(), 1);
+        verifyFile(save, allNew);
+        verifyOneCopy(save, bytes);
+        QVERIFY(f->form->isVisible());
+    }
+
+    // The program killed in the middle of a save's writes, in a child
+    // process whose 20th positioned write is replaced by SIGKILL: the member
+    // is half written, and the copy holds the file as it was.
+    void killedInTheMiddleOfTheWrites()
+    {
+        const int member = 4;
+        QByteArray bytes = saveBytes(FullSize, 13);
+        putByte(bytes, PartySize, 6);
+        const QString save = saveWith(QStringLiteral("konung3.sa8"), bytes);
+        f->open(save);
+        f->click(f->member(member));
+        const QByteArray allNew = typeNewValues(bytes, member);
+
+        // No thread of Qt's pool may be left for the child to wait on.
+        QThreadPool::globalInstance()->waitForDone();
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::alarm(60);
+            fiu_enable_external(Pwrite, 1, nullptr, 0, [](const char *, int *, void **, unsigned int *) {
+                static int writes = 0;
+                if (++writes == 20)
+                    ::raise(SIGKILL);
+                return 0;
+            });
+            f->click(f->w("Button1"));
+            ::_exit(0); // the save ran to its end
+        }
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
+                 qPrintable(QStringLiteral("the child was not killed in the save: status %1").arg(status)));
+
+        QByteArray halfWritten = bytes;
+        for (int i = 0; i < 19; ++i)
+            putValue(halfWritten, member, field(WriteOrder[i]), valueAt(allNew, member, field(WriteOrder[i])));
+        verifyFile(save, halfWritten);
+        verifyOneCopy(save, bytes);
     }
 };
 

@@ -1,0 +1,291 @@
+// The save button with the copy it makes first: one copy per slot file and
+// run, equal to the file before the save; the checks of the save before
+// it; a copy that cannot be made stops the save before any write and
+// before the confirmation sound.
+
+// lib
+#include "boxwatcher.h"
+#include "editorfixture.h"
+#include "savefixture.h"
+#include "unprivileged.h"
+
+// Qt
+#include <QRegularExpression>
+#include <QThreadPool>
+#include <QtTest>
+
+// ALSA
+#include <alsa/asoundlib.h>
+
+// Std
+#include <cstdio>
+
+// POSIX
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace fixture;
+
+namespace {
+
+const QString Folder = QStringLiteral("velmora-backup");
+
+// The confirmation sound's samples: 6017 of 16 bits.
+constexpr qint64 ChimeBytes = 12034;
+
+// ALSA's file plugin stands in for the sound card and records what the
+// program plays, so that a test can tell whether the chime played.
+class ChimeRecorder
+{
+public:
+    ChimeRecorder()
+    {
+        const QString conf = m_dir.filePath(QStringLiteral("asound.conf"));
+        const QByteArray text
+            = QStringLiteral("pcm.!default { type file slave.pcm \"null\" file \"%1\" format \"raw\" }\n")
+                  .arg(played())
+                  .toUtf8();
+        m_ready = writeFile(conf, text);
+        qputenv("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + conf.toLocal8Bit());
+        snd_config_update_free_global();
+    }
+    ChimeRecorder(const ChimeRecorder &) = delete;
+    ChimeRecorder &operator=(const ChimeRecorder &) = delete;
+    ~ChimeRecorder()
+    {
+        qunsetenv("ALSA_CONFIG_PATH");
+        snd_config_update_free_global();
+    }
+
+    [[nodiscard]] bool ready() const { return m_ready; }
+    // Bytes played since the last call; 0 when nothing was.
+    qint64 take()
+    {
+        const qint64 size = QFileInfo(played()).size();
+        QFile::remove(played());
+        return size;
+    }
+
+private:
+    QString played() const { return m_dir.filePath(QStringLiteral("played.raw")); }
+
+    QTemporaryDir m_dir;
+    bool m_ready = false;
+};
+
+// A value that differs from the old one in every field.
+int changed(int old, const Field &field, int by = 0x5A)
+{
+    return old ^ (field.bits == 16 ? by << 8 | by : by);
+}
+
+} // namespace
+
+class TestEditorBackup : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EditorFixture> f;
+
+    QString folderPath() const { return f->gamePath(Folder); }
+    QStringList copies() const
+    {
+        return QDir(folderPath())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QByteArray copy(const QString &name) const { return readFile(folderPath() + QLatin1Char('/') + name); }
+    // A copy named after the slot file and a time, as the user finds it.
+    static QRegularExpression copyName(const QString &slot)
+    {
+        return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(slot)
+                                  + QStringLiteral("\\.\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d$"));
+    }
+    // "Unable to write to <the copy's absolute path>." as the box shows it.
+    QRegularExpression refusal(const QString &slot) const
+    {
+        const QString folder = QFileInfo(f->game.path()).canonicalFilePath() + QLatin1Char('/') + Folder;
+        return QRegularExpression(QStringLiteral("^Unable to write to ")
+                                  + QRegularExpression::escape(folder + '/' + slot)
+                                  + QStringLiteral("\\.\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.$"));
+    }
+    // Opens the slot on a member and types a new value into every edit;
+    // returns the file as the save will leave it.
+    QByteArray prepareSave(const QString &save, const QByteArray &bytes, int member, int by = 0x5A)
+    {
+        f->open(save);
+        f->click(f->member(member));
+        QByteArray after = bytes;
+        for (const Field &field : Fields) {
+            const int value = changed(valueAt(bytes, member, field), field, by);
+            f->edit(field.edit)->setText(QString::number(value));
+            putValue(after, member, field, value);
+        }
+        return after;
+    }
+    static QByteArray party(int size, quint32 seed)
+    {
+        QByteArray bytes = saveBytes(FullSize, seed);
+        putByte(bytes, PartySize, size);
+        return bytes;
+    }
+
+private slots:
+    void init() { f = std::make_unique<EditorFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void firstSaveOfEachSlotIsCopied()
+    {
+        ChimeRecorder chime;
+        QVERIFY(chime.ready());
+        BoxWatcher boxes;
+
+        const QByteArray before5 = party(6, 5);
+        const QString sa5 = f->saveWith(QStringLiteral("konung3.sa5"), before5);
+        const QByteArray first = prepareSave(sa5, before5, 2);
+        f->click(f->w("Button1"));
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(chime.take(), ChimeBytes);
+        QVERIFY2(readFile(f->gamePath(sa5)) == first, "the save did not write the member");
+        const QStringList made = copies();
+        QCOMPARE(made.size(), 1);
+        QVERIFY2(copyName(sa5).match(made[0]).hasMatch(), qPrintable(made[0]));
+        QVERIFY2(copy(made[0]) == before5, "the copy is not the file before the save");
+
+        // Saving the slot again copies nothing: the copy keeps the file as
+        // it was before this run.
+        const QByteArray second = prepareSave(sa5, first, 2, 0x33);
+        f->click(f->w("Button1"));
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(chime.take(), ChimeBytes);
+        QVERIFY(readFile(f->gamePath(sa5)) == second);
+        QCOMPARE(copies(), made);
+        QVERIFY(copy(made[0]) == before5);
+
+        // Another slot's first save makes its own copy.
+        const QByteArray before6 = party(1, 6);
+        const QString sa6 = f->saveWith(QStringLiteral("konung3.sa6"), before6);
+        const QByteArray other = prepareSave(sa6, before6, 0);
+        f->click(f->w("Button1"));
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(chime.take(), ChimeBytes);
+        QVERIFY(readFile(f->gamePath(sa6)) == other);
+        const QStringList both = copies();
+        QCOMPARE(both.size(), 2);
+        const QString copy6 = both[0] == made[0] ? both[1] : both[0];
+        QVERIFY2(copyName(sa6).match(copy6).hasMatch(), qPrintable(copy6));
+        QVERIFY2(copy(copy6) == before6, "the other slot's copy is not its file before the save");
+    }
+
+    void checksComeBeforeTheCopy_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a rejected last item") << "Edit36"
+                                              << "-$1F" << qint64(FullSize) << "'-$1F' is not a valid integer value.";
+        QTest::newRow("a field past the end") << "UROVEN"
+                                              << "5" << qint64(1136914) << "Read beyond end of file.";
+    }
+    void checksComeBeforeTheCopy()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, text);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+
+        const QByteArray full = party(1, 7);
+        const QString save = f->saveWith(QStringLiteral("konung3.sa0"), full);
+        (void)prepareSave(save, full, 0);
+        f->edit(edit.toLatin1().constData())->setText(text);
+        const QByteArray bytes = full.left(size);
+        f->saveWith(save, bytes);
+
+        ChimeRecorder chime;
+        QVERIFY(chime.ready());
+        BoxWatcher boxes;
+        f->click(f->w("Button1"));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].text, message);
+        QCOMPARE(chime.take(), 0);
+        QVERIFY2(readFile(f->gamePath(save)) == bytes, "the file changed");
+        QVERIFY2(!QFileInfo::exists(folderPath()), "a copy was begun before the checks passed");
+    }
+
+    void failedCopyStopsTheSave()
+    {
+        const QByteArray bytes = party(6, 8);
+        const QString save = f->saveWith(QStringLiteral("konung3.sa5"), bytes);
+        const QByteArray after = prepareSave(save, bytes, 2);
+        QStringList typed;
+        for (const Field &field : Fields)
+            typed << f->edit(field.edit)->text();
+        // The copy's folder cannot be made: a file has its name.
+        QVERIFY(writeFile(folderPath(), "in the way"));
+
+        ChimeRecorder chime;
+        QVERIFY(chime.ready());
+        BoxWatcher boxes;
+        f->click(f->w("Button1"));
+        QCOMPARE(boxes.seen.size(), 1);
+        QVERIFY2(refusal(save).match(boxes.seen[0].text).hasMatch(), qPrintable(boxes.seen[0].text));
+        QCOMPARE(boxes.seen[0].title, QStringLiteral("Velmora"));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes.seen[0].buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(chime.take(), 0);
+        QVERIFY2(readFile(f->gamePath(save)) == bytes, "the save wrote without a copy");
+        QCOMPARE(readFile(folderPath()), QByteArray("in the way"));
+        QVERIFY(f->member(2)->isChecked());
+        QStringList shown;
+        for (const Field &field : Fields)
+            shown << f->edit(field.edit)->text();
+        QCOMPARE(shown, typed);
+
+        // The cause goes away; the next click copies and saves.
+        QVERIFY(QFile::remove(folderPath()));
+        f->click(f->w("Button1"));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(chime.take(), ChimeBytes);
+        QVERIFY(readFile(f->gamePath(save)) == after);
+        const QStringList made = copies();
+        QCOMPARE(made.size(), 1);
+        QVERIFY2(copy(made[0]) == bytes, "the copy is not the file before the save");
+    }
+
+    // As root, a read-only folder would take the copy all the same: the
+    // click runs in a child that plays the part of an ordinary player.
+    void readOnlyGameFolderStopsTheSave()
+    {
+        const QByteArray bytes = party(3, 9);
+        const QString save = f->saveWith(QStringLiteral("konung3.sa1"), bytes);
+        (void)prepareSave(save, bytes, 1);
+        QVERIFY(testsupport::giveToChildUser(f->gamePath(save)));
+        QVERIFY(::chmod(QFile::encodeName(f->game.path()).constData(), 0555) == 0);
+
+        const QRegularExpression expected = refusal(save);
+        // The box is painted in the child, where the threads of Qt's pool
+        // would be missing: none may be left for it to wait on.
+        QThreadPool::globalInstance()->waitForDone();
+        const testsupport::ChildOutcome outcome = testsupport::runUnprivileged(f->game.path(), [&] {
+            ::alarm(60); // a child that hangs ends without an answer
+            BoxWatcher boxes;
+            f->click(f->w("Button1"));
+            if (boxes.seen.size() == 1 && expected.match(boxes.seen[0].text).hasMatch()
+                && boxes.seen[0].icon == QMessageBox::Critical)
+                return 1;
+            for (const SeenBox &box : boxes.seen)
+                std::fprintf(stderr, "the child saw the box \"%s\"\n", qPrintable(box.text));
+            return 0;
+        });
+        ::chmod(QFile::encodeName(f->game.path()).constData(), 0700);
+
+        QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(outcome)));
+        QVERIFY2(outcome.value == 1, "the child did not see the one box expected (see above)");
+        QVERIFY2(readFile(f->gamePath(save)) == bytes, "the save wrote without a copy");
+        QVERIFY2(!QFileInfo::exists(folderPath()), "a backup folder was made in a read-only folder");
+    }
+};
+
+QTEST_MAIN(TestEditorBackup)
+#include "tst_editorbackup.moc"
