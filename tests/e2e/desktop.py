@@ -22,7 +22,7 @@ import tempfile
 import time
 import traceback
 
-from savefacts import SlotPlan, slot_button
+from savefacts import LEVEL, SlotPlan, record, slot_button
 
 # Client areas of the two windows.
 FORM1_SIZE = (194, 392)
@@ -450,6 +450,7 @@ class Velmora:
         self.proc = subprocess.Popen([self.program], cwd=self.game, env=env, stdin=subprocess.DEVNULL,
                                      stdout=self.log, stderr=subprocess.STDOUT, preexec_fn=die_with_parent,
                                      **extra)
+        print('the program runs as uid %d' % (os.geteuid() if self.user is None else self.user), flush=True)
         self.form1 = self.wait_window('the slot chooser', FORM1_SIZE)
         # Qt's own hidden windows, there from the start.
         self.quiet = self.named_windows()
@@ -591,6 +592,13 @@ class Velmora:
         self.click2(name)
         self.desktop.key('ctrl+a')
         self.desktop.type(text)
+
+    def type_new_level(self, name, member, candidate):
+        """Types a level that differs from the one the member has in the
+        file named; returns it."""
+        level = other(self.files[name][record(member) + LEVEL], candidate)
+        self.type_into('UROVEN', str(level))
+        return level
 
     def wait_box(self, what, caption):
         """Waits for exactly one box with this caption and for it to take
