@@ -593,6 +593,10 @@ class Velmora:
         self.desktop.key('ctrl+a')
         self.desktop.type(text)
 
+    def save(self):
+        self.click2('Button1')
+        self.check_no_box('a complete save shows nothing')
+
     def type_new_level(self, name, member, candidate):
         """Types a level that differs from the one the member has in the
         file named; returns it."""
@@ -646,37 +650,33 @@ class Velmora:
     # Each of these reads a state off a screenshot; what is not clearly one
     # thing or the other comes back as a text that matches no expectation.
 
+    @staticmethod
+    def enabled(controls, measure, enabled_above, unclear_above):
+        """The controls whose measure says enabled; a text naming those
+        that are neither clearly enabled nor clearly disabled, if any."""
+        enabled, unclear = [], []
+        for control in controls:
+            value = measure(control)
+            if value > enabled_above:
+                enabled.append(control)
+            elif value > unclear_above:
+                unclear.append(control)
+        return 'unclear: %s' % unclear if unclear else enabled
+
     def enabled_slot_buttons(self, image):
         """Slot buttons (1 to 11) whose caption is drawn as enabled text.
         Only meaningful while the editor does not cover the slot chooser."""
-        enabled, unclear = [], []
-        for n, rect in FORM1_BUTTON.items():
-            count = ink(self.form_region(image, self.form1, rect, inset=2))
-            if count > 40:
-                enabled.append(n)
-            elif count > 3:
-                unclear.append(n)
-        return 'unclear: buttons %s' % unclear if unclear else enabled
+        return self.enabled(FORM1_BUTTON, lambda n: ink(self.form_region(image, self.form1, FORM1_BUTTON[n], inset=2)),
+                            40, 3)
 
     def enabled_member_buttons(self, image):
-        enabled, unclear = [], []
-        for k in range(1, 7):
-            count = ink(self.form_region(image, self.form2, FORM2['RadioButton%d' % k]))
-            if count > 20:
-                enabled.append(k)
-            elif count > 3:
-                unclear.append(k)
-        return 'unclear: buttons %s' % unclear if unclear else enabled
+        return self.enabled(range(1, 7), lambda k: ink(self.form_region(image, self.form2, FORM2['RadioButton%d' % k])),
+                            20, 3)
 
     def enabled_item_edits(self, image):
-        enabled, unclear = [], []
-        for name in ITEM_EDITS:
-            share = white_share(self.form_region(image, self.form2, FORM2[name], inset=3))
-            if share > 0.5:
-                enabled.append(name)
-            elif share > 0.05:
-                unclear.append(name)
-        return 'unclear: %s' % unclear if unclear else enabled
+        def white(name):
+            return white_share(self.form_region(image, self.form2, FORM2[name], inset=3))
+        return self.enabled(ITEM_EDITS, white, 0.5, 0.05)
 
     def check_box_checked(self, image):
         """The check box's square: a checked one holds a dark tick."""

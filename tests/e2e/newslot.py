@@ -44,8 +44,7 @@ def newslot(run, app):
             'title line kept': (lambda image: app.title_label(image)[0] == title1, True)})
         app.click2('RadioButton2')
         level = app.type_new_level(sa1, 1, 71)
-        app.click2('Button1')
-        app.check_no_box('a complete save shows nothing')
+        app.save()
         app.expect_byte(sa1, fighter2 + LEVEL, level)
         app.check_files()
 
@@ -59,8 +58,7 @@ def newslot(run, app):
             'title line changed': (lambda image: app.title_label(image)[0] != title1, True)})
         app.click2('RadioButton2')
         level = app.type_new_level(slot_file(new), 1, 72)
-        app.click2('Button1')
-        app.check_no_box('a complete save shows nothing')
+        app.save()
         app.expect_byte(slot_file(new), fighter2 + LEVEL, level)
         app.check_files()
 

@@ -81,8 +81,7 @@ def road(run, app):
 
     with run.step('change an item and save'):
         app.type_into('Edit1', str(weapon))
-        app.click2('Button1')
-        app.check_no_box('a complete save shows nothing')
+        app.save()
         app.expect_byte(sa1, fighter2 + LEVEL, 44)  # 300 keeps its low 8 bits
         app.expect_word(sa1, fighter2 + GOLD, gold)
         app.expect_byte(sa1, fighter2 + ONE_HANDED, skill)
@@ -95,8 +94,7 @@ def road(run, app):
         shown = app.edit_text('UROVEN'), app.edit_text('ZOLOTO'), app.edit_text('Edit4'), app.edit_text('Edit1')
         check(shown == ('44', str(gold), str(skill), str(weapon)), 'fighter 2 shows %s after the save' % (shown,))
         # Saving what is shown now rewrites every field with what it holds.
-        app.click2('Button1')
-        app.check_no_box('a complete save shows nothing')
+        app.save()
         app.check_files()
 
     with run.step('a refused number leaves the file as it was'):
@@ -153,8 +151,7 @@ def road(run, app):
         check(app.edit_text('UROVEN') == str(byte(data, fighter3 + LEVEL)), 'fighter 3 of slot 4 is not shown')
         weapon4 = other(word(data, fighter3 + FIRST_WEAPON), 1001)
         app.type_into('Edit1', str(weapon4))
-        app.click2('Button1')
-        app.check_no_box('a complete save shows nothing')
+        app.save()
         app.expect_word(sa4, fighter3 + FIRST_WEAPON, weapon4)
         app.check_files()
 

@@ -61,8 +61,7 @@ def slotswitch(run, app):
         check(app.edit_text('UROVEN') == str(level), 'fighter 2 of slot 1 is not shown')
         new_level = 77 if level != 77 else 76
         app.type_into('UROVEN', str(new_level))
-        app.click2('Button1')
-        app.check_no_box('a complete save shows nothing')
+        app.save()
         app.expect_byte(sa1, fighter2 + LEVEL, new_level)
         app.check_files()
 
