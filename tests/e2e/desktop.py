@@ -291,14 +291,12 @@ class Desktop:
         return Image(1280, 1024, raw)
 
     def clipboard(self, timeout):
-        """The clipboard's text. The owner answers only once it has handled
-        every input event sent before, so this also waits for the program to
-        finish what those events started."""
-        def read():
-            done = subprocess.run(['xclip', '-o', '-selection', 'clipboard'], env=self.env(),
-                                  stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
-            return done.returncode == 0 and [done.stdout.decode('utf-8', errors='replace')]
-        return wait_for('something to read from the clipboard', read, timeout)[0]
+        """The clipboard's text, as its owner gives it now."""
+        done = subprocess.run(['xclip', '-o', '-selection', 'clipboard'], env=self.env(),
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+        if done.returncode != 0:
+            raise StepFailed('nothing could be read from the clipboard')
+        return done.stdout.decode('utf-8', errors='replace')
 
     def ping(self, wid, timeout):
         """Sends the window manager's ping (_NET_WM_PING) to a window of the
@@ -583,6 +581,8 @@ class Velmora:
         empty edit copies nothing, so it must hold some text."""
         self.click2(name)
         self.desktop.key('ctrl+a', 'ctrl+c')
+        # Once the copy is handled, the clipboard holds this edit's text.
+        self.settle()
         try:
             return self.desktop.clipboard(self.timeout)
         except StepFailed:
