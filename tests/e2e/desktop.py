@@ -16,6 +16,7 @@ import re
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -80,6 +81,7 @@ _X_STRUCTURE_NOTIFY_MASK = 1 << 17
 _X_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 _X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 _xlib = None
+COOKIE_NAME = b'MIT-MAGIC-COOKIE-1'
 
 
 def xlib():
@@ -101,6 +103,7 @@ def xlib():
             getattr(lib, name).argtypes = [ctypes.c_void_p]
         lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XEvent)]
         lib.XSetErrorHandler.argtypes = [_X_ERROR_HANDLER]
+        lib.XSetAuthorization.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
         lib.ignore_errors = _X_ERROR_HANDLER(lambda display, error: 0)  # kept alive with the library
         lib.XSetErrorHandler(lib.ignore_errors)
         _xlib = lib
@@ -191,9 +194,11 @@ class Desktop:
     def __init__(self, workdir):
         self.workdir = workdir
         self.procs = []
+        self.cookie = os.urandom(16)
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+            ['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1280x1024x24', '-nolisten', 'tcp',
+             '-auth', self.authority(workdir), '-noreset'],
             pass_fds=(write_end,), preexec_fn=die_with_parent, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(workdir, 'xvfb.log'), 'wb'))
@@ -216,21 +221,36 @@ class Desktop:
         # The stock configuration: click to focus, Alt+F4 closes a window.
         self.wm = subprocess.Popen(
             ['openbox'], env=self.env(HOME=home, XDG_CONFIG_HOME=os.path.join(home, 'config')),
-            preexec_fn=die_with_parent,
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(workdir, 'openbox.log'), 'wb'))
+            preexec_fn=die_with_parent, stdin=subprocess.DEVNULL,
+            stdout=open(os.path.join(workdir, 'openbox.log'), 'wb'), stderr=subprocess.STDOUT)
         self.procs.append(self.wm)
 
         def managed():
-            if self.wm.poll() is not None or self.xvfb.poll() is not None:
-                raise RuntimeError('openbox or Xvfb ended at start (see their logs)')
+            for name, proc in (('openbox', self.wm), ('Xvfb', self.xvfb)):
+                if proc.poll() is not None:
+                    raise RuntimeError('%s ended at start with code %s (see its log)' % (name, proc.returncode))
             return '_NET_SUPPORTING_WM_CHECK(WINDOW)' in self.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK',
                                                                 check=False)
         wait_for('openbox to manage the screen %s (see openbox.log)' % self.display, managed, 20)
         self.xdotool('mousemove', *MOUSE_PARK)
 
+    def authority(self, workdir):
+        """An authority file that lets only our own clients in: the machine
+        may run other displays, and their clients may look for one of the
+        same number. One entry for any address and display number (family
+        0xFFFF, empty address and number); readable by the program's user."""
+        def field(data):
+            return struct.pack('>H', len(data)) + data
+        self.xauthority = os.path.join(workdir, 'Xauthority')
+        with open(self.xauthority, 'wb') as f:
+            f.write(struct.pack('>H', 0xFFFF) + field(b'') + field(b'') + field(COOKIE_NAME) + field(self.cookie))
+        os.chmod(self.xauthority, 0o644)
+        xlib().XSetAuthorization(COOKIE_NAME, len(COOKIE_NAME), self.cookie, len(self.cookie))
+        return self.xauthority
+
     def env(self, **extra):
-        env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'DISPLAY': self.display, 'LANG': 'C.UTF-8'}
+        env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'DISPLAY': self.display, 'LANG': 'C.UTF-8',
+               'XAUTHORITY': self.xauthority}
         env.update(extra)
         return env
 
