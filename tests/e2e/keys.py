@@ -8,7 +8,7 @@ presses nothing."""
 import os
 
 from desktop import check, main, wait_for
-from savefacts import PARTY_SIZE, LEVEL, record, slot_file
+from savefacts import LEVEL, PARTY_SIZE, record, slot_file
 
 # kn3.ini is missing at the start: the check box stays unchecked, and
 # closing the editor stores that.
@@ -25,17 +25,18 @@ def keys(run, app):
     check(len(set(party.values())) == 3, 'slots 1, 2 and 4 should have parties of different sizes: %s' % party)
 
     def editor_on(slot, label, title_before):
-        """The editor shows the slot: its party's member buttons and
-        another title line than before; returns the title line."""
+        """The editor shows the slot: its party's member buttons and a name
+        in the title line, another than before; returns the title line."""
         image = run.screen(label, {
             'enabled member buttons': (app.enabled_member_buttons, list(range(1, party[slot] + 1))),
+            'title line shows a name': (lambda image: len(app.title_label(image)[1]) > 20, True),
             'title line changed': (lambda image: app.title_label(image)[0] != title_before, True)})
         return app.title_label(image)[0]
 
     with run.step('open slot 1 with a click'):
         app.start()
         app.choose_slot(1)
-        title = editor_on(1, 'editor on slot 1', None)
+        title = editor_on(1, 'editor on slot 1', b'')
 
     for key, slot in (('Return', 2), ('KP_Enter', 4)):
         with run.step('%s right after the editor opens presses the close button' % key):
