@@ -1,12 +1,16 @@
 #pragma once
 
 // Qt
+#include <QAbstractNativeEventFilter>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 // Std
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -21,6 +25,23 @@ namespace platform {
 // their window before the pressed control reacts, as on Windows) and by
 // the toolkit's notices for changes it alone sees (the keyboard, the
 // window manager), judged once a burst of them has been delivered.
+// The time of the input that made the window manager move the focus to one
+// of our windows, as its WM_TAKE_FOCUS message tells (X11 only).
+class FocusInputTime : public QAbstractNativeEventFilter
+{
+public:
+    FocusInputTime();
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+    // Whether an input event of this time came no later than that input.
+    [[nodiscard]] bool notAfter(std::uint32_t time) const;
+
+private:
+    std::uint32_t m_protocols = 0;
+    std::uint32_t m_takeFocus = 0;
+    std::optional<std::uint32_t> m_time;
+};
+
 class WindowActivation : public QObject
 {
 public:
@@ -55,6 +76,10 @@ private:
     std::vector<Entry> m_windows;
     QPointer<QWidget> m_active;
     bool m_settlePending = false;
+    FocusInputTime m_focusInputTime;
+    // Controls that an activation judged from the toolkit's notices has
+    // enabled, until the next press.
+    QList<QPointer<QWidget>> m_enabledOnFocus;
 };
 
 } // namespace platform
