@@ -4,11 +4,67 @@
 // Qt
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
 
 // Std
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+// X11
+#include <xcb/xcb.h>
 
 namespace platform {
+
+namespace {
+
+std::uint32_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const std::uint32_t atom = reply ? reply->atom : 0;
+    std::free(reply);
+    return atom;
+}
+
+QList<QWidget *> disabledControls(QWidget *window)
+{
+    QList<QWidget *> controls = window->findChildren<QWidget *>();
+    controls.removeIf([](const QWidget *control) { return control->isEnabled(); });
+    return controls;
+}
+
+} // namespace
+
+FocusInputTime::FocusInputTime()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return;
+    m_protocols = internAtom(x11->connection(), "WM_PROTOCOLS");
+    m_takeFocus = internAtom(x11->connection(), "WM_TAKE_FOCUS");
+    qGuiApp->installNativeEventFilter(this);
+}
+
+bool FocusInputTime::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto *client = static_cast<const xcb_client_message_event_t *>(message);
+    if (client->format == 32 && client->type == m_protocols && client->data.data32[0] == m_takeFocus)
+        m_time = client->data.data32[1];
+    return false;
+}
+
+bool FocusInputTime::notAfter(std::uint32_t time) const
+{
+    // X times are milliseconds that wrap around.
+    return m_time && std::int32_t(time - *m_time) <= 0;
+}
 
 WindowActivation &WindowActivation::instance()
 {
@@ -77,8 +133,14 @@ void WindowActivation::settle()
     if (QApplication::activeModalWidget())
         return;
     QWidget *window = QApplication::activeWindow();
-    if (window && isTracked(window))
-        enter(window);
+    if (!window || !isTracked(window) || m_active == window)
+        return;
+    const QList<QWidget *> disabled = disabledControls(window);
+    enter(window);
+    m_enabledOnFocus.clear();
+    for (QWidget *control : disabled)
+        if (control->isEnabled())
+            m_enabledOnFocus.append(control);
 }
 
 bool WindowActivation::eventFilter(QObject *watched, QEvent *event)
@@ -93,11 +155,17 @@ bool WindowActivation::eventFilter(QObject *watched, QEvent *event)
             QWidget *window = control->window();
             if (isTracked(window)) {
                 const bool wasEnabled = control->isEnabled();
+                // The window manager moves the focus on the press and hands
+                // the press on after it, so the activation may have run on
+                // its notice before the press arrives here.
+                const bool enabledOnFocus = m_enabledOnFocus.contains(control)
+                    && m_focusInputTime.notAfter(std::uint32_t(static_cast<QMouseEvent *>(event)->timestamp()));
+                m_enabledOnFocus.clear();
                 enter(window);
                 // A control the activation has just enabled was not there
                 // to be clicked when the button went down: the press only
                 // activated the window.
-                if (!wasEnabled && control->isEnabled())
+                if ((!wasEnabled && control->isEnabled()) || enabledOnFocus)
                     return true;
             }
         }

@@ -13,13 +13,17 @@ import contextlib
 import ctypes
 import os
 import re
+import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 import traceback
+
+from savefacts import LEVEL, SlotPlan, record, slot_button
 
 # Client areas of the two windows.
 FORM1_SIZE = (194, 392)
@@ -65,6 +69,50 @@ NOBODY = 65534
 BACKUP_FOLDER = 'velmora-backup'
 
 
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                ('display', ctypes.c_void_p), ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
+                ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [('type', ctypes.c_int), ('xclient', _XClientMessageEvent), ('pad', ctypes.c_long * 24)]
+
+
+_X_CLIENT_MESSAGE = 33
+_X_STRUCTURE_NOTIFY_MASK = 1 << 17
+_X_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+_X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_xlib = None
+COOKIE_NAME = b'MIT-MAGIC-COOKIE-1'
+
+
+def xlib():
+    """libX11, which every X client here links to, loaded once. An X error
+    (a window gone meanwhile) is ignored: the wait that follows reports it."""
+    global _xlib
+    if _xlib is None:
+        lib = ctypes.CDLL('libX11.so.6')
+        lib.XOpenDisplay.restype = ctypes.c_void_p
+        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        lib.XInternAtom.restype = ctypes.c_ulong
+        lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        lib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.POINTER(_XEvent)]
+        for name in ('XFlush', 'XPending', 'XConnectionNumber', 'XCloseDisplay'):
+            getattr(lib, name).argtypes = [ctypes.c_void_p]
+        lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XEvent)]
+        lib.XSetErrorHandler.argtypes = [_X_ERROR_HANDLER]
+        lib.XSetAuthorization.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+        lib.ignore_errors = _X_ERROR_HANDLER(lambda display, error: 0)  # kept alive with the library
+        lib.XSetErrorHandler(lib.ignore_errors)
+        _xlib = lib
+    return _xlib
+
+
 def die_with_parent():
     """For the processes started here: should the test itself be killed,
     they go too instead of staying behind on the machine."""
@@ -93,6 +141,11 @@ def wait_for(what, probe, timeout):
             raise StepFailed('timed out after %.1f s waiting for %s' % (timeout, what))
         time.sleep(delay)
         delay = min(delay * 1.5, 0.2)
+
+
+def other(value, candidate):
+    """A new value for a field that surely differs from what it holds."""
+    return candidate if candidate != value else candidate + 1
 
 
 def centre(rect):
@@ -144,9 +197,11 @@ class Desktop:
     def __init__(self, workdir):
         self.workdir = workdir
         self.procs = []
+        self.cookie = os.urandom(16)
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+            ['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1280x1024x24', '-nolisten', 'tcp',
+             '-auth', self.authority(workdir), '-noreset'],
             pass_fds=(write_end,), preexec_fn=die_with_parent, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(workdir, 'xvfb.log'), 'wb'))
@@ -163,26 +218,42 @@ class Desktop:
         if not number.strip().isdigit():
             raise RuntimeError('Xvfb did not start (see xvfb.log)')
         self.display = ':' + number.decode().strip()
+        self.pings = 0
         home = os.path.join(workdir, 'wm-home')
         os.makedirs(home)
         # The stock configuration: click to focus, Alt+F4 closes a window.
         self.wm = subprocess.Popen(
             ['openbox'], env=self.env(HOME=home, XDG_CONFIG_HOME=os.path.join(home, 'config')),
-            preexec_fn=die_with_parent,
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(workdir, 'openbox.log'), 'wb'))
+            preexec_fn=die_with_parent, stdin=subprocess.DEVNULL,
+            stdout=open(os.path.join(workdir, 'openbox.log'), 'wb'), stderr=subprocess.STDOUT)
         self.procs.append(self.wm)
 
         def managed():
-            if self.wm.poll() is not None or self.xvfb.poll() is not None:
-                raise RuntimeError('openbox or Xvfb ended at start (see their logs)')
+            for name, proc in (('openbox', self.wm), ('Xvfb', self.xvfb)):
+                if proc.poll() is not None:
+                    raise RuntimeError('%s ended at start with code %s (see its log)' % (name, proc.returncode))
             return '_NET_SUPPORTING_WM_CHECK(WINDOW)' in self.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK',
                                                                 check=False)
         wait_for('openbox to manage the screen %s (see openbox.log)' % self.display, managed, 20)
         self.xdotool('mousemove', *MOUSE_PARK)
 
+    def authority(self, workdir):
+        """An authority file that lets only our own clients in: the machine
+        may run other displays, and their clients may look for one of the
+        same number. One entry for any address and display number (family
+        0xFFFF, empty address and number); readable by the program's user."""
+        def field(data):
+            return struct.pack('>H', len(data)) + data
+        self.xauthority = os.path.join(workdir, 'Xauthority')
+        with open(self.xauthority, 'wb') as f:
+            f.write(struct.pack('>H', 0xFFFF) + field(b'') + field(b'') + field(COOKIE_NAME) + field(self.cookie))
+        os.chmod(self.xauthority, 0o644)
+        xlib().XSetAuthorization(COOKIE_NAME, len(COOKIE_NAME), self.cookie, len(self.cookie))
+        return self.xauthority
+
     def env(self, **extra):
-        env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'DISPLAY': self.display, 'LANG': 'C.UTF-8'}
+        env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'DISPLAY': self.display, 'LANG': 'C.UTF-8',
+               'XAUTHORITY': self.xauthority}
         env.update(extra)
         return env
 
@@ -243,18 +314,53 @@ class Desktop:
         return Image(1280, 1024, raw)
 
     def clipboard(self, timeout):
-        """The clipboard's text. The owner answers only once it has handled
-        every input event sent before, so this also waits for the program to
-        finish what those events started."""
-        deadline = time.monotonic() + timeout
-        while True:
-            done = subprocess.run(['xclip', '-o', '-selection', 'clipboard'], env=self.env(),
-                                  stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
-            if done.returncode == 0:
-                return done.stdout.decode('utf-8', errors='replace')
-            if time.monotonic() > deadline:
-                raise StepFailed('nothing could be read from the clipboard')
-            time.sleep(0.1)
+        """The clipboard's text, as its owner gives it now."""
+        done = subprocess.run(['xclip', '-o', '-selection', 'clipboard'], env=self.env(),
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+        if done.returncode != 0:
+            raise StepFailed('nothing could be read from the clipboard')
+        return done.stdout.decode('utf-8', errors='replace')
+
+    def ping(self, wid, timeout):
+        """Sends the window manager's ping (_NET_WM_PING) to a window of the
+        program and waits for the answer, which the program sends while it
+        handles its X events, in the order the server delivered them."""
+        x = xlib()
+        display = x.XOpenDisplay(self.display.encode())
+        if not display:
+            raise StepFailed('cannot open the display %s' % self.display)
+        try:
+            root = x.XDefaultRootWindow(display)
+            protocols = x.XInternAtom(display, b'WM_PROTOCOLS', 0)
+            ping = x.XInternAtom(display, b'_NET_WM_PING', 0)
+            # The answer goes to those who listen on the root window (Qt
+            # sends it with the mask of structure notices).
+            x.XSelectInput(display, root, _X_STRUCTURE_NOTIFY_MASK | _X_SUBSTRUCTURE_NOTIFY_MASK)
+            self.pings += 1
+            message = _XEvent()
+            message.xclient.type = _X_CLIENT_MESSAGE
+            message.xclient.window = wid
+            message.xclient.message_type = protocols
+            message.xclient.format = 32
+            message.xclient.data[:] = (ping, self.pings, wid, 0, 0)
+            x.XSendEvent(display, wid, 0, 0, ctypes.byref(message))
+            x.XFlush(display)
+
+            answer = _XEvent()
+            deadline = time.monotonic() + timeout
+            while True:
+                while x.XPending(display):
+                    x.XNextEvent(display, ctypes.byref(answer))
+                    got = answer.xclient
+                    if (answer.type == _X_CLIENT_MESSAGE and got.message_type == protocols
+                            and tuple(got.data[:3]) == (ping, self.pings, wid)):
+                        return
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise StepFailed('the program did not answer a ping within %.1f s' % timeout)
+                select.select([x.XConnectionNumber(display)], [], [], left)
+        finally:
+            x.XCloseDisplay(display)
 
     def close(self):
         for proc in reversed(self.procs):
@@ -278,6 +384,7 @@ class Velmora:
         self.bin = os.path.join(workdir, 'bin')
         os.makedirs(self.bin)
         subprocess.run([args.demo_tool, self.game], check=True, stdout=subprocess.DEVNULL, timeout=60)
+        self.plan = SlotPlan(self.game)
         # The settings file lives beside the executable: a private copy.
         self.program = os.path.join(self.bin, 'velmora')
         shutil.copy2(args.program, self.program)
@@ -287,9 +394,12 @@ class Velmora:
                 f.write(settings)
         self.home = os.path.join(workdir, 'home')
         os.makedirs(self.home, mode=0o700)
-        # A player is no administrator: as root, a read-only save would
-        # open for writing. Run the program as nobody then.
-        self.user = NOBODY if os.geteuid() == 0 else None
+        # A player is no administrator: run as root, the tests start the
+        # program as nobody, unless a test asks for the user who runs it.
+        # Nobody must reach all it runs and reads: the copies in workdir,
+        # never the checkout, which may lie under a private /root.
+        as_invoker = getattr(args, 'as_invoker', False)
+        self.user = NOBODY if os.geteuid() == 0 and not as_invoker else None
         if self.user is not None:
             os.chmod(workdir, 0o755)
             for top in (self.game, self.bin, self.home):
@@ -304,7 +414,6 @@ class Velmora:
         self.proc = None
         self.form1 = None
         self.form2 = None
-        self.clipboard_owned = False
 
     # --- files
 
@@ -317,6 +426,19 @@ class Velmora:
             return None
         with open(self.ini, 'rb') as f:
             return f.read()
+
+    def add_save_file(self, name, data):
+        """A save file that appears while the program runs, whole at once,
+        which the program's user may read and write."""
+        path = os.path.join(self.game, name)
+        with open(path + '.new', 'wb') as f:
+            f.write(data)
+        os.chmod(path + '.new', 0o644)
+        if self.user is not None:
+            os.chown(path + '.new', self.user, self.user)
+        os.rename(path + '.new', path)
+        self.files[name] = bytearray(data)
+        self.before[name] = bytes(data)
 
     def expect_byte(self, name, offset, value):
         self.saved.add(name)
@@ -364,22 +486,34 @@ class Velmora:
         env = self.desktop.env(HOME=self.home, XDG_RUNTIME_DIR=self.home)
         for name in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
             if name in os.environ:
-                env[name] = os.environ[name]
+                env[name] = self.reachable_options(os.environ[name])
         extra = {}
         if self.user is not None:
             extra = dict(user=self.user, group=self.user, extra_groups=[])
         self.log = open(os.path.join(self.home, '..', 'velmora.log'), 'wb')
         self.form1 = self.form2 = None
-        self.clipboard_owned = False
         self.proc = subprocess.Popen([self.program, *arguments], cwd=cwd or self.game, env=env,
                                      stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
                                      preexec_fn=die_with_parent, **extra)
+        print('the program runs as uid %d' % (os.geteuid() if self.user is None else self.user), flush=True)
 
     def start(self, arguments=(), cwd=None):
         self.launch(arguments, cwd)
         self.form1 = self.wait_window('the slot chooser', FORM1_SIZE)
         # Qt's own hidden windows, there from the start.
         self.quiet = self.named_windows()
+
+    def reachable_options(self, options):
+        """Sanitizer options with each file they name copied where the
+        program's user can read it."""
+        def copy(match):
+            target = os.path.join(self.home, '..', 'sanitizer-' + os.path.basename(match.group(2)))
+            shutil.copy(match.group(2), target)
+            os.chmod(target, 0o644)
+            return match.group(1) + os.path.abspath(target)
+        if self.user is None:
+            return options
+        return re.sub(r'((?:^|[:\s])suppressions=)([^:\s]+)', copy, options)
 
     def stop(self):
         if self.proc is not None and self.proc.poll() is None:
@@ -400,11 +534,14 @@ class Velmora:
         """Alt+F4 in the slot chooser while the editor is shown; the
         program's exit code."""
         self.click1(FORM1_EMPTY)
-        wait_for('the slot chooser to take the keyboard', lambda: self.desktop.active_window() == self.form1,
-                 self.timeout)
+        self.wait_active(self.form1, 'the slot chooser')
         check(self.visible(self.form2), 'the editor should still be open')
         self.desktop.key('alt+F4')
         return self.wait_exit()
+
+    def wait_active(self, wid, what):
+        """Waits for the window to take the keyboard."""
+        wait_for('%s to take the keyboard' % what, lambda: self.desktop.active_window() == wid, self.timeout)
 
     def check_running(self):
         check(self.proc.poll() is None, 'the program ended with code %s' % self.proc.returncode)
@@ -455,37 +592,67 @@ class Velmora:
         cx, cy = centre(FORM2[name])
         self.desktop.click(x + cx, y + cy)
 
-    def choose_slot(self, slot):
-        """Presses the slot's button; the editor comes up for it."""
-        self.click1(FORM1_BUTTON[slot + 1])
+    def click_slot(self, slot):
+        self.click1(FORM1_BUTTON[slot_button(slot)])
+
+    def editor_shown(self):
+        """Waits for the editor to be shown, and for the program to have
+        handled what showed it."""
         if self.form2 is None:
             self.form2 = self.wait_window('the editor', FORM2_SIZE)
         wait_for('the editor to be shown', lambda: self.visible(self.form2), self.timeout)
         self.settle()
 
+    def choose_slot(self, slot):
+        """Presses the slot's button; the editor comes up for it."""
+        self.click_slot(slot)
+        self.editor_shown()
+
     def settle(self):
-        """Waits until the program has handled every event sent so far."""
-        if self.clipboard_owned:
-            self.desktop.clipboard(self.timeout)
-        else:
-            time.sleep(0.5)
+        """Waits until the program has handled every input event sent so far.
+
+        Two pings, the second sent only once the first is answered. The
+        server delivers the input and then the first ping to the program in
+        that order; the program answers a ping as it reads it, but hands the
+        input to its windows only once it has read all it has, so the first
+        answer shows that the input has been read, not that it has been
+        handled. The program reads the second ping only after going back to
+        its event loop, that is after the handlers of that input have run
+        (or while a box they opened waits for the user), and after what
+        they posted for later. A box those handlers opened has its window by
+        then: the program's requests reach the server in order, the window's
+        before the answer."""
+        self.check_running()
+        for _ in range(2):
+            self.desktop.ping(self.form1, self.timeout)
 
     def edit_text(self, name):
         """What the edit shows: selected and copied to the clipboard. An
         empty edit copies nothing, so it must hold some text."""
         self.click2(name)
         self.desktop.key('ctrl+a', 'ctrl+c')
+        # Once the copy is handled, the clipboard holds this edit's text.
+        self.settle()
         try:
-            text = self.desktop.clipboard(self.timeout)
+            return self.desktop.clipboard(self.timeout)
         except StepFailed:
             raise StepFailed('%s could not be copied: is it empty?' % name) from None
-        self.clipboard_owned = True
-        return text
 
     def type_into(self, name, text):
         self.click2(name)
         self.desktop.key('ctrl+a')
         self.desktop.type(text)
+
+    def save(self):
+        self.click2('Button1')
+        self.check_no_box('a complete save shows nothing')
+
+    def type_new_level(self, name, member, candidate):
+        """Types a level that differs from the one the member has in the
+        file named; returns it."""
+        level = other(self.files[name][record(member) + LEVEL], candidate)
+        self.type_into('UROVEN', str(level))
+        return level
 
     def wait_box(self, what, caption):
         """Waits for exactly one box with this caption and for it to take
@@ -511,12 +678,12 @@ class Velmora:
         self.settle()
 
     def check_no_box(self, what):
+        # Once the program has handled the input (see settle), a box that
+        # the input opened has its window, even before the window manager
+        # gets to map it; one that is not there now will not come.
         self.settle()
-        # A box has its window from the moment it is shown, before the
-        # window manager gets to map it.
         alive = self.named_windows() - self.quiet - {self.form1, self.form2}
         check(not alive, '%s, yet a box is coming up: windows %s' % (what, sorted(alive)))
-        time.sleep(0.3)
         shown = self.boxes()
         check(not shown, '%s, yet a box is shown: %s' % (what, shown))
 
@@ -533,37 +700,33 @@ class Velmora:
     # Each of these reads a state off a screenshot; what is not clearly one
     # thing or the other comes back as a text that matches no expectation.
 
+    @staticmethod
+    def enabled(controls, measure, enabled_above, unclear_above):
+        """The controls whose measure says enabled; a text naming those
+        that are neither clearly enabled nor clearly disabled, if any."""
+        enabled, unclear = [], []
+        for control in controls:
+            value = measure(control)
+            if value > enabled_above:
+                enabled.append(control)
+            elif value > unclear_above:
+                unclear.append(control)
+        return 'unclear: %s' % unclear if unclear else enabled
+
     def enabled_slot_buttons(self, image):
         """Slot buttons (1 to 11) whose caption is drawn as enabled text.
         Only meaningful while the editor does not cover the slot chooser."""
-        enabled, unclear = [], []
-        for n, rect in FORM1_BUTTON.items():
-            count = ink(self.form_region(image, self.form1, rect, inset=2))
-            if count > 40:
-                enabled.append(n)
-            elif count > 3:
-                unclear.append(n)
-        return 'unclear: buttons %s' % unclear if unclear else enabled
+        return self.enabled(FORM1_BUTTON, lambda n: ink(self.form_region(image, self.form1, FORM1_BUTTON[n], inset=2)),
+                            40, 3)
 
     def enabled_member_buttons(self, image):
-        enabled, unclear = [], []
-        for k in range(1, 7):
-            count = ink(self.form_region(image, self.form2, FORM2['RadioButton%d' % k]))
-            if count > 20:
-                enabled.append(k)
-            elif count > 3:
-                unclear.append(k)
-        return 'unclear: buttons %s' % unclear if unclear else enabled
+        return self.enabled(range(1, 7), lambda k: ink(self.form_region(image, self.form2, FORM2['RadioButton%d' % k])),
+                            20, 3)
 
     def enabled_item_edits(self, image):
-        enabled, unclear = [], []
-        for name in ITEM_EDITS:
-            share = white_share(self.form_region(image, self.form2, FORM2[name], inset=3))
-            if share > 0.5:
-                enabled.append(name)
-            elif share > 0.05:
-                unclear.append(name)
-        return 'unclear: %s' % unclear if unclear else enabled
+        def white(name):
+            return white_share(self.form_region(image, self.form2, FORM2[name], inset=3))
+        return self.enabled(ITEM_EDITS, white, 0.5, 0.05)
 
     def check_box_checked(self, image):
         """The check box's square: a checked one holds a dark tick."""
@@ -600,6 +763,9 @@ class Run:
         parser.add_argument('--artifacts', default=os.path.join(os.getcwd(), 'e2e-failed-' + name))
         parser.add_argument('--timeout', type=float, default=30.0,
                             help='seconds to wait for any one thing the program does')
+        parser.add_argument('--as-invoker', action='store_true',
+                            help='run the program as the user who runs the test, root too '
+                                 '(by default root runs it as nobody)')
         self.args = parser.parse_args(argv)
         shutil.rmtree(self.args.artifacts, ignore_errors=True)  # from an earlier failure
         self.name = name
@@ -630,17 +796,26 @@ class Run:
         one of them (the program may still be painting); returns that one.
         expected: {what: (probe(image), value)}."""
         path = self.shot_path(label)
-        deadline = time.monotonic() + self.app.timeout
-        while True:
+        wrong = []
+
+        def matching():
             image = self.app.grab(path)
             seen = {what: probe(image) for what, (probe, _) in expected.items()}
-            wrong = ['%s: %s, expected %s' % (what, seen[what], value)
-                     for what, (_, value) in expected.items() if seen[what] != value]
-            if not wrong:
-                return image
-            if time.monotonic() > deadline:
-                raise StepFailed('on the screen: ' + '; '.join(wrong))
-            time.sleep(0.2)
+            wrong[:] = ['%s: %s, expected %s' % (what, seen[what], value)
+                        for what, (_, value) in expected.items() if seen[what] != value]
+            return None if wrong else image
+        try:
+            return wait_for(label, matching, self.app.timeout)
+        except StepFailed:
+            raise StepFailed('on the screen: ' + '; '.join(wrong)) from None
+
+    def see_box(self, what, caption, look):
+        """Waits for the box, checks how it looks and closes it with Return;
+        returns where it was."""
+        box, geometry = self.app.wait_box(what, caption)
+        self.screen(what, {'box': (lambda image: self.app.box_look(image, geometry), look)})
+        self.app.answer_box(box, 'Return')
+        return geometry
 
     def execute(self, body, settings=None):
         status = 1

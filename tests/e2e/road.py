@@ -5,48 +5,19 @@ see the stored values again, have a bad number refused, close the editor,
 open another slot with the unlock stored, read the about box and close the
 program. The save files are checked byte for byte after every step."""
 
-from desktop import ERROR_BOX, FORM1_BUTTON, ITEM_EDITS, PLAIN_BOX, check, main, wait_for
+import os
 
-PARTY_SIZE = 285805
-
-
-def record(member):
-    return 1136790 + 1024 * member
-
-
-# Offsets in a member's record.
-LEVEL = 123  # byte, UROVEN
-GOLD = 0  # word, ZOLOTO
-ONE_HANDED = 54  # byte, Edit4
-FIRST_WEAPON = 26  # word, Edit1
-
-SLOT = ['konung3.sa%d' % n for n in range(10)] + ['konung3.saa']
-
-# The demo folder has no files for slots 3 and 8 and a read-only one for
-# slot 6: the buttons of the others are enabled.
-AVAILABLE = [1, 2, 3, 5, 6, 8, 10, 11]
-
-
-def byte(data, offset):
-    return data[offset]
-
-
-def word(data, offset):
-    return data[offset] | data[offset + 1] << 8
-
-
-def other(value, candidate):
-    """A new value for a field that surely differs from what it holds."""
-    return candidate if candidate != value else candidate + 1
-
-
-def catalog_name_length(catalog, slot):
-    field = catalog[50 * slot:50 * slot + 50]
-    return len(field.split(b'\0', 1)[0])
+from desktop import ERROR_BOX, ITEM_EDITS, PLAIN_BOX, check, main, other, wait_for
+from savefacts import (CATALOG, FIRST_WEAPON, GOLD, LEVEL, ONE_HANDED, PARTY_SIZE, byte, catalog_name_length, record,
+                       slot_file, word)
 
 
 def road(run, app):
-    sa1, sa4 = SLOT[1], SLOT[4]
+    sa1, sa4 = slot_file(1), slot_file(4)
+    # The demo folder leaves some slots without a file and one read-only.
+    available = app.plan.buttons()
+    check(app.plan.missing and app.plan.read_only and {1, 4} <= set(app.plan.available),
+          'the demo folder should have missing and read-only slots besides slots 1 and 4: %s' % vars(app.plan))
     party1 = byte(app.files[sa1], PARTY_SIZE)
     party4 = byte(app.files[sa4], PARTY_SIZE)
     check(2 <= party1 < party4 <= 5, 'the demo folder should give slot 1 a smaller party than slot 4, and '
@@ -56,10 +27,10 @@ def road(run, app):
 
     with run.step('start in the demo game folder'):
         app.start()
-        run.screen('slot chooser at start', {'enabled slot buttons': (app.enabled_slot_buttons, AVAILABLE)})
+        run.screen('slot chooser at start', {'enabled slot buttons': (app.enabled_slot_buttons, available)})
 
     with run.step('a disabled slot button opens nothing'):
-        app.click1(FORM1_BUTTON[7])
+        app.click_slot(app.plan.read_only[0])
         app.settle()
         check(not app.boxes(), 'a window came up for the read-only slot: %s' % app.boxes())
 
@@ -110,8 +81,7 @@ def road(run, app):
 
     with run.step('change an item and save'):
         app.type_into('Edit1', str(weapon))
-        app.click2('Button1')
-        app.check_no_box('a complete save shows nothing')
+        app.save()
         app.expect_byte(sa1, fighter2 + LEVEL, 44)  # 300 keeps its low 8 bits
         app.expect_word(sa1, fighter2 + GOLD, gold)
         app.expect_byte(sa1, fighter2 + ONE_HANDED, skill)
@@ -124,8 +94,7 @@ def road(run, app):
         shown = app.edit_text('UROVEN'), app.edit_text('ZOLOTO'), app.edit_text('Edit4'), app.edit_text('Edit1')
         check(shown == ('44', str(gold), str(skill), str(weapon)), 'fighter 2 shows %s after the save' % (shown,))
         # Saving what is shown now rewrites every field with what it holds.
-        app.click2('Button1')
-        app.check_no_box('a complete save shows nothing')
+        app.save()
         app.check_files()
 
     with run.step('a refused number leaves the file as it was'):
@@ -135,9 +104,7 @@ def road(run, app):
         app.type_into('ZOLOTO', str(other(gold, 4000)))
         app.type_into('Edit4', '12a')
         app.click2('Button1')
-        box, geometry = app.wait_box('the error box', 'Velmora')
-        run.screen('error box', {'box': (lambda image: app.box_look(image, geometry), ERROR_BOX)})
-        app.answer_box(box, 'Return')
+        run.see_box('the error box', 'Velmora', ERROR_BOX)
         app.check_files()
         check(app.edit_text('Edit4') == '12a', 'the refused text stays in its edit')
 
@@ -154,7 +121,7 @@ def road(run, app):
         wait_for('the editor to hide', lambda: not app.visible(app.form2), app.timeout)
         app.settle()
         check(app.settings() == b'[param]\ncb1=1\n', 'kn3.ini holds %r' % app.settings())
-        run.screen('slot chooser again', {'enabled slot buttons': (app.enabled_slot_buttons, AVAILABLE)})
+        run.screen('slot chooser again', {'enabled slot buttons': (app.enabled_slot_buttons, available)})
 
     with run.step('open slot 4: the stored unlock asks nothing'):
         app.choose_slot(4)
@@ -166,7 +133,7 @@ def road(run, app):
             'member name shown': (app.member_name_shown, False),
             'title line changed': (lambda image: app.title_label(image)[0] != title1, True)})
         _, columns4 = app.title_label(image)
-        with open(app.game + '/konung3.sav', 'rb') as f:
+        with open(os.path.join(app.game, CATALOG), 'rb') as f:
             catalog = f.read()
         length1, length4 = catalog_name_length(catalog, 1), catalog_name_length(catalog, 4)
         check(length1 != length4, 'the demo names of slots 1 and 4 should differ in length')
@@ -175,9 +142,7 @@ def road(run, app):
 
     with run.step('the activation cleared the member choice'):
         app.click2('Button1')
-        box, geometry = app.wait_box('the request to choose a member', 'Velmora')
-        run.screen('choose a member', {'box': (lambda image: app.box_look(image, geometry), PLAIN_BOX)})
-        app.answer_box(box, 'Return')
+        run.see_box('the request to choose a member', 'Velmora', PLAIN_BOX)
         app.check_files()
 
     with run.step('edit an item of fighter 3 in slot 4'):
@@ -186,8 +151,7 @@ def road(run, app):
         check(app.edit_text('UROVEN') == str(byte(data, fighter3 + LEVEL)), 'fighter 3 of slot 4 is not shown')
         weapon4 = other(word(data, fighter3 + FIRST_WEAPON), 1001)
         app.type_into('Edit1', str(weapon4))
-        app.click2('Button1')
-        app.check_no_box('a complete save shows nothing')
+        app.save()
         app.expect_word(sa4, fighter3 + FIRST_WEAPON, weapon4)
         app.check_files()
 
@@ -199,10 +163,8 @@ def road(run, app):
 
     with run.step('the about box'):
         app.click2('Button3')
-        box, geometry = app.wait_box('the about box', 'Velmora')
-        run.screen('about box', {'box': (lambda image: app.box_look(image, geometry), PLAIN_BOX)})
+        geometry = run.see_box('the about box', 'Velmora', PLAIN_BOX)
         check(geometry[4] > 140, 'the about box is too low for nine lines: %s' % (geometry,))
-        app.answer_box(box, 'Return')
         check(app.edit_text('UROVEN') == str(byte(app.files[sa4], fighter3 + LEVEL)),
               'the program no longer answers, or the edits changed')
         app.click2('Button1')

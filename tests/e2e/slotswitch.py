@@ -5,18 +5,12 @@ cleared, the member buttons follow the new party, nothing typed is written,
 and the next save goes into the new slot's file only. Closing the slot
 chooser then ends the program although the editor is open."""
 
-from desktop import FORM1_BUTTON, PLAIN_BOX, check, main
-
-PARTY_SIZE = 285805
-LEVEL = 123  # byte in a member's record, UROVEN
-
-
-def record(member):
-    return 1136790 + 1024 * member
+from desktop import PLAIN_BOX, check, main
+from savefacts import LEVEL, PARTY_SIZE, record, slot_file
 
 
 def slotswitch(run, app):
-    sa1, sa2 = 'konung3.sa1', 'konung3.sa2'
+    sa1, sa2 = slot_file(1), slot_file(2)
     party1 = app.files[sa1][PARTY_SIZE]
     party2 = app.files[sa2][PARTY_SIZE]
     check(2 <= party1 < party2, 'the demo folder should give slot 2 a larger party than slot 1: %d, %d'
@@ -26,9 +20,7 @@ def slotswitch(run, app):
     def choose_member_request():
         """Save with no member chosen: the request to choose one, and no write."""
         app.click2('Button1')
-        box, geometry = app.wait_box('the request to choose a member', 'Velmora')
-        run.screen('choose a member', {'box': (lambda image: app.box_look(image, geometry), PLAIN_BOX)})
-        app.answer_box(box, 'Return')
+        run.see_box('the request to choose a member', 'Velmora', PLAIN_BOX)
         app.check_files()
 
     with run.step('open slot 2 and type into fighter 3 without saving'):
@@ -45,7 +37,7 @@ def slotswitch(run, app):
 
     with run.step('press the button of slot 1 while the editor is open'):
         editor = app.form2
-        app.click1(FORM1_BUTTON[2])
+        app.click_slot(1)
         app.settle()
         app.check_no_box('slot 1 is a valid save')
         check(app.visible(editor) and app.form2 == editor, 'the same editor window should stay open')
@@ -69,13 +61,12 @@ def slotswitch(run, app):
         check(app.edit_text('UROVEN') == str(level), 'fighter 2 of slot 1 is not shown')
         new_level = 77 if level != 77 else 76
         app.type_into('UROVEN', str(new_level))
-        app.click2('Button1')
-        app.check_no_box('a complete save shows nothing')
+        app.save()
         app.expect_byte(sa1, fighter2 + LEVEL, new_level)
         app.check_files()
 
     with run.step('pressing the shown slot again also starts afresh'):
-        app.click1(FORM1_BUTTON[2])
+        app.click_slot(1)
         app.settle()
         choose_member_request()
 
