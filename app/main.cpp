@@ -1,12 +1,10 @@
 // Start-up: the slot chooser is the main window, the editor is created
-// hidden, and the program ends as soon as the slot chooser closes, also
-// while the editor is shown.
+// hidden (see ProgramWindows), and the program ends as soon as the slot
+// chooser closes, also while the editor is shown.
 
 // lib
-#include "activation.h"
-#include "charactereditor.h"
 #include "messagebox.h"
-#include "slotchooser.h"
+#include "programwindows.h"
 #include "uistyle.h"
 
 // Qt
@@ -32,15 +30,13 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
     platform::InstallFontSubstitutes();
 
-    CharacterEditor editor;
-    SlotChooser chooser(editor);
-    editor.setAttribute(Qt::WA_QuitOnClose, false);
+    ProgramWindows windows;
     // Closing the slot chooser ends the program, also while the editor is
     // shown. Qt's own quit on the last window first asks every window to
     // close and gives up when the editor refuses, so end the loop here.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [] { QCoreApplication::exit(0); });
 
-    platform::WindowActivation::instance().showWindow(&chooser);
+    windows.showSlotChooser();
     return app.exec();
 }

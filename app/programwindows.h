@@ -1,0 +1,42 @@
+// The program's two windows: the slot chooser, the main window, and the
+// character editor, hidden until a slot is chosen. The editor is built once
+// the slot chooser has been painted as the active window, so that the first
+// window does not wait for it, or earlier should a slot button need it
+// first: to the user both windows live from start-up to the end.
+#pragma once
+
+// lib
+#include "charactereditor.h"
+#include "slotchooser.h"
+
+// Qt
+#include <QObject>
+#include <QTimer>
+
+// Std
+#include <memory>
+
+class ProgramWindows : public QObject
+{
+public:
+    ProgramWindows();
+    ~ProgramWindows() override;
+
+    // Shows the slot chooser; its activation runs before this returns.
+    void showSlotChooser();
+
+    [[nodiscard]] SlotChooser &slotChooser() { return m_chooser; }
+    [[nodiscard]] CharacterEditor &editor();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildEditorSoon();
+
+    // Declared first, so that it outlives the slot chooser, which uses it.
+    std::unique_ptr<CharacterEditor> m_editor;
+    SlotChooser m_chooser;
+    // For a slot chooser that the window system never makes active.
+    QTimer m_notActivated;
+};
