@@ -9,7 +9,6 @@
 
 // Qt
 #include <QApplication>
-#include <QIcon>
 
 // Std
 #include <cstdio>
@@ -27,7 +26,7 @@ int main(int argc, char *argv[])
     // The program's title. Not set as Qt's display name as well: that would
     // be appended to every other caption, such as the "Warning" box's.
     QApplication::setApplicationName(QString::fromLatin1(platform::AppTitle));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
+    QApplication::setWindowIcon(ProgramWindows::icon());
     platform::InstallFontSubstitutes();
 
     ProgramWindows windows;

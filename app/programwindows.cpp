@@ -7,6 +7,8 @@
 // Qt
 #include <QEvent>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QPixmap>
 
 namespace {
 
@@ -26,6 +28,15 @@ ProgramWindows::ProgramWindows()
 }
 
 ProgramWindows::~ProgramWindows() = default;
+
+QIcon ProgramWindows::icon()
+{
+    // Read as what it is: guessing the format would load every image
+    // format plugin (and the libraries behind them) to ask each one.
+    QImageReader reader(QStringLiteral(":/velmora.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
 
 void ProgramWindows::showSlotChooser()
 {

@@ -10,6 +10,7 @@
 #include "slotchooser.h"
 
 // Qt
+#include <QIcon>
 #include <QObject>
 #include <QTimer>
 
@@ -21,6 +22,9 @@ class ProgramWindows : public QObject
 public:
     ProgramWindows();
     ~ProgramWindows() override;
+
+    // The program's icon, for every window.
+    [[nodiscard]] static QIcon icon();
 
     // Shows the slot chooser; its activation runs before this returns.
     void showSlotChooser();

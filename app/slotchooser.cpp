@@ -26,6 +26,11 @@ SlotChooser::SlotChooser(EditorSource editor, QWidget *parent)
     setupUi(this);
     setWindowTitle(QString::fromLatin1(platform::AppTitle));
     platform::ApplyLayoutStyles(this);
+    // The window's texts are fixed, and each of their glyphs is in the font
+    // itself: no font is merged in, so none is looked up for merging.
+    QFont unmerged = font();
+    unmerged.setStyleStrategy(QFont::NoFontMerging);
+    setFont(unmerged);
     platform::PressFocusedButtonOnEnter(this);
     move(172, 95);
 
