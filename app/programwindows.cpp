@@ -5,25 +5,47 @@
 #include "handlers.h"
 
 // Qt
+#include <QAbstractButton>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 
 namespace {
 
-// How long after its first paint the slot chooser may wait for the window
-// system to make it active before the editor is built all the same.
-constexpr int ActivationWaitMs = 500;
+// The slot chooser's last paint on the way up is the one that shows it as
+// the active window. The display server and the window manager still need
+// the processor to put it on the screen, so the editor waits a little
+// longer; no user gets a slot clicked that fast, and a click that comes
+// sooner builds the editor itself.
+constexpr int AfterActivePaintMs = 150;
+// For a slot chooser that the window system does not make active.
+constexpr int AfterFirstPaintMs = 500;
+
+// The text a control shows, where it shows one.
+QString textOf(const QWidget *control)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(control))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+        return button->text();
+    if (const auto *box = qobject_cast<const QGroupBox *>(control))
+        return box->title();
+    if (const auto *edit = qobject_cast<const QLineEdit *>(control))
+        return edit->text();
+    return {};
+}
 
 } // namespace
 
 ProgramWindows::ProgramWindows()
     : m_chooser([this]() -> CharacterEditor & { return editor(); })
 {
-    m_notActivated.setSingleShot(true);
-    m_notActivated.setInterval(ActivationWaitMs);
-    connect(&m_notActivated, &QTimer::timeout, this, &ProgramWindows::buildEditorSoon);
+    m_prepareEditor.setSingleShot(true);
+    connect(&m_prepareEditor, &QTimer::timeout, this, [this] { platform::RunHandler([this] { prepareEditor(); }); });
     m_chooser.installEventFilter(this);
 }
 
@@ -46,6 +68,8 @@ void ProgramWindows::showSlotChooser()
 CharacterEditor &ProgramWindows::editor()
 {
     if (!m_editor) {
+        m_chooser.removeEventFilter(this);
+        m_prepareEditor.stop();
         m_editor = std::make_unique<CharacterEditor>();
         // Only the slot chooser's closing ends the program.
         m_editor->setAttribute(Qt::WA_QuitOnClose, false);
@@ -53,27 +77,27 @@ CharacterEditor &ProgramWindows::editor()
     return *m_editor;
 }
 
-void ProgramWindows::buildEditorSoon()
+void ProgramWindows::prepareEditor()
 {
-    m_chooser.removeEventFilter(this);
-    m_notActivated.stop();
-    // Runs once the paint under way has been handed over; the round trip
-    // lets it reach the display before the editor takes the thread.
-    QTimer::singleShot(0, this, [this] {
-        QGuiApplication::sync();
-        platform::RunHandler([this] { (void)editor(); });
-    });
+    CharacterEditor &window = editor();
+    // Laying out each text loads its font for each script it uses, which
+    // the editor's first showing would otherwise do.
+    for (const QWidget *control : window.findChildren<QWidget *>()) {
+        const QString text = textOf(control);
+        if (!text.isEmpty())
+            (void)QFontMetrics(control->font()).horizontalAdvance(text);
+    }
 }
 
 bool ProgramWindows::eventFilter(QObject *watched, QEvent *event)
 {
-    // The window system's activation comes after the first paint and
-    // paints the focused button again; that paint is the last one.
     if (watched == &m_chooser && event->type() == QEvent::Paint) {
-        if (m_chooser.isActiveWindow())
-            buildEditorSoon();
-        else if (!m_notActivated.isActive())
-            m_notActivated.start();
+        if (m_chooser.isActiveWindow()) {
+            m_chooser.removeEventFilter(this);
+            m_prepareEditor.start(AfterActivePaintMs);
+        } else if (!m_prepareEditor.isActive()) {
+            m_prepareEditor.start(AfterFirstPaintMs);
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -1,8 +1,9 @@
 // The program's two windows: the slot chooser, the main window, and the
-// character editor, hidden until a slot is chosen. The editor is built once
-// the slot chooser has been painted as the active window, so that the first
-// window does not wait for it, or earlier should a slot button need it
-// first: to the user both windows live from start-up to the end.
+// character editor, hidden until a slot is chosen. The editor is built, and
+// its texts laid out once, shortly after the slot chooser has been painted
+// as the active window, so that neither the first window nor the first slot
+// click waits for it; should a slot button need it sooner, it is built
+// then. To the user both windows live from start-up to the end.
 #pragma once
 
 // lib
@@ -36,11 +37,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildEditorSoon();
+    void prepareEditor();
 
     // Declared first, so that it outlives the slot chooser, which uses it.
     std::unique_ptr<CharacterEditor> m_editor;
     SlotChooser m_chooser;
-    // For a slot chooser that the window system never makes active.
-    QTimer m_notActivated;
+    QTimer m_prepareEditor;
 };

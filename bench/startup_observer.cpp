@@ -14,12 +14,14 @@
 // window the program maps until that window has settled in the same way.
 //
 // Usage: startup_observer [--settle MS] [--timeout MS] [--click X,Y] [--frames] -- program [args...]
-// Prints one line: startup_ms=… mapped_ms=… cpu_ms=… frames=… size=WxH maxrss_kb=…
+// Prints one line: startup_ms=… mapped_ms=… cpu_ms=… shown_cpu_ms=… frames=… size=WxH maxrss_kb=…
 // and with --click also click_ms=… click_mapped_ms=… click_cpu_ms=…, with
 // --frames also frames_ms=… (when each distinct image was first seen).
 // (cpu_ms: the program's user and system time up to its end, which comes
-// once the last window watched has settled; click_cpu_ms: the time its
-// threads ran from just before the click until the second window settled.)
+// once the last window watched has settled; shown_cpu_ms: the time its
+// threads had run when the first window's final image was first seen;
+// click_cpu_ms: the time they ran from just before the click until the
+// second window settled.)
 
 // X11
 #include <X11/Xlib.h>
@@ -92,40 +94,7 @@ struct Frame
 {
     double at;
     std::uint64_t hash;
-};
-
-// One top-level window, followed from its map until it settles.
-struct Watched
-{
-    Window window = None;
-    Damage damage = None;
-    int width = 0;
-    int height = 0;
-    double mappedAt = 0;
-    double lastChange = 0;
-    // Each distinct image the window showed, from the moment it was first seen.
-    std::vector<Frame> frames;
-
-    void look(Display *display)
-    {
-        const std::uint64_t hash = imageHash(display, window, width, height);
-        if (frames.empty() || frames.back().hash != hash) {
-            frames.push_back({nowMs(), hash});
-            lastChange = frames.back().at;
-        }
-    }
-
-    void follow(Display *display, Window mapped)
-    {
-        mappedAt = nowMs();
-        window = mapped;
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(display, window, &attributes);
-        width = attributes.width;
-        height = attributes.height;
-        damage = XDamageCreate(display, window, XDamageReportNonEmpty);
-        look(display);
-    }
+    double ranMs; // how long the program had run by then
 };
 
 // How long all of the program's threads have run so far, in milliseconds:
@@ -142,6 +111,40 @@ double runTimeMs(pid_t pid)
     }
     return total;
 }
+
+// One top-level window, followed from its map until it settles.
+struct Watched
+{
+    Window window = None;
+    Damage damage = None;
+    int width = 0;
+    int height = 0;
+    double mappedAt = 0;
+    double lastChange = 0;
+    // Each distinct image the window showed, from the moment it was first seen.
+    std::vector<Frame> frames;
+
+    void look(Display *display, pid_t program)
+    {
+        const std::uint64_t hash = imageHash(display, window, width, height);
+        if (frames.empty() || frames.back().hash != hash) {
+            frames.push_back({nowMs(), hash, runTimeMs(program)});
+            lastChange = frames.back().at;
+        }
+    }
+
+    void follow(Display *display, Window mapped, pid_t program)
+    {
+        mappedAt = nowMs();
+        window = mapped;
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, window, &attributes);
+        width = attributes.width;
+        height = attributes.height;
+        damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+        look(display, program);
+    }
+};
 
 } // namespace
 
@@ -211,11 +214,11 @@ int main(int argc, char *argv[])
                 XNextEvent(display, &event);
                 if (event.type == MapNotify && watched.window == None && event.xmap.event == root
                     && !event.xmap.override_redirect && event.xmap.window != other) {
-                    watched.follow(display, event.xmap.window);
+                    watched.follow(display, event.xmap.window, child);
                 } else if (event.type == damageEvent + XDamageNotify && watched.window != None
                            && reinterpret_cast<const XDamageNotifyEvent &>(event).damage == watched.damage) {
                     XDamageSubtract(display, watched.damage, None, None);
-                    watched.look(display);
+                    watched.look(display, child);
                 }
             }
             if (windowGone)
@@ -260,9 +263,9 @@ int main(int argc, char *argv[])
     const auto ms = [](const timeval &tv) {
         return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3;
     };
-    std::printf("startup_ms=%.3f mapped_ms=%.3f cpu_ms=%.3f frames=%zu size=%dx%d maxrss_kb=%ld", shownAt - start,
-                shown.mappedAt - start, ms(usage.ru_utime) + ms(usage.ru_stime), shown.frames.size(), shown.width,
-                shown.height, usage.ru_maxrss);
+    std::printf("startup_ms=%.3f mapped_ms=%.3f cpu_ms=%.3f shown_cpu_ms=%.3f frames=%zu size=%dx%d maxrss_kb=%ld",
+                shownAt - start, shown.mappedAt - start, ms(usage.ru_utime) + ms(usage.ru_stime),
+                shown.frames.back().ranMs, shown.frames.size(), shown.width, shown.height, usage.ru_maxrss);
     if (clickX >= 0)
         std::printf(" click_ms=%.3f click_mapped_ms=%.3f click_cpu_ms=%.3f", opened.frames.back().at - clickedAt,
                     opened.mappedAt - clickedAt, clickCpuMs);
