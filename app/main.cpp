@@ -1,21 +1,18 @@
 // Start-up: the command line is read and the game folder entered before any
 // window exists; then the slot chooser is the main window, the editor is
-// created hidden, and the program ends as soon as the slot chooser closes,
-// also while the editor is shown.
+// created hidden (see ProgramWindows), and the program ends as soon as the
+// slot chooser closes, also while the editor is shown.
 
 // lib
-#include "activation.h"
-#include "charactereditor.h"
 #include "commandline.h"
 #include "displayplatform.h"
 #include "messagebox.h"
-#include "slotchooser.h"
+#include "programwindows.h"
 #include "uistyle.h"
 
 // Qt
 #include <QApplication>
 #include <QFile>
-#include <QIcon>
 
 // Std
 #include <cstdio>
@@ -27,7 +24,7 @@ void setUpApplication()
     // The program's title. Not set as Qt's display name as well: that would
     // be appended to every other caption, such as the "Warning" box's.
     QApplication::setApplicationName(QString::fromLatin1(platform::AppTitle));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
+    QApplication::setWindowIcon(ProgramWindows::icon());
 }
 
 } // namespace
@@ -70,15 +67,13 @@ int main(int argc, char *argv[])
     setUpApplication();
     platform::InstallFontSubstitutes();
 
-    CharacterEditor editor;
-    SlotChooser chooser(editor);
-    editor.setAttribute(Qt::WA_QuitOnClose, false);
+    ProgramWindows windows;
     // Closing the slot chooser ends the program, also while the editor is
     // shown. Qt's own quit on the last window first asks every window to
     // close and gives up when the editor refuses, so end the loop here.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [] { QCoreApplication::exit(0); });
 
-    platform::WindowActivation::instance().showWindow(&chooser);
+    windows.showSlotChooser();
     return app.exec();
 }

@@ -13,14 +13,24 @@
 using platform::Handler;
 
 SlotChooser::SlotChooser(CharacterEditor &editor, QWidget *parent)
+    : SlotChooser([&editor]() -> CharacterEditor & { return editor; }, parent)
+{
+}
+
+SlotChooser::SlotChooser(EditorSource editor, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , m_editor(editor)
+    , m_editor(std::move(editor))
 {
     setupUi(this);
     setWindowTitle(QString::fromLatin1(platform::AppTitle));
     platform::ApplyLayoutStyles(this);
+    // The window's texts are fixed, and each of their glyphs is in the font
+    // itself: no font is merged in, so none is looked up for merging.
+    QFont unmerged = font();
+    unmerged.setStyleStrategy(QFont::NoFontMerging);
+    setFont(unmerged);
     platform::PressFocusedButtonOnEnter(this);
     move(172, 95);
 
@@ -49,11 +59,12 @@ void SlotChooser::enableAvailableSlots()
 
 void SlotChooser::openSlot(savegame::SaveSlot slot)
 {
-    m_editor.setSaveFileName(QString::fromStdString(savegame::SlotFileName(slot)));
+    CharacterEditor &editor = m_editor();
+    editor.setSaveFileName(QString::fromStdString(savegame::SlotFileName(slot)));
     // The editor's activation runs in here and reports its own errors; the
     // catalog name is read whatever it did.
-    platform::WindowActivation::instance().showWindow(&m_editor);
+    platform::WindowActivation::instance().showWindow(&editor);
     const std::string name = savegame::ReadCatalogName(slot);
     QStringDecoder decode("windows-1251");
-    m_editor.setCatalogName(decode(QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))));
+    editor.setCatalogName(decode(QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))));
 }

@@ -14,6 +14,7 @@
 
 // Std
 #include <array>
+#include <functional>
 
 class CharacterEditor;
 
@@ -22,7 +23,12 @@ class SlotChooser : public QWidget, private Ui::SlotChooser
     Q_OBJECT
 
 public:
+    // Where the slot buttons find the editor; it may build the editor when
+    // first asked.
+    using EditorSource = std::function<CharacterEditor &()>;
+
     explicit SlotChooser(CharacterEditor &editor, QWidget *parent = nullptr);
+    explicit SlotChooser(EditorSource editor, QWidget *parent = nullptr);
 
     // The window's activation.
     void enableAvailableSlots();
@@ -31,5 +37,5 @@ private:
     void openSlot(savegame::SaveSlot slot);
     [[nodiscard]] std::array<QPushButton *, savegame::SlotCount> slotButtons() const;
 
-    CharacterEditor &m_editor;
+    EditorSource m_editor;
 };

@@ -128,8 +128,8 @@ void BenchOps::probeSlots()
         for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot)
             available += savegame::ProbeSlot(slot) ? 1 : 0;
     }
-    // The demo leaves out slots 3 and 8.
-    QCOMPARE(available, 9);
+    // The demo leaves out slots 3 and 8 and makes slot 6 read-only.
+    QCOMPARE(available, 8);
 }
 
 void BenchOps::readCatalogName_data()

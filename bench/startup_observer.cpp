@@ -8,14 +8,25 @@
 // for --settle milliseconds). The program is then ended with SIGTERM and its
 // peak resident set size taken from wait4.
 //
-// Usage: startup_observer [--settle MS] [--timeout MS] -- program [args...]
-// Prints one line: startup_ms=… mapped_ms=… cpu_ms=… frames=… size=WxH maxrss_kb=…
+// With --click X,Y it then also times a first click: once the first window
+// has settled it presses and releases the first mouse button at that point
+// of the screen (XTEST) and times, from the release, the next top-level
+// window the program maps until that window has settled in the same way.
+//
+// Usage: startup_observer [--settle MS] [--timeout MS] [--click X,Y] [--frames] -- program [args...]
+// Prints one line: startup_ms=… mapped_ms=… cpu_ms=… shown_cpu_ms=… frames=… size=WxH maxrss_kb=…
+// and with --click also click_ms=… click_mapped_ms=… click_cpu_ms=…, with
+// --frames also frames_ms=… (when each distinct image was first seen).
 // (cpu_ms: the program's user and system time up to its end, which comes
-// once the window has settled.)
+// once the last window watched has settled; shown_cpu_ms: the time its
+// threads had run when the first window's final image was first seen;
+// click_cpu_ms: the time they ran from just before the click until the
+// second window settled.)
 
 // X11
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
 // Std
@@ -23,6 +34,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +94,56 @@ struct Frame
 {
     double at;
     std::uint64_t hash;
+    double ranMs; // how long the program had run by then
+};
+
+// How long all of the program's threads have run so far, in milliseconds:
+// the scheduler's own count, finer than the clock ticks wait4 reports.
+double runTimeMs(pid_t pid)
+{
+    double total = 0;
+    std::error_code error;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        unsigned long long ns = 0;
+        if (stat >> ns)
+            total += static_cast<double>(ns) / 1e6;
+    }
+    return total;
+}
+
+// One top-level window, followed from its map until it settles.
+struct Watched
+{
+    Window window = None;
+    Damage damage = None;
+    int width = 0;
+    int height = 0;
+    double mappedAt = 0;
+    double lastChange = 0;
+    // Each distinct image the window showed, from the moment it was first seen.
+    std::vector<Frame> frames;
+
+    void look(Display *display, pid_t program)
+    {
+        const std::uint64_t hash = imageHash(display, window, width, height);
+        if (frames.empty() || frames.back().hash != hash) {
+            frames.push_back({nowMs(), hash, runTimeMs(program)});
+            lastChange = frames.back().at;
+        }
+    }
+
+    void follow(Display *display, Window mapped, pid_t program)
+    {
+        mappedAt = nowMs();
+        window = mapped;
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, window, &attributes);
+        width = attributes.width;
+        height = attributes.height;
+        damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+        look(display, program);
+    }
 };
 
 } // namespace
@@ -89,17 +152,25 @@ int main(int argc, char *argv[])
 {
     double settleMs = 400;
     double timeoutMs = 30000;
+    bool listFrames = false;
+    int clickX = -1;
+    int clickY = -1;
     int first = 1;
     for (; first < argc; ++first) {
         if (std::strcmp(argv[first], "--settle") == 0 && first + 1 < argc)
             settleMs = std::atof(argv[++first]);
         else if (std::strcmp(argv[first], "--timeout") == 0 && first + 1 < argc)
             timeoutMs = std::atof(argv[++first]);
-        else if (std::strcmp(argv[first], "--") == 0) {
+        else if (std::strcmp(argv[first], "--frames") == 0)
+            listFrames = true;
+        else if (std::strcmp(argv[first], "--click") == 0 && first + 1 < argc) {
+            if (std::sscanf(argv[++first], "%d,%d", &clickX, &clickY) != 2 || clickX < 0 || clickY < 0)
+                fail("--click takes X,Y");
+        } else if (std::strcmp(argv[first], "--") == 0) {
             ++first;
             break;
         } else
-            fail("usage: startup_observer [--settle MS] [--timeout MS] -- program [args...]");
+            fail("usage: startup_observer [--settle MS] [--timeout MS] [--click X,Y] [--frames] -- program [args...]");
     }
     if (first >= argc)
         fail("no program given");
@@ -112,6 +183,12 @@ int main(int argc, char *argv[])
     int damageError = 0;
     if (!XDamageQueryExtension(display, &damageEvent, &damageError))
         fail("the display has no DAMAGE extension");
+    int xtestEvent = 0;
+    int xtestError = 0;
+    int xtestMajor = 0;
+    int xtestMinor = 0;
+    if (clickX >= 0 && !XTestQueryExtension(display, &xtestEvent, &xtestError, &xtestMajor, &xtestMinor))
+        fail("the display has no XTEST extension");
     XSetErrorHandler(ignoreErrors);
 
     const Window root = DefaultRootWindow(display);
@@ -128,58 +205,55 @@ int main(int argc, char *argv[])
         _exit(127);
     }
 
-    Window window = None;
-    Damage damage = None;
-    int width = 0;
-    int height = 0;
-    double mappedAt = 0;
-    double lastChange = 0;
-    // Each distinct image the window showed, from the moment it was first seen.
-    std::vector<Frame> frames;
-
-    const auto look = [&] {
-        const std::uint64_t hash = imageHash(display, window, width, height);
-        if (frames.empty() || frames.back().hash != hash) {
-            frames.push_back({nowMs(), hash});
-            lastChange = frames.back().at;
+    // Follows the next top-level window mapped on the root, other than the
+    // one given, until it has settled.
+    const auto watch = [&](Watched &watched, Window other, double since) {
+        for (;;) {
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type == MapNotify && watched.window == None && event.xmap.event == root
+                    && !event.xmap.override_redirect && event.xmap.window != other) {
+                    watched.follow(display, event.xmap.window, child);
+                } else if (event.type == damageEvent + XDamageNotify && watched.window != None
+                           && reinterpret_cast<const XDamageNotifyEvent &>(event).damage == watched.damage) {
+                    XDamageSubtract(display, watched.damage, None, None);
+                    watched.look(display, child);
+                }
+            }
+            if (windowGone)
+                fail("the window went away while it was being watched");
+            const double now = nowMs();
+            if (watched.window != None && now - watched.lastChange >= settleMs)
+                return;
+            if (now - since >= timeoutMs)
+                fail("no window settled in time");
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child)
+                fail("the program ended before its window settled");
+            pollfd pfd{ConnectionNumber(display), POLLIN, 0};
+            poll(&pfd, 1, 5);
         }
     };
 
-    for (;;) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == MapNotify && window == None && event.xmap.event == root
-                && !event.xmap.override_redirect) {
-                mappedAt = nowMs();
-                window = event.xmap.window;
-                XWindowAttributes attributes{};
-                XGetWindowAttributes(display, window, &attributes);
-                width = attributes.width;
-                height = attributes.height;
-                damage = XDamageCreate(display, window, XDamageReportNonEmpty);
-                look();
-            } else if (event.type == damageEvent + XDamageNotify && window != None) {
-                XDamageSubtract(display, damage, None, None);
-                look();
-            }
-        }
-        if (windowGone)
-            fail("the window went away while it was being watched");
-        const double now = nowMs();
-        if (window != None && now - lastChange >= settleMs)
-            break;
-        if (now - start >= timeoutMs)
-            fail("no window settled in time");
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child)
-            fail("the program ended before its window settled");
-        pollfd pfd{ConnectionNumber(display), POLLIN, 0};
-        poll(&pfd, 1, 5);
-    }
-
+    Watched shown;
+    watch(shown, None, start);
     // The first look at the final image: when it was shown and painted.
-    const double shownAt = frames.back().at;
+    const double shownAt = shown.frames.back().at;
+
+    Watched opened;
+    double clickedAt = 0;
+    double clickCpuMs = 0;
+    if (clickX >= 0) {
+        const double ranBefore = runTimeMs(child);
+        XTestFakeMotionEvent(display, -1, clickX, clickY, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XFlush(display);
+        clickedAt = nowMs();
+        watch(opened, shown.window, clickedAt);
+        clickCpuMs = runTimeMs(child) - ranBefore;
+    }
 
     kill(child, SIGTERM);
     int status = 0;
@@ -189,11 +263,20 @@ int main(int argc, char *argv[])
     const auto ms = [](const timeval &tv) {
         return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3;
     };
-    std::printf("startup_ms=%.3f mapped_ms=%.3f cpu_ms=%.3f frames=%zu size=%dx%d maxrss_kb=%ld\n", shownAt - start,
-                mappedAt - start, ms(usage.ru_utime) + ms(usage.ru_stime), frames.size(), width, height,
-                usage.ru_maxrss);
-    if (damage != None)
-        XDamageDestroy(display, damage);
+    std::printf("startup_ms=%.3f mapped_ms=%.3f cpu_ms=%.3f shown_cpu_ms=%.3f frames=%zu size=%dx%d maxrss_kb=%ld",
+                shownAt - start, shown.mappedAt - start, ms(usage.ru_utime) + ms(usage.ru_stime),
+                shown.frames.back().ranMs, shown.frames.size(), shown.width, shown.height, usage.ru_maxrss);
+    if (clickX >= 0)
+        std::printf(" click_ms=%.3f click_mapped_ms=%.3f click_cpu_ms=%.3f", opened.frames.back().at - clickedAt,
+                    opened.mappedAt - clickedAt, clickCpuMs);
+    if (listFrames) {
+        const char *separator = " frames_ms=";
+        for (const Frame &frame : shown.frames) {
+            std::printf("%s%.1f", separator, frame.at - start);
+            separator = ",";
+        }
+    }
+    std::printf("\n");
     XCloseDisplay(display);
     return 0;
 }

@@ -11,11 +11,15 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <optional>
 #include <thread>
 #include <vector>
 
-// ALSA
+// ALSA, for its types: the library itself is loaded when the first sound plays
 #include <alsa/asoundlib.h>
+
+// POSIX
+#include <dlfcn.h>
 
 namespace platform {
 
@@ -32,13 +36,42 @@ void ignoreAlsaError(const char *, int, const char *, int, const char *, ...)
 {
 }
 
-void silenceAlsa()
+// The few functions of libasound that playing needs. The library is opened
+// when the first sound plays, not at start-up, where nothing sounds; where
+// it cannot be opened, sounds stay silent as without a device.
+struct Alsa
 {
-    static const bool installed = [] {
-        snd_lib_error_set_handler(ignoreAlsaError);
-        return true;
+    decltype(&snd_lib_error_set_handler) setErrorHandler = nullptr;
+    decltype(&snd_pcm_open) open = nullptr;
+    decltype(&snd_pcm_set_params) setParams = nullptr;
+    decltype(&snd_pcm_writei) writei = nullptr;
+    decltype(&snd_pcm_recover) recover = nullptr;
+    decltype(&snd_pcm_drain) drain = nullptr;
+    decltype(&snd_pcm_close) close = nullptr;
+};
+
+template <class F> bool resolve(void *library, const char *name, F &function)
+{
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+const Alsa *alsa()
+{
+    static const std::optional<Alsa> loaded = []() -> std::optional<Alsa> {
+        void *library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return std::nullopt;
+        Alsa api;
+        if (!resolve(library, "snd_lib_error_set_handler", api.setErrorHandler)
+            || !resolve(library, "snd_pcm_open", api.open) || !resolve(library, "snd_pcm_set_params", api.setParams)
+            || !resolve(library, "snd_pcm_writei", api.writei) || !resolve(library, "snd_pcm_recover", api.recover)
+            || !resolve(library, "snd_pcm_drain", api.drain) || !resolve(library, "snd_pcm_close", api.close))
+            return std::nullopt;
+        api.setErrorHandler(ignoreAlsaError);
+        return api;
     }();
-    (void)installed;
+    return loaded ? &*loaded : nullptr;
 }
 
 struct Pcm
@@ -106,14 +139,16 @@ bool play(const Pcm &sound)
     if (frames == 0)
         return true;
 
-    silenceAlsa();
-    snd_pcm_t *pcm = nullptr;
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0)
+    const Alsa *api = alsa();
+    if (!api)
         return false;
-    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, sound.channels, sound.rate, 1,
-                           LatencyUs)
+    snd_pcm_t *pcm = nullptr;
+    if (api->open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0)
+        return false;
+    if (api->setParams(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, sound.channels, sound.rate, 1,
+                       LatencyUs)
         < 0) {
-        snd_pcm_close(pcm);
+        api->close(pcm);
         return false;
     }
 
@@ -122,9 +157,9 @@ bool play(const Pcm &sound)
     snd_pcm_uframes_t left = frames;
     bool played = true;
     while (left > 0) {
-        snd_pcm_sframes_t written = snd_pcm_writei(pcm, next, left);
+        snd_pcm_sframes_t written = api->writei(pcm, next, left);
         if (written < 0) {
-            if (snd_pcm_recover(pcm, static_cast<int>(written), 1) < 0) {
+            if (api->recover(pcm, static_cast<int>(written), 1) < 0) {
                 played = false;
                 break;
             }
@@ -134,8 +169,8 @@ bool play(const Pcm &sound)
         left -= static_cast<snd_pcm_uframes_t>(written);
     }
     if (played)
-        snd_pcm_drain(pcm);
-    snd_pcm_close(pcm);
+        api->drain(pcm);
+    api->close(pcm);
 
     // Outputs such as the file or null plugin drain at once; the callers
     // count on the call lasting as long as the sound does.

@@ -120,6 +120,31 @@ private slots:
         QVERIFY(editorWindow->saveFileName().isEmpty());
     }
 
+    // The window's texts are drawn without merging in other fonts, so each
+    // of their characters must be in the control's own font.
+    void everyTextIsInItsOwnFont()
+    {
+        int texts = 0;
+        for (QWidget *control : chooser->findChildren<QWidget *>()) {
+            QString text;
+            if (auto *button = qobject_cast<QPushButton *>(control))
+                text = button->text();
+            else if (auto *label = qobject_cast<QLabel *>(control))
+                text = label->text();
+            if (text.isEmpty())
+                continue;
+            ++texts;
+            const QFontMetrics metrics(control->font());
+            for (char32_t letter : text.toUcs4())
+                QVERIFY2(metrics.inFontUcs4(letter),
+                         qPrintable(QStringLiteral("%1 lacks U+%2 of %3")
+                                        .arg(QFontInfo(control->font()).family())
+                                        .arg(uint(letter), 4, 16, QLatin1Char('0'))
+                                        .arg(control->objectName())));
+        }
+        QCOMPARE(texts, 13);
+    }
+
     void slotButtonOpensTheEditorOnItsSlot()
     {
         putSave(3, 4);

@@ -1,0 +1,46 @@
+// The program's two windows: the slot chooser, the main window, and the
+// character editor, hidden until a slot is chosen. The editor is built, and
+// its texts laid out once, shortly after the slot chooser has been painted
+// as the active window, so that neither the first window nor the first slot
+// click waits for it; should a slot button need it sooner, it is built
+// then. To the user both windows live from start-up to the end.
+#pragma once
+
+// lib
+#include "charactereditor.h"
+#include "slotchooser.h"
+
+// Qt
+#include <QIcon>
+#include <QObject>
+#include <QTimer>
+
+// Std
+#include <memory>
+
+class ProgramWindows : public QObject
+{
+public:
+    ProgramWindows();
+    ~ProgramWindows() override;
+
+    // The program's icon, for every window.
+    [[nodiscard]] static QIcon icon();
+
+    // Shows the slot chooser; its activation runs before this returns.
+    void showSlotChooser();
+
+    [[nodiscard]] SlotChooser &slotChooser() { return m_chooser; }
+    [[nodiscard]] CharacterEditor &editor();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void prepareEditor();
+
+    // Declared first, so that it outlives the slot chooser, which uses it.
+    std::unique_ptr<CharacterEditor> m_editor;
+    SlotChooser m_chooser;
+    QTimer m_prepareEditor;
+};

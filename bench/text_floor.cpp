@@ -1,0 +1,84 @@
+// The floor for a program that draws what the slot chooser draws: plain Qt,
+// one window of the chooser's size, place and window flags with its eleven
+// captioned bold push buttons (the fourth and ninth disabled, as the demo
+// game's missing slots leave them) and its two labels, all in the default
+// fonts. It reads no file and makes no second window.
+//
+// With --as-chooser it also does the two things the slot chooser's design
+// asks for beyond that, to tell their cost from the rest: its texts ask for
+// the fonts the layout names ("MS Sans Serif" and "Arial", with the same
+// substitutes), and the window is activated when shown, which draws the
+// focused first button as the one Enter presses.
+
+// Qt
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+// Std
+#include <cstring>
+#include <tuple>
+
+namespace {
+
+QFont namedFont(const char *family, int pixelSize, bool bold, bool italic)
+{
+    QFont font{QString::fromLatin1(family)};
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    if (std::strcmp(family, "MS Sans Serif") == 0)
+        font.setStretch(90);
+    return font;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const bool asChooser = argc > 1 && std::strcmp(argv[1], "--as-chooser") == 0;
+    if (asChooser) {
+        for (const char *family : {"MS Sans Serif", "Arial"})
+            QFont::insertSubstitutions(QString::fromLatin1(family),
+                                       {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    }
+
+    QWidget window(nullptr,
+                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    window.setWindowTitle(QStringLiteral("Floor"));
+    window.setFixedSize(194, 392);
+    window.move(172, 95);
+
+    QFont bold = window.font();
+    bold.setBold(true);
+    const char *const suffixes = "0123456789a";
+    for (int slot = 0; slot < 11; ++slot) {
+        auto *button = new QPushButton(QStringLiteral("konung3.sa") + QLatin1Char(suffixes[slot]), &window);
+        button->setFont(asChooser ? namedFont("MS Sans Serif", 11, true, false) : bold);
+        button->setGeometry(32, 24 + 32 * slot, 129, 20);
+        button->setEnabled(slot != 3 && slot != 8);
+        // As the chooser's: Enter presses the focused button, which is then
+        // drawn as the default one.
+        button->setAutoDefault(asChooser);
+    }
+    // The chooser's labels size themselves to their text.
+    for (const auto &[text, x, y, italic] :
+         {std::tuple{"© VM", 148, 371, true}, std::tuple{"ver 1.00", 5, 375, false}}) {
+        auto *label = new QLabel(QString::fromUtf8(text), &window);
+        if (asChooser)
+            label->setFont(namedFont("Arial", italic ? 13 : 11, italic, italic));
+        label->move(x, y);
+        label->adjustSize();
+    }
+
+    window.show();
+    if (asChooser) {
+        window.raise();
+        window.activateWindow();
+    }
+    return app.exec();
+}

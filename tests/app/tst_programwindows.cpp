@@ -1,0 +1,109 @@
+// The program's two windows as start-up builds them: the editor comes after
+// the slot chooser's first paint, or at once when a slot button needs it
+// first, and is in either case the one editor, whose first showing is like
+// every later one.
+
+// lib
+#include "activation.h"
+#include "charactereditor.h"
+#include "files.h"
+#include "paths.h"
+#include "programwindows.h"
+#include "savefixture.h"
+
+// Qt
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fixture;
+
+namespace {
+
+QList<CharacterEditor *> editors()
+{
+    QList<CharacterEditor *> found;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *editor = qobject_cast<CharacterEditor *>(window))
+            found << editor;
+    }
+    return found;
+}
+
+} // namespace
+
+class TestProgramWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> game, settings;
+    QString previousDir;
+
+private slots:
+    void init()
+    {
+        game = std::make_unique<QTemporaryDir>();
+        settings = std::make_unique<QTemporaryDir>();
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(game->path());
+        platform::SetExecutableDirForTesting(settings->path());
+    }
+    void cleanup()
+    {
+        platform::SetExecutableDirForTesting(QString());
+        QDir::setCurrent(previousDir);
+    }
+
+    void editorFollowsTheChoosersFirstPaint()
+    {
+        ProgramWindows windows;
+        windows.showSlotChooser();
+        QVERIFY2(editors().isEmpty(), "the editor was built before the slot chooser was painted");
+        QTRY_COMPARE(editors().size(), 1);
+        QVERIFY(!editors().first()->isVisible());
+        QVERIFY(windows.slotChooser().isVisible());
+        QCOMPARE(platform::WindowActivation::instance().activeWindow(), &windows.slotChooser());
+    }
+
+    void slotClickedBeforeTheEditorWasBuilt()
+    {
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 3);
+        QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sa2")), bytes));
+        QByteArray catalog = QByteArray("zero").leftJustified(50, '\0') + QByteArray("one").leftJustified(50, '\0')
+            + QByteArray("two").leftJustified(500, '\0') + "\r\n";
+        QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")), catalog));
+
+        ProgramWindows windows;
+        windows.showSlotChooser();
+        QVERIFY(editors().isEmpty());
+        auto *button = windows.slotChooser().findChild<QPushButton *>(QStringLiteral("Button3"));
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+
+        // Built, shown and activated within the click, as every later time.
+        QCOMPARE(editors().size(), 1);
+        const QPointer<CharacterEditor> editor = editors().first();
+        QVERIFY(editor->isVisible());
+        QCOMPARE(platform::WindowActivation::instance().activeWindow(), editor.data());
+        QCOMPARE(editor->saveFileName(), QStringLiteral("konung3.sa2"));
+        QVERIFY(editor->findChild<QRadioButton *>(QStringLiteral("RadioButton3"))->isEnabled());
+        QVERIFY(!editor->findChild<QRadioButton *>(QStringLiteral("RadioButton4"))->isEnabled());
+        QCOMPARE(editor->findChild<QLabel *>(QStringLiteral("Label42"))->text(), QStringLiteral("two"));
+
+        // The chooser's paint that follows builds no second editor, nor
+        // replaces the one shown.
+        QTest::qWait(700);
+        QVERIFY(editor);
+        QCOMPARE(editors().size(), 1);
+        QVERIFY(editor->isVisible());
+    }
+};
+
+QTEST_MAIN(TestProgramWindows)
+#include "tst_programwindows.moc"
