@@ -7,6 +7,7 @@
 #include "activation.h"
 #include "charactereditor.h"
 #include "files.h"
+#include "gamefolder.h"
 #include "paths.h"
 #include "programwindows.h"
 #include "savefixture.h"
@@ -41,23 +42,11 @@ class TestProgramWindows : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> game, settings;
-    QString previousDir;
+    std::unique_ptr<GameFolder> folder;
 
 private slots:
-    void init()
-    {
-        game = std::make_unique<QTemporaryDir>();
-        settings = std::make_unique<QTemporaryDir>();
-        previousDir = QDir::currentPath();
-        QDir::setCurrent(game->path());
-        platform::SetExecutableDirForTesting(settings->path());
-    }
-    void cleanup()
-    {
-        platform::SetExecutableDirForTesting(QString());
-        QDir::setCurrent(previousDir);
-    }
+    void init() { folder = std::make_unique<GameFolder>(); }
+    void cleanup() { folder.reset(); }
 
     void editorFollowsTheChoosersFirstPaint()
     {
@@ -74,10 +63,10 @@ private slots:
     {
         QByteArray bytes = saveBytes();
         putByte(bytes, PartySize, 3);
-        QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sa2")), bytes));
+        QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sa2")), bytes));
         QByteArray catalog = QByteArray("zero").leftJustified(50, '\0') + QByteArray("one").leftJustified(50, '\0')
             + QByteArray("two").leftJustified(500, '\0') + "\r\n";
-        QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")), catalog));
+        QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sav")), catalog));
 
         ProgramWindows windows;
         windows.showSlotChooser();

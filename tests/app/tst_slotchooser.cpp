@@ -6,6 +6,7 @@
 #include "boxwatcher.h"
 #include "charactereditor.h"
 #include "enterkeys.h"
+#include "gamefolder.h"
 #include "paths.h"
 #include "savefixture.h"
 #include "slotchooser.h"
@@ -41,14 +42,13 @@ class TestSlotChooser : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> game, settings;
+    std::unique_ptr<GameFolder> folder;
     std::unique_ptr<CharacterEditor> editorWindow;
     std::unique_ptr<SlotChooser> chooser;
-    QString previousDir;
 
     QString slotPath(int slot) const
     {
-        return game->filePath(slot < 10 ? QStringLiteral("konung3.sa%1").arg(slot) : QStringLiteral("konung3.saa"));
+        return folder->gamePath(slot < 10 ? QStringLiteral("konung3.sa%1").arg(slot) : QStringLiteral("konung3.saa"));
     }
     void putSave(int slot, int party)
     {
@@ -74,21 +74,16 @@ private:
 private slots:
     void init()
     {
-        game = std::make_unique<QTemporaryDir>();
-        settings = std::make_unique<QTemporaryDir>();
-        previousDir = QDir::currentPath();
-        QDir::setCurrent(game->path());
-        platform::SetExecutableDirForTesting(settings->path());
+        folder = std::make_unique<GameFolder>();
         editorWindow = std::make_unique<CharacterEditor>();
         chooser = std::make_unique<SlotChooser>(*editorWindow);
-        QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")), catalog({"zero", "one"})));
+        QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sav")), catalog({"zero", "one"})));
     }
     void cleanup()
     {
         chooser.reset();
         editorWindow.reset();
-        platform::SetExecutableDirForTesting(QString());
-        QDir::setCurrent(previousDir);
+        folder.reset();
     }
 
     void firstShowingEnablesAvailableSlots_data()
@@ -109,7 +104,7 @@ private slots:
             putSave(slot, 1);
         for (int slot : readOnly)
             QVERIFY(QFile::setPermissions(slotPath(slot), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        QDir(game->path()).mkdir(QStringLiteral("konung3.sa4")); // a directory is no save
+        QDir(folder->game.path()).mkdir(QStringLiteral("konung3.sa4")); // a directory is no save
         QCOMPARE(slotsEnabled(), QList<bool>(11, false));
         platform::WindowActivation::instance().showWindow(chooser.get());
         QList<bool> expected(11, false);
@@ -148,7 +143,7 @@ private slots:
     void slotButtonOpensTheEditorOnItsSlot()
     {
         putSave(3, 4);
-        QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")),
+        QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sav")),
                           catalog({"zero", "one", "two", "\xD2\xF0\xE8 <b>x</b>"})));
         platform::WindowActivation::instance().showWindow(chooser.get());
         BoxWatcher boxes;
@@ -237,8 +232,8 @@ private slots:
     {
         putSave(1, 6);
         putSave(4, 2);
-        QVERIFY(
-            writeFile(game->filePath(QStringLiteral("konung3.sav")), catalog({"zero", "one", "two", "three", "four"})));
+        QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sav")),
+                          catalog({"zero", "one", "two", "three", "four"})));
         platform::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(1));
         click(editor(QStringLiteral("RadioButton6")));
@@ -294,9 +289,9 @@ private slots:
     void failedEditorActivationStillShowsTheName()
     {
         putSave(2, 1);
-        QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")), catalog({"a", "b", "c"})));
+        QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sav")), catalog({"a", "b", "c"})));
         platform::WindowActivation::instance().showWindow(chooser.get());
-        QFile::remove(game->filePath(QStringLiteral("konung3.sa2"))); // deleted after the probe
+        QFile::remove(folder->gamePath(QStringLiteral("konung3.sa2"))); // deleted after the probe
         BoxWatcher boxes;
         click(slotButton(2));
         QCOMPARE(boxes.seen.size(), 1);
@@ -308,7 +303,7 @@ private slots:
 
     void missingCatalogKeepsTheTitle()
     {
-        QFile::remove(game->filePath(QStringLiteral("konung3.sav")));
+        QFile::remove(folder->gamePath(QStringLiteral("konung3.sav")));
         putSave(0, 1);
         putSave(1, 1);
         platform::WindowActivation::instance().showWindow(chooser.get());
@@ -321,10 +316,10 @@ private slots:
         QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa0"));
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("Label42"));
 
-        QVERIFY(writeFile(game->filePath(QStringLiteral("konung3.sav")), catalog({"first", "second"})));
+        QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sav")), catalog({"first", "second"})));
         click(slotButton(0));
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("first"));
-        QFile::remove(game->filePath(QStringLiteral("konung3.sav")));
+        QFile::remove(folder->gamePath(QStringLiteral("konung3.sav")));
         click(slotButton(1));
         QCOMPARE(boxes.seen.size(), 2);
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("first"));

@@ -5,7 +5,7 @@
 // lib
 #include "activation.h"
 #include "charactereditor.h"
-#include "paths.h"
+#include "gamefolder.h"
 #include "savefixture.h"
 
 // Qt
@@ -21,31 +21,18 @@
 // Std
 #include <memory>
 
-class EditorFixture
+class EditorFixture : public GameFolder
 {
 public:
     EditorFixture()
-        : m_previousDir(QDir::currentPath())
     {
-        QDir::setCurrent(game.path());
-        platform::SetExecutableDirForTesting(settings.path());
         form = std::make_unique<CharacterEditor>();
         platform::WindowActivation::instance().addWindow(&chooser, nullptr);
     }
-    ~EditorFixture()
-    {
-        form.reset();
-        platform::SetExecutableDirForTesting(QString());
-        QDir::setCurrent(m_previousDir);
-    }
+    ~EditorFixture() { form.reset(); }
 
-    QTemporaryDir game;
-    QTemporaryDir settings;
     std::unique_ptr<CharacterEditor> form;
     QWidget chooser; // stands in for the slot chooser, the window a slot button is pressed in
-
-    QString gamePath(const QString &name) const { return game.filePath(name); }
-    QString settingsPath() const { return settings.filePath(QStringLiteral("kn3.ini")); }
 
     // Shows the editor for the file, as a slot button does; its activation
     // runs inside. The button was pressed in the other window, so the
@@ -111,7 +98,4 @@ public:
     }
     // A user's click on a control.
     void click(QWidget *control) const { QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center()); }
-
-private:
-    QString m_previousDir;
 };
