@@ -6,6 +6,10 @@ too. Input goes through the X server (xdotool), results are read back from the
 files, from the windows the server knows about, from screenshots and from the
 clipboard. Every step leaves a screenshot; when a step fails they are kept in
 the artifacts folder and its path is printed.
+
+CI runs openbox. To try another window manager by hand, name its command in
+VELMORA_E2E_WM, for instance VELMORA_E2E_WM=metacity or
+VELMORA_E2E_WM="dbus-run-session xfwm4".
 """
 
 import argparse
@@ -14,6 +18,7 @@ import ctypes
 import os
 import re
 import select
+import shlex
 import shutil
 import signal
 import struct
@@ -222,19 +227,21 @@ class Desktop:
         home = os.path.join(workdir, 'wm-home')
         os.makedirs(home)
         # The stock configuration: click to focus, Alt+F4 closes a window.
+        # VELMORA_E2E_WM names another window manager to try by hand.
+        wm = os.environ.get('VELMORA_E2E_WM', 'openbox')
         self.wm = subprocess.Popen(
-            ['openbox'], env=self.env(HOME=home, XDG_CONFIG_HOME=os.path.join(home, 'config')),
+            shlex.split(wm), env=self.env(HOME=home, XDG_CONFIG_HOME=os.path.join(home, 'config')),
             preexec_fn=die_with_parent, stdin=subprocess.DEVNULL,
-            stdout=open(os.path.join(workdir, 'openbox.log'), 'wb'), stderr=subprocess.STDOUT)
+            stdout=open(os.path.join(workdir, 'wm.log'), 'wb'), stderr=subprocess.STDOUT)
         self.procs.append(self.wm)
 
         def managed():
-            for name, proc in (('openbox', self.wm), ('Xvfb', self.xvfb)):
+            for name, proc in ((wm, self.wm), ('Xvfb', self.xvfb)):
                 if proc.poll() is not None:
                     raise RuntimeError('%s ended at start with code %s (see its log)' % (name, proc.returncode))
             return '_NET_SUPPORTING_WM_CHECK(WINDOW)' in self.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK',
                                                                 check=False)
-        wait_for('openbox to manage the screen %s (see openbox.log)' % self.display, managed, 20)
+        wait_for('%s to manage the screen %s (see wm.log)' % (wm, self.display), managed, 20)
         self.xdotool('mousemove', *MOUSE_PARK)
 
     def authority(self, workdir):
