@@ -9,6 +9,7 @@
 
 // Std
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,13 +20,20 @@ namespace platform {
 
 namespace {
 
-std::uint32_t internAtom(xcb_connection_t *connection, const char *name)
+// The atoms of the names, asked for together: one round trip to the server.
+template <std::size_t N>
+std::array<std::uint32_t, N> internAtoms(xcb_connection_t *connection, const std::array<const char *, N> &names)
 {
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const std::uint32_t atom = reply ? reply->atom : 0;
-    std::free(reply);
-    return atom;
+    std::array<xcb_intern_atom_cookie_t, N> cookies{};
+    for (std::size_t i = 0; i < N; ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(names[i])), names[i]);
+    std::array<std::uint32_t, N> atoms{};
+    for (std::size_t i = 0; i < N; ++i) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : 0;
+        std::free(reply);
+    }
+    return atoms;
 }
 
 QList<QWidget *> disabledControls(QWidget *window)
@@ -42,8 +50,9 @@ FocusInputTime::FocusInputTime()
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
         return;
-    m_protocols = internAtom(x11->connection(), "WM_PROTOCOLS");
-    m_takeFocus = internAtom(x11->connection(), "WM_TAKE_FOCUS");
+    const auto atoms = internAtoms<2>(x11->connection(), {"WM_PROTOCOLS", "WM_TAKE_FOCUS"});
+    m_protocols = atoms[0];
+    m_takeFocus = atoms[1];
     qGuiApp->installNativeEventFilter(this);
 }
 

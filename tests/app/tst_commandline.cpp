@@ -5,6 +5,7 @@
 
 // lib
 #include "commandline.h"
+#include "files.h"
 #include "unprivileged.h"
 
 // Qt
@@ -62,12 +63,6 @@ bool makeFolder(const QString &path, mode_t mode)
     return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
-bool makeFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("save") == 4;
-}
-
 } // namespace
 
 class TestCommandLine : public QObject
@@ -96,14 +91,14 @@ void TestCommandLine::initTestCase()
     m_root = QDir(m_dir.path()).canonicalPath();
     QVERIFY(makeFolder(m_root, 0755));
     QVERIFY(makeFolder(m_root + QStringLiteral("/game"), 0755));
-    QVERIFY(makeFile(m_root + QStringLiteral("/game/konung3.sa0")));
-    QVERIFY(makeFile(m_root + QStringLiteral("/game/konung3.sav")));
+    QVERIFY(fixture::writeFile(m_root + QStringLiteral("/game/konung3.sa0"), "save"));
+    QVERIFY(fixture::writeFile(m_root + QStringLiteral("/game/konung3.sav"), "save"));
     QVERIFY(makeFolder(m_root + QStringLiteral("/-game"), 0755));
     QVERIFY(makeFolder(m_root + QStringLiteral("/locked"), 0755));
-    QVERIFY(makeFile(m_root + QStringLiteral("/locked/konung3.sa1")));
+    QVERIFY(fixture::writeFile(m_root + QStringLiteral("/locked/konung3.sa1"), "save"));
     QVERIFY(makeFolder(m_root + QStringLiteral("/locked"), 0));
     QVERIFY(makeFolder(m_root + QStringLiteral("/listless"), 0755));
-    QVERIFY(makeFile(m_root + QStringLiteral("/listless/konung3.sa2")));
+    QVERIFY(fixture::writeFile(m_root + QStringLiteral("/listless/konung3.sa2"), "save"));
     QVERIFY(makeFolder(m_root + QStringLiteral("/listless"), 0711));
 }
 

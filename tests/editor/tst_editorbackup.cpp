@@ -73,12 +73,6 @@ private:
     bool m_ready = false;
 };
 
-// A value that differs from the old one in every field.
-int changed(int old, const Field &field, int by = 0x5A)
-{
-    return old ^ (field.bits == 16 ? by << 8 | by : by);
-}
-
 } // namespace
 
 class TestEditorBackup : public QObject
@@ -115,13 +109,7 @@ private:
     {
         f->open(save);
         f->click(f->member(member));
-        QByteArray after = bytes;
-        for (const Field &field : Fields) {
-            const int value = changed(valueAt(bytes, member, field), field, by);
-            f->edit(field.edit)->setText(QString::number(value));
-            putValue(after, member, field, value);
-        }
-        return after;
+        return f->typeNewValues(bytes, member, by);
     }
     static QByteArray party(int size, quint32 seed)
     {

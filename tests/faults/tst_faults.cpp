@@ -27,7 +27,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <thread>
+#include <utility>
 
 // POSIX
 #include <dlfcn.h>
@@ -161,17 +163,6 @@ private:
     int m_count = 0;
 };
 
-QString firstDifference(const QByteArray &actual, const QByteArray &expected)
-{
-    if (actual.size() != expected.size())
-        return QStringLiteral("the file is %1 bytes long, expected %2").arg(actual.size()).arg(expected.size());
-    for (qsizetype i = 0; i < actual.size(); ++i) {
-        if (actual[i] != expected[i])
-            return QStringLiteral("byte %1 is %2, expected %3").arg(i).arg(byteAt(actual, i)).arg(byteAt(expected, i));
-    }
-    return QString();
-}
-
 // Descriptors of this process that are open on the file.
 int descriptorsOn(const QString &path)
 {
@@ -183,12 +174,6 @@ int descriptorsOn(const QString &path)
             ++count;
     }
     return count;
-}
-
-// A value that differs from the old one in every field, so each write shows.
-int changed(int old, const Field &field)
-{
-    return old ^ (field.bits == 16 ? 0x5A5A : 0x5A);
 }
 
 } // namespace
@@ -261,17 +246,25 @@ private:
         const QString difference = firstDifference(readFile(backupFolder() + QLatin1Char('/') + made[0]), before);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("the copy: ") + difference));
     }
-    // Edits holding a new value for every field of the member; returns the
-    // file as a complete save leaves it.
-    QByteArray typeNewValues(const QByteArray &bytes, int member)
+    // A party of six in the slot file, the member shown and a new value typed
+    // into every edit: the file's bytes, and the bytes a complete save leaves.
+    std::pair<QByteArray, QByteArray> openWithNewValues(const QString &save, int member, quint32 seed = 7)
     {
-        QByteArray allNew = bytes;
-        for (const Field &field : Fields) {
-            const int value = changed(valueAt(bytes, member, field), field);
-            f->edit(field.edit)->setText(QString::number(value));
-            putValue(allNew, member, field, value);
-        }
-        return allNew;
+        QByteArray bytes = saveBytes(FullSize, seed);
+        putByte(bytes, PartySize, 6);
+        f->open(saveWith(save, bytes));
+        f->click(f->member(member));
+        return {bytes, f->typeNewValues(bytes, member)};
+    }
+    // Runs the user's action with the faults armed; every one of them must
+    // strike.
+    static void runWithFaults(const Faults &faults, const std::function<void()> &action)
+    {
+        Injection inject(faults);
+        QVERIFY(inject.enabled());
+        action();
+        inject.disarm();
+        QVERIFY2(inject.allStruck(), "the action never made the call meant to fail");
     }
     void verifyFile(const QString &save, const QByteArray &expected)
     {
@@ -324,13 +317,9 @@ private slots:
         putByte(bytes, PartySize, 5);
         const QString save = saveWith(QStringLiteral("konung3.sa4"), bytes);
         BoxWatcher boxes;
-        {
-            Injection inject(faults);
-            QVERIFY(inject.enabled());
-            f->open(save);
-            inject.disarm();
-            QVERIFY2(inject.allStruck(), "the action never made the call meant to fail");
-        }
+        runWithFaults(faults, [&] { f->open(save); });
+        if (QTest::currentTestFailed())
+            return;
         verifyErrorBox(boxes, message);
         if (QTest::currentTestFailed())
             return;
@@ -380,13 +369,9 @@ private slots:
         const QString label = f->w<QLabel>("Label10")->text();
 
         BoxWatcher boxes;
-        {
-            Injection inject(faults);
-            QVERIFY(inject.enabled());
-            f->click(f->member(member));
-            inject.disarm();
-            QVERIFY2(inject.allStruck(), "the action never made the call meant to fail");
-        }
+        runWithFaults(faults, [&] { f->click(f->member(member)); });
+        if (QTest::currentTestFailed())
+            return;
         verifyErrorBox(boxes, message);
         if (QTest::currentTestFailed())
             return;
@@ -435,27 +420,14 @@ private slots:
         QFETCH(QString, message);
 
         const int member = 2;
-        QByteArray bytes = saveBytes();
-        putByte(bytes, PartySize, 6);
-        const QString save = saveWith(QStringLiteral("konung3.sa5"), bytes);
-        f->open(save);
-        f->click(f->member(member));
-        QByteArray allNew = bytes;
-        for (const Field &field : Fields) {
-            const int value = changed(valueAt(bytes, member, field), field);
-            f->edit(field.edit)->setText(QString::number(value));
-            putValue(allNew, member, field, value);
-        }
+        const QString save = QStringLiteral("konung3.sa5");
+        const auto [bytes, allNew] = openWithNewValues(save, member);
         const QStringList typed = editTexts();
 
         BoxWatcher boxes;
-        {
-            Injection inject(faults);
-            QVERIFY(inject.enabled());
-            f->click(f->w("Button1"));
-            inject.disarm();
-            QVERIFY2(inject.allStruck(), "the action never made the call meant to fail");
-        }
+        runWithFaults(faults, [&] { f->click(f->w("Button1")); });
+        if (QTest::currentTestFailed())
+            return;
         verifyErrorBox(boxes, message);
         if (QTest::currentTestFailed())
             return;
@@ -503,12 +475,7 @@ private slots:
         const QString save = saveWith(QStringLiteral("konung3.sa7"), bytes);
         f->open(save);
         f->click(f->member(5));
-        QByteArray allNew = bytes;
-        for (const Field &field : Fields) {
-            const int value = changed(valueAt(bytes, 5, field), field);
-            f->edit(field.edit)->setText(QString::number(value));
-            putValue(allNew, 5, field, value);
-        }
+        const QByteArray allNew = f->typeNewValues(bytes, 5);
         BoxWatcher boxes;
         {
             Injection inject({{ShortPwrite, 0, 0}, {Pwrite, -1, 0}});
@@ -552,21 +519,13 @@ private slots:
         QFETCH(QString, message);
 
         const int member = 2;
-        QByteArray bytes = saveBytes();
-        putByte(bytes, PartySize, 6);
-        const QString save = saveWith(QStringLiteral("konung3.sa5"), bytes);
-        f->open(save);
-        f->click(f->member(member));
-        const QByteArray allNew = typeNewValues(bytes, member);
+        const QString save = QStringLiteral("konung3.sa5");
+        const auto [bytes, allNew] = openWithNewValues(save, member);
 
         BoxWatcher boxes;
-        {
-            Injection inject(faults);
-            QVERIFY(inject.enabled());
-            f->click(f->w("Button1"));
-            inject.disarm();
-            QVERIFY2(inject.allStruck(), "the action never made the call meant to fail");
-        }
+        runWithFaults(faults, [&] { f->click(f->w("Button1")); });
+        if (QTest::currentTestFailed())
+            return;
         const bool flush = !message.isEmpty();
         if (!flush) {
             const QString folder = QFileInfo(f->game.path()).canonicalFilePath() + QStringLiteral("/velmora-backup/");
@@ -605,12 +564,8 @@ private slots:
     void killedInTheMiddleOfTheWrites()
     {
         const int member = 4;
-        QByteArray bytes = saveBytes(FullSize, 13);
-        putByte(bytes, PartySize, 6);
-        const QString save = saveWith(QStringLiteral("konung3.sa8"), bytes);
-        f->open(save);
-        f->click(f->member(member));
-        const QByteArray allNew = typeNewValues(bytes, member);
+        const QString save = QStringLiteral("konung3.sa8");
+        const auto [bytes, allNew] = openWithNewValues(save, member, 13);
 
         // No thread of Qt's pool may be left for the child to wait on.
         QThreadPool::globalInstance()->waitForDone();

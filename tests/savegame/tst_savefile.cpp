@@ -54,18 +54,6 @@ void storeField(QByteArray &bytes, qsizetype offset, int bits, std::int64_t valu
         bytes[offset + 1] = char((value >> 8) & 0xFF);
 }
 
-// Where two files first differ, for failure messages.
-QByteArray firstDifference(const QByteArray &actual, const QByteArray &expected)
-{
-    if (actual.size() != expected.size())
-        return "length " + QByteArray::number(actual.size()) + ", expected " + QByteArray::number(expected.size());
-    for (qsizetype i = 0; i < actual.size(); ++i)
-        if (actual[i] != expected[i])
-            return "byte " + QByteArray::number(i) + " is " + QByteArray::number(uchar(actual[i])) + ", expected "
-                + QByteArray::number(uchar(expected[i]));
-    return {};
-}
-
 const LayoutRow &libraryRow(std::string_view edit)
 {
     return edit == "HeroId" ? HeroId : FieldOfEdit(edit);
@@ -168,7 +156,7 @@ void TestSaveFile::fieldAccess()
         file.CloseSaveFile();
     }
     const QByteArray after = readFile(path("slot"));
-    QVERIFY2(after == expected, firstDifference(after, expected).constData());
+    QVERIFY2(after == expected, qPrintable(fixture::firstDifference(after, expected)));
 }
 
 void TestSaveFile::readIsUnsigned_data()
@@ -247,7 +235,7 @@ void TestSaveFile::writeStoresLowBits()
     QByteArray expected = before;
     expected.replace(offset, stored.size(), stored);
     const QByteArray after = readFile(path("slot"));
-    QVERIFY2(after == expected, firstDifference(after, expected).constData());
+    QVERIFY2(after == expected, qPrintable(fixture::firstDifference(after, expected)));
 }
 
 void TestSaveFile::shortFile_data()
@@ -354,7 +342,7 @@ void TestSaveFile::writesTouchOnlyTheirFields()
                  qPrintable(QStringLiteral("seed %1 after %2 writes: %3")
                                 .arg(seed)
                                 .arg(writes)
-                                .arg(QString::fromLatin1(firstDifference(after, model)))));
+                                .arg(fixture::firstDifference(after, model))));
     }
 }
 

@@ -89,6 +89,19 @@ public:
             states << e->isEnabled();
         return states;
     }
+    // Types into every value edit a number that differs from the member's
+    // field in `bytes` in every bit that `by` sets; returns `bytes` as a
+    // save of those numbers leaves them, so that each write shows.
+    QByteArray typeNewValues(const QByteArray &bytes, int member, int by = 0x5A) const
+    {
+        QByteArray after = bytes;
+        for (const fixture::Field &field : fixture::Fields) {
+            const int value = fixture::valueAt(bytes, member, field) ^ (field.bits == 16 ? by << 8 | by : by);
+            edit(field.edit)->setText(QString::number(value));
+            fixture::putValue(after, member, field, value);
+        }
+        return after;
+    }
     // A key typed into the editor's control that has the keyboard focus.
     void pressKey(int key, int modifiers = Qt::NoModifier) const
     {

@@ -31,4 +31,20 @@ inline mode_t modeOf(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
 }
 
+// Where two files' bytes first differ, for failure messages; empty when
+// they are the same.
+inline QString firstDifference(const QByteArray &actual, const QByteArray &expected)
+{
+    if (actual.size() != expected.size())
+        return QStringLiteral("the file is %1 bytes long, expected %2").arg(actual.size()).arg(expected.size());
+    for (qsizetype i = 0; i < actual.size(); ++i) {
+        if (actual[i] != expected[i])
+            return QStringLiteral("byte %1 is %2, expected %3")
+                .arg(i)
+                .arg(static_cast<unsigned char>(actual[i]))
+                .arg(static_cast<unsigned char>(expected[i]));
+    }
+    return {};
+}
+
 } // namespace fixture
