@@ -4,9 +4,9 @@
 #include "activation.h"
 #include "fieldvalue.h"
 #include "handlers.h"
+#include "memberfile.h"
 #include "messagebox.h"
 #include "paths.h"
-#include "savefile.h"
 #include "sound.h"
 #include "uistyle.h"
 
@@ -111,12 +111,7 @@ void CharacterEditor::prepareOnActivation()
         button->setAutoExclusive(true);
     }
 
-    std::uint8_t partySize = 0;
-    {
-        SaveFile file = OpenSaveFile(saveFilePath());
-        partySize = file.ReadByteField(PartySizeOffset);
-        file.CloseSaveFile();
-    }
+    const std::uint8_t partySize = readPartySize(saveFilePath());
 
     if (partySize >= 1 && partySize <= MemberCount) {
         const auto members = memberButtons();
@@ -150,29 +145,13 @@ void CharacterEditor::prepareOnActivation()
 
 void CharacterEditor::showMember(MemberIndex member)
 {
-    // Every read comes before any change to the window, so a failed read
-    // leaves the edits and Label10 as they were.
-    std::array<std::uint16_t, SaveLayout.size()> values{};
-    std::optional<std::uint8_t> heroId;
-    {
-        SaveFile file = OpenSaveFile(saveFilePath());
-        for (std::string_view name : ReadOrder) {
-            const LayoutRow &row = FieldOfEdit(name);
-            values[static_cast<std::size_t>(&row - SaveLayout.data())]
-                = file.ReadField(FieldOffset(member, row), row.width);
-            if (name == "UROVEN" && member == 0)
-                heroId = file.ReadByteField(FieldOffset(0, HeroId));
-        }
-        file.CloseSaveFile();
-    }
+    const MemberFields fields = readMember(saveFilePath(), member);
 
-    for (std::string_view name : FillOrder) {
-        const LayoutRow &row = FieldOfEdit(name);
-        editOf(name)->setText(QString::number(values[static_cast<std::size_t>(&row - SaveLayout.data())]));
-    }
+    for (std::string_view name : FillOrder)
+        editOf(name)->setText(QString::number(fields.valueOf(name)));
 
     if (member == 0) {
-        if (const auto name = HeroName(*heroId))
+        if (const auto name = HeroName(*fields.heroId))
             Label10->setText(QString::fromUtf8(name->data(), static_cast<qsizetype>(name->size())));
     } else {
         Label10->setText(memberButtons()[static_cast<std::size_t>(member)]->text());
@@ -181,27 +160,9 @@ void CharacterEditor::showMember(MemberIndex member)
 
 void CharacterEditor::saveMember(MemberIndex member)
 {
-    // Checked first, written after: every field is read (so one beyond the
-    // end fails before anything is written) and every text converted, and
-    // only then are all 42 written. A bad text never leaves the member
-    // half written.
-    SaveFile file = OpenSaveFile(saveFilePath());
-    std::array<std::int32_t, WriteOrder.size()> values{};
-    for (std::size_t i = 0; i < WriteOrder.size(); ++i) {
-        const LayoutRow &row = FieldOfEdit(WriteOrder[i]);
-        (void)file.ReadField(FieldOffset(member, row), row.width);
-        values[i] = ParseFieldValue(editOf(WriteOrder[i])->text().toStdString());
-    }
-    // A crash during the writes can still leave the member half written;
-    // the copy, safely on the disk before the first write, is the way back.
-    m_backups.CopyBeforeFirstWrite(saveFilePath());
-    for (std::size_t i = 0; i < WriteOrder.size(); ++i) {
-        const LayoutRow &row = FieldOfEdit(WriteOrder[i]);
-        file.WriteField(FieldOffset(member, row), row.width, values[i]);
-    }
-    // The confirmation sound must not play before the save is on the disk.
-    file.SyncData();
-    file.CloseSaveFile();
+    (void)writeMember(
+        saveFilePath(), member,
+        [this](std::string_view edit) { return ParseFieldValue(editOf(edit)->text().toStdString()); }, m_backups);
 }
 
 void CharacterEditor::saveSelectedMember()

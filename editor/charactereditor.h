@@ -2,8 +2,8 @@
 // file the slot chooser names: each activation resets the member choice,
 // offers one member button per party member and applies the stored
 // item-editing setting; a member button fills the 42 value edits from the
-// file; the save button checks every edit's text, copies the file before
-// the run's first write to it, and then writes them back.
+// file; the save button hands the edits' numbers to the save-game library,
+// which checks, copies and writes them as one transaction.
 // Nothing read from the file is kept between actions: the edits are the
 // only copy.
 #pragma once

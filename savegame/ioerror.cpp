@@ -41,6 +41,8 @@ IoError IoError::fromErrno(int err)
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ENXIO: // a socket, or a device with nothing behind it
+    case ENODEV:
     case ETXTBSY: return IoError(AccessDenied);
     case ENOSPC:
     case EDQUOT:

@@ -3,29 +3,78 @@
 // lib
 #include "ioerror.h"
 
-// Std
-#include <cerrno>
-
 // POSIX
-#include <fcntl.h>
+#include <unistd.h>
 
 namespace savegame {
 
-int OpenRetrying(const std::string &path, int flags, mode_t mode) noexcept
+bool FileDescriptor::close() noexcept
 {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    const int fd = std::exchange(m_fd, -1);
+    // Linux closes the descriptor also when close is interrupted: never retry.
+    return fd < 0 || ::close(fd) == 0;
 }
 
-int OpenExisting(const std::string &path, int flags)
+FileDescriptor openAt(int folder, const std::string &path, int flags, mode_t mode) noexcept
 {
-    const int fd = OpenRetrying(path, flags);
-    if (fd < 0)
+    return FileDescriptor(retryInterrupted(
+        [&] { return ::openat(folder, path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode); }));
+}
+
+struct stat statusOf(int fd)
+{
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0)
         throw IoError::fromErrno(errno);
-    return fd;
+    return info;
+}
+
+FileDescriptor openRegularFile(const std::string &path, int flags, struct stat *status)
+{
+    FileDescriptor file = openAt(AT_FDCWD, path, flags);
+    if (!file.isOpen())
+        throw IoError::fromErrno(errno);
+    const struct stat info = statusOf(file.get());
+    if (!S_ISREG(info.st_mode))
+        throw IoError(IoError::AccessDenied);
+    if (status)
+        *status = info;
+    return file;
+}
+
+std::size_t readAt(int fd, std::uint64_t offset, unsigned char *into, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = retryInterrupted(
+            [&] { return ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done)); });
+        if (got < 0)
+            throw IoError::fromErrno(errno);
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+void writeAt(int fd, std::uint64_t offset, const unsigned char *from, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t put = retryInterrupted(
+            [&] { return ::pwrite(fd, from + done, size - done, static_cast<off_t>(offset + done)); });
+        if (put < 0)
+            throw IoError::fromErrno(errno);
+        if (put == 0)
+            throw IoError(IoError::DiskFull);
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void syncData(int fd)
+{
+    if (retryInterrupted([&] { return ::fdatasync(fd); }) != 0)
+        throw IoError::fromErrno(errno);
 }
 
 } // namespace savegame

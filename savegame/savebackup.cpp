@@ -23,6 +23,11 @@ namespace {
 
 constexpr std::string_view TimeShape = "dddd-dd-dd_dd-dd-dd";
 
+int OpenRetrying(const std::string &path, int flags, mode_t mode = 0)
+{
+    return retryInterrupted([&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode); });
+}
+
 class Descriptor
 {
 public:
@@ -265,7 +270,7 @@ void PruneBackupCopies(const std::string &folder, std::string_view slotName, std
         ::unlink((folder + '/' + name).c_str());
 }
 
-void SaveBackups::CopyBeforeFirstWrite(const std::string &slotFile)
+void SaveBackups::copyBeforeFirstWrite(const std::string &slotFile, int)
 {
     if (m_copied.contains(slotFile))
         return;

@@ -3,6 +3,7 @@
 // Std
 #include <cstddef>
 #include <ctime>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -66,12 +67,18 @@ public:
     {
     }
 
-    // Copies `slotFile` and prunes its older copies, unless this run has
-    // copied it already. Raises BackupError; the next call tries again.
-    void CopyBeforeFirstWrite(const std::string &slotFile);
+    // Called now and then while a large copy is made, so that the window
+    // can answer meanwhile.
+    void setWhileCopying(std::function<void()> whileCopying) { m_whileCopying = std::move(whileCopying); }
+
+    // Copies the slot file, open as `slot` and named `slotPath` relative to
+    // the current directory, and prunes its older copies, unless this run
+    // has copied it already. Raises BackupError; the next call tries again.
+    void copyBeforeFirstWrite(const std::string &slotPath, int slot);
 
 private:
     std::string m_folder;
+    std::function<void()> m_whileCopying;
     // The slot files copied, by the name they were given: the program names
     // them all relative to the game folder, which stays the current one.
     std::set<std::string> m_copied;

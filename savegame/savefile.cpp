@@ -1,103 +1,36 @@
 #include "savefile.h"
 
-// Std
-#include <cerrno>
-#include <utility>
-
-// lib
-#include "posixfile.h"
-
-// POSIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace savegame {
 
 SaveFile OpenSaveFile(const std::string &name)
 {
     // No lock: the game may keep the file open alongside us, reading and
     // writing it, as it always could.
-    SaveFile file(OpenExisting(name, O_RDWR));
+    struct stat status = {};
+    FileDescriptor file = openRegularFile(name, O_RDWR, &status);
     // A file marked read-only stays so for every user. Root's open ignores
     // the mode bits, so they are checked on the file that was opened.
-    struct stat info = {};
-    if (::fstat(file.m_fd, &info) != 0)
-        throw IoError::fromErrno(errno);
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         throw IoError(IoError::AccessDenied);
-    return file;
+    return SaveFile(std::move(file), status);
 }
 
-SaveFile::SaveFile(SaveFile &&other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1))
+int SaveFile::openDescriptor() const
 {
-}
-
-SaveFile &SaveFile::operator=(SaveFile &&other) noexcept
-{
-    if (this != &other) {
-        CloseSaveFile();
-        m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
-}
-
-SaveFile::~SaveFile()
-{
-    CloseSaveFile();
-}
-
-void SaveFile::CloseSaveFile() noexcept
-{
-    if (m_fd >= 0)
-        ::close(std::exchange(m_fd, -1));
-}
-
-void SaveFile::SyncData() const
-{
-    if (m_fd < 0)
+    if (!m_file.isOpen())
         throw IoError(EBADF);
-    if (::fdatasync(m_fd) != 0)
-        throw IoError::fromErrno(errno);
+    return m_file.get();
 }
-
-namespace {
-
-// Repeats a positioned transfer until `size` bytes have moved, also after an
-// interruption. A transfer that moves nothing raises `whenNothingMoved`: the
-// end of the file for a read, a full disk for a write.
-template <class Transfer>
-void transferExactly(int fd, std::uint64_t offset, std::size_t size, int whenNothingMoved, Transfer transfer)
-{
-    if (fd < 0)
-        throw IoError(EBADF);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t moved = transfer(done, static_cast<off_t>(offset + done));
-        if (moved < 0) {
-            if (errno == EINTR)
-                continue;
-            throw IoError::fromErrno(errno);
-        }
-        if (moved == 0)
-            throw IoError(whenNothingMoved);
-        done += static_cast<std::size_t>(moved);
-    }
-}
-
-} // namespace
 
 void SaveFile::readExactly(std::uint64_t offset, unsigned char *into, std::size_t size) const
 {
-    transferExactly(m_fd, offset, size, IoError::ReadBeyondEnd,
-                    [&](std::size_t done, off_t at) { return ::pread(m_fd, into + done, size - done, at); });
+    if (readAt(openDescriptor(), offset, into, size) != size)
+        throw IoError(IoError::ReadBeyondEnd);
 }
 
 void SaveFile::writeExactly(std::uint64_t offset, const unsigned char *from, std::size_t size) const
 {
-    transferExactly(m_fd, offset, size, IoError::DiskFull,
-                    [&](std::size_t done, off_t at) { return ::pwrite(m_fd, from + done, size - done, at); });
+    writeAt(openDescriptor(), offset, from, size);
 }
 
 std::uint8_t SaveFile::ReadByteField(std::uint64_t offset) const

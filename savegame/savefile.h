@@ -2,6 +2,7 @@
 
 // lib
 #include "ioerror.h"
+#include "posixfile.h"
 #include "savelayout.h"
 
 // Std
@@ -18,12 +19,6 @@ namespace savegame {
 class SaveFile
 {
 public:
-    SaveFile(const SaveFile &) = delete;
-    SaveFile &operator=(const SaveFile &) = delete;
-    SaveFile(SaveFile &&other) noexcept;
-    SaveFile &operator=(SaveFile &&other) noexcept;
-    ~SaveFile();
-
     friend SaveFile OpenSaveFile(const std::string &name);
 
     [[nodiscard]] std::uint8_t ReadByteField(std::uint64_t offset) const;
@@ -35,23 +30,27 @@ public:
     [[nodiscard]] std::uint16_t ReadField(std::uint64_t offset, FieldWidth width) const;
     void WriteField(std::uint64_t offset, FieldWidth width, std::int64_t value) const;
 
-    // Puts the data written so far on the storage device. Raises IoError.
-    void SyncData() const;
+    void CloseSaveFile() noexcept { (void)m_file.close(); }
 
-    void CloseSaveFile() noexcept;
+    [[nodiscard]] int descriptor() const noexcept { return m_file.get(); }
+    // The file as it was when opened.
+    [[nodiscard]] const struct stat &status() const noexcept { return m_status; }
 
 private:
-    explicit SaveFile(int fd) noexcept
-        : m_fd(fd)
+    SaveFile(FileDescriptor file, const struct stat &status) noexcept
+        : m_file(std::move(file))
+        , m_status(status)
     {
     }
     void readExactly(std::uint64_t offset, unsigned char *into, std::size_t size) const;
     void writeExactly(std::uint64_t offset, const unsigned char *from, std::size_t size) const;
+    [[nodiscard]] int openDescriptor() const;
 
-    int m_fd = -1;
+    FileDescriptor m_file;
+    struct stat m_status = {};
 };
 
-// Opens an existing file for reading and writing; never creates or
+// Opens an existing regular file for reading and writing; never creates or
 // truncates it. Raises IoError.
 [[nodiscard]] SaveFile OpenSaveFile(const std::string &name);
 

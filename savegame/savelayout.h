@@ -60,6 +60,16 @@ inline constexpr std::array<LayoutRow, 43> SaveLayout{{
 
 inline constexpr LayoutRow HeroId = SaveLayout[40];
 
+[[nodiscard]] constexpr std::uint32_t FieldSize(FieldWidth width)
+{
+    return width == FieldWidth::Word ? 2 : 1;
+}
+
+// Every field of a record lies in its first 128 bytes, so a member is read
+// and written as this one span.
+inline constexpr std::uint32_t MemberFieldSpan = 128;
+static_assert(SaveLayout.back().offset + FieldSize(SaveLayout.back().width) == MemberFieldSpan);
+
 [[nodiscard]] constexpr std::uint64_t MemberRecordBase(MemberIndex member)
 {
     if (member < 0 || member >= MemberCount)

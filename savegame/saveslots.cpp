@@ -6,13 +6,9 @@
 #include "savefile.h"
 
 // Std
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
-
-// POSIX
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace savegame {
 
@@ -25,17 +21,18 @@ void checkSlot(SaveSlot slot)
 }
 
 // Reads a file one byte at a time through a small buffer, with one byte of
-// look-ahead for the carriage return rule. Closes the file when it goes.
+// look-ahead for the carriage return rule. The names take at most 550
+// bytes, but the carriage returns dropped among them do not count: the
+// whole read is bounded all the same, so that no file holds it up.
 class ByteReader
 {
 public:
+    static constexpr std::uint64_t ReadLimit = 64 * 1024;
+
     explicit ByteReader(const std::string &path)
-        : m_fd(OpenExisting(path, O_RDONLY))
+        : m_file(openRegularFile(path, O_RDONLY))
     {
     }
-    ByteReader(const ByteReader &) = delete;
-    ByteReader &operator=(const ByteReader &) = delete;
-    ~ByteReader() { ::close(m_fd); }
 
     // The byte `ahead` places on without taking it; -1 past the end.
     int peek(std::size_t ahead = 0)
@@ -57,18 +54,15 @@ private:
             m_end -= m_pos;
             m_pos = 0;
         }
-        for (;;) {
-            const ssize_t got = ::read(m_fd, m_buffer + m_end, sizeof m_buffer - m_end);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                throw IoError::fromErrno(errno);
-            m_end += static_cast<std::size_t>(got);
-            return got > 0;
-        }
+        const std::size_t room = std::min<std::uint64_t>(sizeof m_buffer - m_end, ReadLimit - m_offset);
+        const std::size_t got = readAt(m_file.get(), m_offset, m_buffer + m_end, room);
+        m_offset += got;
+        m_end += got;
+        return got > 0;
     }
 
-    int m_fd = -1;
+    FileDescriptor m_file;
+    std::uint64_t m_offset = 0;
     unsigned char m_buffer[4096];
     std::size_t m_pos = 0;
     std::size_t m_end = 0;

@@ -227,7 +227,7 @@ void TestSaveBackup::oneCopyPerSlotFileAndRun()
     QVERIFY(writeFile(path(QStringLiteral("konung3.sa4")), before4));
 
     SaveBackups run;
-    run.CopyBeforeFirstWrite("konung3.sa3");
+    run.copyBeforeFirstWrite("konung3.sa3", -1);
     QStringList made = copies();
     QCOMPARE(made.size(), 1);
     QVERIFY2(isCopyNamedNow(made[0], QStringLiteral("konung3.sa3")), qPrintable(made[0]));
@@ -235,12 +235,12 @@ void TestSaveBackup::oneCopyPerSlotFileAndRun()
     // The run's later saves of the slot copy nothing: the copy keeps the
     // file as it was before the run.
     QVERIFY(writeFile(path(QStringLiteral("konung3.sa3")), saveBytes(4096, 33)));
-    run.CopyBeforeFirstWrite("konung3.sa3");
+    run.copyBeforeFirstWrite("konung3.sa3", -1);
     QCOMPARE(copies(), made);
     QVERIFY(readFile(folderPath() + QLatin1Char('/') + made[0]) == before3);
 
     // Another slot file gets its own.
-    run.CopyBeforeFirstWrite("konung3.sa4");
+    run.copyBeforeFirstWrite("konung3.sa4", -1);
     const QStringList both = copies();
     QCOMPARE(both.size(), 2);
     const QString copy4 = both[0] == made[0] ? both[1] : both[0];
@@ -249,7 +249,7 @@ void TestSaveBackup::oneCopyPerSlotFileAndRun()
 
     // The next run copies again.
     SaveBackups nextRun;
-    nextRun.CopyBeforeFirstWrite("konung3.sa3");
+    nextRun.copyBeforeFirstWrite("konung3.sa3", -1);
     QCOMPARE(copies().size(), 3);
 }
 
@@ -284,7 +284,7 @@ void TestSaveBackup::eleventhCopyDeletesTheOldest()
     }
 
     SaveBackups run;
-    run.CopyBeforeFirstWrite("konung3.sa3");
+    run.copyBeforeFirstWrite("konung3.sa3", -1);
 
     QStringList after = copies();
     QCOMPARE(after.size(), 20);
@@ -364,7 +364,7 @@ void TestSaveBackup::otherFilesStay()
     }
 
     SaveBackups run;
-    run.CopyBeforeFirstWrite("konung3.sa3");
+    run.copyBeforeFirstWrite("konung3.sa3", -1);
 
     const QStringList after = copies();
     QVERIFY2(after.contains(name), "the other entry was deleted");

@@ -1,0 +1,117 @@
+#include "memberfile.h"
+
+// lib
+#include "ioerror.h"
+#include "savefile.h"
+
+// Std
+#include <algorithm>
+
+// POSIX
+#include <sys/stat.h>
+
+namespace savegame {
+
+namespace {
+
+using FieldSpan = std::array<unsigned char, MemberFieldSpan>;
+
+// Records start 150 bytes into a 512-byte sector and lie 1024 bytes apart,
+// so each member's span sits inside one sector: its single write cannot be
+// torn across sectors, and a kill leaves the member all old or all new.
+constexpr std::uint64_t SectorSize = 512;
+static_assert(HeroRecordOffset % SectorSize + MemberFieldSpan <= SectorSize);
+static_assert(MemberRecordSize % SectorSize == 0);
+
+// The span as far as the file holds it: its size tells how far that is.
+std::size_t readSpan(const SaveFile &file, MemberIndex member, FieldSpan &span)
+{
+    return readAt(file.descriptor(), MemberRecordBase(member), span.data(), span.size());
+}
+
+std::uint16_t fieldIn(const FieldSpan &span, const LayoutRow &row)
+{
+    const unsigned char *at = span.data() + row.offset;
+    return row.width == FieldWidth::Word ? static_cast<std::uint16_t>(at[0] | (at[1] << 8)) : at[0];
+}
+
+void storeIn(FieldSpan &span, const LayoutRow &row, std::int32_t value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    span[row.offset] = static_cast<unsigned char>(bits & 0xFF);
+    if (row.width == FieldWidth::Word)
+        span[row.offset + 1] = static_cast<unsigned char>((bits >> 8) & 0xFF);
+}
+
+// Whether `path` still names the file that was opened.
+bool stillNamed(const std::string &path, const struct stat &opened)
+{
+    struct stat now = {};
+    return ::stat(path.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino;
+}
+
+} // namespace
+
+std::uint8_t readPartySize(const std::string &path)
+{
+    return OpenSaveFile(path).ReadByteField(PartySizeOffset);
+}
+
+std::uint16_t MemberFields::valueOf(std::string_view edit) const
+{
+    const LayoutRow &row = FieldOfEdit(edit);
+    return values[static_cast<std::size_t>(&row - SaveLayout.data())];
+}
+
+MemberFields readMember(const std::string &path, MemberIndex member)
+{
+    FieldSpan span{};
+    if (readSpan(OpenSaveFile(path), member, span) < span.size())
+        throw IoError(IoError::ReadBeyondEnd);
+    MemberFields fields;
+    for (std::size_t i = 0; i < SaveLayout.size(); ++i) {
+        if (!SaveLayout[i].edit.empty())
+            fields.values[i] = fieldIn(span, SaveLayout[i]);
+    }
+    if (member == 0)
+        fields.heroId = static_cast<std::uint8_t>(fieldIn(span, HeroId));
+    return fields;
+}
+
+SaveOutcome writeMember(const std::string &path, MemberIndex member, const FieldSource &valueOf, SaveBackups &copies)
+{
+    SaveFile file = OpenSaveFile(path);
+    FieldSpan before{};
+    const std::size_t held = readSpan(file, member, before);
+
+    FieldSpan after = before;
+    for (std::string_view edit : WriteOrder) {
+        const LayoutRow &row = FieldOfEdit(edit);
+        if (row.offset + FieldSize(row.width) > held)
+            throw IoError(IoError::ReadBeyondEnd);
+        storeIn(after, row, valueOf(edit));
+    }
+
+    const auto first = std::mismatch(before.begin(), before.end(), after.begin()).first;
+    if (first == before.end())
+        return SaveOutcome::Unchanged;
+    const auto last = std::mismatch(before.rbegin(), before.rend(), after.rbegin()).first.base();
+    const auto from = static_cast<std::size_t>(first - before.begin());
+    const auto to = static_cast<std::size_t>(last - before.begin());
+
+    copies.copyBeforeFirstWrite(path, file.descriptor());
+
+    // Another program may have cut the file short since it was read; a
+    // write past its end now would lengthen it with a hole.
+    const std::uint64_t writeEnd = MemberRecordBase(member) + to;
+    if (static_cast<std::uint64_t>(statusOf(file.descriptor()).st_size) < writeEnd)
+        throw IoError(IoError::ReadBeyondEnd);
+    writeAt(file.descriptor(), MemberRecordBase(member) + from, after.data() + from, to - from);
+    // The confirmation must not come before the save is on the disk.
+    syncData(file.descriptor());
+    if (!stillNamed(path, file.status()))
+        throw FileReplacedError(path);
+    return SaveOutcome::Written;
+}
+
+} // namespace savegame

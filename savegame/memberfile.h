@@ -1,0 +1,66 @@
+// A party member read from and written into its save file as one
+// transaction: every rule of showing and saving lives here, so the editor
+// only turns edits into numbers and back. A save reads the member's field
+// span once, checks every field and value, copies the file before the
+// run's first change to it, writes the changed bytes with one positioned
+// write and flushes them before it returns.
+#pragma once
+
+// lib
+#include "savebackup.h"
+#include "savelayout.h"
+
+// Std
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace savegame {
+
+// The party size byte of the save file. Raises IoError.
+[[nodiscard]] std::uint8_t readPartySize(const std::string &path);
+
+struct MemberFields
+{
+    // By SaveLayout row; HeroId's row stays 0.
+    std::array<std::uint16_t, SaveLayout.size()> values{};
+    // The hero's alone.
+    std::optional<std::uint8_t> heroId;
+
+    [[nodiscard]] std::uint16_t valueOf(std::string_view edit) const;
+};
+
+// Every field of the member, all read before anything is shown. Raises
+// IoError: "Read beyond end of file" when the file ends inside the
+// member's fields.
+[[nodiscard]] MemberFields readMember(const std::string &path, MemberIndex member);
+
+// The number to store for an edit's field; asked once per field in the
+// order of saving, and may raise (ConversionError) to stop the save there.
+using FieldSource = std::function<std::int32_t(std::string_view edit)>;
+
+enum class SaveOutcome { Written, Unchanged };
+
+// The save's error when the slot's name no longer stands for the file that
+// was written: another program renamed a file over it meanwhile.
+class FileReplacedError : public std::runtime_error
+{
+public:
+    explicit FileReplacedError(const std::string &path)
+        : std::runtime_error(path + " was replaced by another program while it was being saved")
+    {
+    }
+};
+
+// Writes the member's 42 fields, each the low 8 or 16 bits of its value.
+// In the order of saving, each field must lie inside the file and its
+// value must be given; the first failure is raised and nothing is written.
+// A save that changes no byte writes nothing and copies nothing. Raises
+// IoError, BackupError, FileReplacedError or what `valueOf` raises.
+SaveOutcome writeMember(const std::string &path, MemberIndex member, const FieldSource &valueOf, SaveBackups &copies);
+
+} // namespace savegame
