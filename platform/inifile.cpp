@@ -1,5 +1,9 @@
 #include "inifile.h"
 
+// lib
+#include "ioerror.h"
+#include "posixfile.h"
+
 // Qt
 #include <QFile>
 #include <QFileInfo>
@@ -17,16 +21,34 @@ namespace platform {
 
 namespace {
 
-// The file's bytes; none when it cannot be opened or read to its end.
+// A settings file larger than this is no settings file of ours.
+constexpr std::size_t MaxSettingsSize = 1024 * 1024;
+
+// The file's bytes; none when it is missing, no regular file (a FIFO would
+// block the program, a device would never end), too large, or unreadable.
 std::optional<QByteArray> readAllBytes(const QString &path)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    using namespace savegame;
+    try {
+        const FileDescriptor file = openRegularFile(QFile::encodeName(path).toStdString(), O_RDONLY);
+        // One byte more than allowed tells a file that grew past the bound.
+        QByteArray bytes(static_cast<qsizetype>(MaxSettingsSize + 1), Qt::Uninitialized);
+        const std::size_t got
+            = readAt(file.get(), 0, reinterpret_cast<unsigned char *>(bytes.data()), MaxSettingsSize + 1);
+        if (got > MaxSettingsSize)
+            return std::nullopt;
+        bytes.truncate(static_cast<qsizetype>(got));
+        return bytes;
+    } catch (const IoError &) {
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    }
+}
+
+// Whether nothing stands at the path yet, not even a dangling link.
+bool isAbsent(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
 }
 
 // Creates the folder and whatever of its parents is missing, each one
@@ -59,9 +81,10 @@ std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const
 {
     // A file that exists but cannot be read is left alone: rewriting it from
-    // nothing would lose whatever else it holds.
+    // nothing would lose whatever else it holds, and a link is written
+    // through only to a regular file, never to a device it would replace.
     QByteArray current;
-    if (QFileInfo::exists(m_path)) {
+    if (!isAbsent(m_path)) {
         std::optional<QByteArray> bytes = readAllBytes(m_path);
         if (!bytes)
             throw IniWriteError(m_path);

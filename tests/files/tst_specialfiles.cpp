@@ -1,0 +1,240 @@
+// A slot file, the catalog or the settings file that is no regular file: a
+// FIFO would block a reader for good, a device never ends and would be
+// replaced by a writer that renames over it. Each is answered at once, in
+// a forked child that must finish within two seconds, and afterwards the
+// thing stands as it stood.
+
+// lib
+#include "inifile.h"
+#include "ioerror.h"
+#include "memberfile.h"
+#include "saveslots.h"
+
+// Qt
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Std
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+// POSIX
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace savegame;
+
+namespace {
+
+enum class Kind { Fifo, DeviceLink, Folder, Socket, DanglingLink };
+enum class Role { Slot, Catalog, Settings };
+
+// The kind and identity of what stands at a path, without following a link.
+struct Standing
+{
+    mode_t type = 0;
+    dev_t rdev = 0;
+    QByteArray linkTarget;
+    bool operator==(const Standing &) const = default;
+};
+
+Standing standingAt(const QByteArray &path)
+{
+    struct stat info = {};
+    if (::lstat(path.constData(), &info) != 0)
+        return {};
+    Standing standing{info.st_mode & S_IFMT, info.st_rdev, {}};
+    if (S_ISLNK(info.st_mode)) {
+        char target[4096] = {};
+        const ssize_t size = ::readlink(path.constData(), target, sizeof target);
+        standing.linkTarget = QByteArray(target, size > 0 ? size : 0);
+    }
+    return standing;
+}
+
+// Makes a thing of that kind at `path`; a device only as a node of our own
+// inside the test's folder, so that nothing can harm the machine's.
+bool make(Kind kind, const QByteArray &path, const QByteArray &folder)
+{
+    switch (kind) {
+    case Kind::Fifo: return ::mkfifo(path.constData(), 0666) == 0;
+    case Kind::DeviceLink: {
+        const QByteArray node = folder + "/null-device";
+        return ::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0
+            && ::symlink(node.constData(), path.constData()) == 0;
+    }
+    case Kind::Folder: return ::mkdir(path.constData(), 0777) == 0;
+    case Kind::Socket: {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        if (fd < 0 || path.size() >= qsizetype(sizeof address.sun_path))
+            return false;
+        std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+        const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        ::close(fd);
+        return bound;
+    }
+    case Kind::DanglingLink: return ::symlink((folder + "/nothing-here").constData(), path.constData()) == 0;
+    }
+    return false;
+}
+
+// Runs `job` in a forked child, which answers with its exit code; a child
+// that is still busy after two seconds is killed and counts as hung (-1).
+int runWithinTwoSeconds(const std::function<int()> &job)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 99;
+        try {
+            code = job();
+        } catch (...) {
+            code = 98;
+        }
+        ::_exit(code);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+// Exit codes of the jobs.
+constexpr int Refused = 0;
+constexpr int Accepted = 1;
+
+} // namespace
+
+class TestSpecialFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusedAtOnceAndLeftAlone_data();
+    void refusedAtOnceAndLeftAlone();
+};
+
+void TestSpecialFiles::refusedAtOnceAndLeftAlone_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Role>("role");
+    QTest::addColumn<int>("expectedCode"); // the IoError a slot or the catalog raises
+
+    const struct
+    {
+        const char *name;
+        Kind kind;
+        int code;
+    } kinds[] = {
+        {"FIFO", Kind::Fifo, IoError::AccessDenied},
+        {"link to a character device", Kind::DeviceLink, IoError::AccessDenied},
+        {"folder", Kind::Folder, IoError::AccessDenied},
+        {"socket", Kind::Socket, IoError::AccessDenied},
+        {"dangling link", Kind::DanglingLink, IoError::FileNotFound},
+    };
+    for (const auto &kind : kinds) {
+        QTest::addRow("%s as a slot file", kind.name) << kind.kind << Role::Slot << kind.code;
+        QTest::addRow("%s as the catalog", kind.name) << kind.kind << Role::Catalog << kind.code;
+        QTest::addRow("%s as kn3.ini", kind.name) << kind.kind << Role::Settings << kind.code;
+    }
+}
+
+void TestSpecialFiles::refusedAtOnceAndLeftAlone()
+{
+    QFETCH(Kind, kind);
+    QFETCH(Role, role);
+    QFETCH(int, expectedCode);
+
+    if (kind == Kind::DeviceLink && ::geteuid() != 0)
+        QSKIP("making a device node of our own needs root");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const char *name = role == Role::Slot ? "konung3.sa3" : role == Role::Catalog ? "konung3.sav" : "kn3.ini";
+    const QByteArray path = folder + '/' + name;
+    QVERIFY2(make(kind, path, folder), std::strerror(errno));
+    const Standing before = standingAt(path);
+    QVERIFY(QDir::setCurrent(dir.path()));
+
+    int answer = -3;
+    switch (role) {
+    case Role::Slot:
+        // Not offered, and refused by every action that opens it.
+        answer = runWithinTwoSeconds([] {
+            if (ProbeSlot(3))
+                return Accepted;
+            try {
+                (void)readMember("konung3.sa3", 0);
+                return Accepted;
+            } catch (const IoError &error) {
+                return error.code() == IoError::AccessDenied || error.code() == IoError::FileNotFound ? Refused : 97;
+            }
+        });
+        QCOMPARE(answer, Refused);
+        QCOMPARE(runWithinTwoSeconds([&] {
+                     try {
+                         (void)readPartySize("konung3.sa3");
+                         return Accepted;
+                     } catch (const IoError &error) {
+                         return error.code() == expectedCode ? Refused : 97;
+                     }
+                 }),
+                 Refused);
+        break;
+    case Role::Catalog:
+        answer = runWithinTwoSeconds([&] {
+            try {
+                (void)ReadCatalogName(0);
+                return Accepted;
+            } catch (const IoError &error) {
+                return error.code() == expectedCode ? Refused : 97;
+            }
+        });
+        QCOMPARE(answer, Refused);
+        break;
+    case Role::Settings: {
+        const platform::IniFile settings(QString::fromLocal8Bit(path));
+        // Read as absent: the default.
+        QCOMPARE(runWithinTwoSeconds([&] { return settings.ReadInteger("param", "cb1", 55) == 55 ? Refused : 97; }),
+                 Refused);
+        // Writing is refused with the path in the message.
+        answer = runWithinTwoSeconds([&] {
+            try {
+                settings.WriteInteger("param", "cb1", 1);
+                return Accepted;
+            } catch (const platform::IniWriteError &error) {
+                return QString::fromStdString(error.what()) == QStringLiteral("Unable to write to ") + settings.path()
+                    ? Refused
+                    : 97;
+            }
+        });
+        QCOMPARE(answer, Refused);
+        break;
+    }
+    }
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    QVERIFY2(standingAt(path) == before, "the file was replaced");
+    if (kind == Kind::DeviceLink) {
+        const Standing node = standingAt(folder + "/null-device");
+        QCOMPARE(node.type, mode_t(S_IFCHR));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+             kind == Kind::DeviceLink ? 2 : 1);
+}
+
+QTEST_GUILESS_MAIN(TestSpecialFiles)
+#include "tst_specialfiles.moc"
