@@ -106,7 +106,17 @@ SaveOutcome writeMember(const std::string &path, MemberIndex member, const Field
     const std::uint64_t writeEnd = MemberRecordBase(member) + to;
     if (static_cast<std::uint64_t>(statusOf(file.descriptor()).st_size) < writeEnd)
         throw IoError(IoError::ReadBeyondEnd);
-    writeAt(file.descriptor(), MemberRecordBase(member) + from, after.data() + from, to - from);
+    try {
+        writeAt(file.descriptor(), MemberRecordBase(member) + from, after.data() + from, to - from);
+    } catch (const IoError &) {
+        // A write cut short and then refused would leave the member half
+        // new: put the old bytes back where the disk still lets us.
+        try {
+            writeAt(file.descriptor(), MemberRecordBase(member) + from, before.data() + from, to - from);
+        } catch (const IoError &) {
+        }
+        throw;
+    }
     // The confirmation must not come before the save is on the disk.
     syncData(file.descriptor());
     if (!stillNamed(path, file.status()))

@@ -1,40 +1,32 @@
-// The editor when the system fails it: libfiu's POSIX wrappers (the test
-// runs under `fiu-run -x`) make one chosen call fail during one user action:
-// an open, pread or pwrite of the save file, or a step of the copy the first
-// save makes. Each failure must end in the error box, the program must go
-// on, and the file must keep its length and every byte outside the fields
-// already written. A save killed in the middle of its writes leaves the copy.
+// The save-game library when the system fails it, without any window: one
+// chosen system call of a read or a save fails, comes back short, or kills
+// the process (syscalls.cpp intercepts them). A failure must be raised with
+// its message and leave no descriptor open; whatever happens, the file
+// keeps its length and each member is all old or all new, and a member
+// that is new has a copy of the file as it was before.
 
 // lib
-#include "boxwatcher.h"
-#include "editorfixture.h"
+#include "fieldvalue.h"
+#include "ioerror.h"
+#include "memberfile.h"
 #include "savefixture.h"
+#include "syscalls.h"
 
 // Qt
-#include <QThreadPool>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QDirIterator>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
-// libfiu: the real declarations, not the no-op macros
-#define FIU_ENABLE 1
-#include <fiu-control.h>
-#include <fiu.h>
-
 // Std
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <functional>
-#include <thread>
-#include <utility>
+#include <optional>
 
 // POSIX
-#include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,126 +34,31 @@ using namespace fixture;
 
 namespace {
 
-constexpr const char *Open = "posix/io/oc/open";
-constexpr const char *Pread = "posix/io/rw/pread";
-constexpr const char *Pwrite = "posix/io/rw/pwrite";
-// These two shorten a transfer instead of failing it.
-constexpr const char *ShortPread = "posix/io/rw/pread/reduce";
-constexpr const char *ShortPwrite = "posix/io/rw/pwrite/reduce";
-// The copy's calls: reads of the slot file, writes of the copy, flushes
-// of files and folders, the rename into place, closes.
-constexpr const char *Read = "posix/io/rw/read";
-constexpr const char *Write = "posix/io/rw/write";
-constexpr const char *Fsync = "posix/io/sync/fsync";
-constexpr const char *Fdatasync = "posix/io/sync/fdatasync";
-constexpr const char *Rename = "posix/io/dir/rename";
-constexpr const char *Close = "posix/io/oc/close";
-// libfiu has no wrapper for mkdir; the one below is this test's own point.
-constexpr const char *Mkdir = "velmora-test/mkdir";
+const QString Save = QStringLiteral("konung3.sa5");
+constexpr int Member = 2;
 
-// The at-th call of the failure point (from 1; 0: every call; below 0:
-// none, only counted) fails with errno err.
-struct Fault
+// Every member's 42 fields hold the low bits of one number: `seed + member`.
+QByteArray consistentSave(int seed)
 {
-    const char *point = nullptr;
-    int at = 0;
-    int err = 0;
-};
-using Faults = QList<Fault>;
-
-// The save's fields in the order it writes them.
-constexpr const char *WriteOrder[42] = {
-    "UROVEN", "ATAKA",  "BRONYA", "ZOU",    "ZOO",    "ZOYA",   "ZOH",    "OHAR",   "ONAV",   "Edit4",  "Edit5",
-    "Edit6",  "Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", "Edit16",
-    "Edit17", "Edit18", "Edit19", "Edit20", "Edit21", "Edit22", "Edit23", "Edit24", "Edit25", "Edit26", "LOV",
-    "HAR",    "SIL",    "VIN",    "ZOLOTO", "Edit1",  "Edit3",  "Edit2",  "Edit35", "Edit36",
-};
-
-// What libfiu's callback reads; it runs inside every wrapped call of any
-// thread while a point is enabled.
-struct Armed
-{
-    Fault fault;
-    std::atomic<int> calls{0};
-    std::atomic<int> injected{0};
-};
-std::array<Armed, 3> armed;
-std::atomic<int> armedCount{0};
-std::thread::id guiThread;
-
-int decide(const char *name, int *, void **, unsigned int *)
-{
-    // Only the handlers' own calls count; Qt's other threads go untouched.
-    if (std::this_thread::get_id() != guiThread)
-        return 0;
-    for (int i = 0; i < armedCount; ++i) {
-        Armed &a = armed[static_cast<std::size_t>(i)];
-        if (std::strcmp(a.fault.point, name) != 0)
-            continue;
-        const int n = ++a.calls;
-        if (a.fault.at < 0 || (a.fault.at > 0 && n != a.fault.at))
-            return 0;
-        ++a.injected;
-        // The reduce wrapper cuts a transfer by random() % count bytes, and
-        // glibc's first random() after srandom(1) is odd: a word's two bytes
-        // become one, a single byte stays whole.
-        if (a.fault.err == 0)
-            srandom(1);
-        return 1;
+    QByteArray bytes = saveBytes(FullSize, static_cast<quint32>(seed));
+    putByte(bytes, PartySize, 6);
+    for (int member = 0; member < 6; ++member) {
+        for (const Field &f : Fields)
+            putValue(bytes, member, f, seed + member);
     }
-    return 0;
+    return bytes;
 }
 
-// Enables the faults for one user action; they are disabled again when it
-// goes, before the test reads the file itself.
-class Injection
+// The number a member's fields all come from, or none when they are mixed.
+std::optional<int> memberNumber(const QByteArray &bytes, int member)
 {
-public:
-    explicit Injection(const Faults &faults)
-    {
-        Q_ASSERT(faults.size() <= qsizetype(armed.size()));
-        armedCount = 0;
-        for (const Fault &fault : faults) {
-            Armed &a = armed[static_cast<std::size_t>(armedCount.load())];
-            a.fault = fault;
-            a.calls = 0;
-            a.injected = 0;
-            ++armedCount;
-            void *info = reinterpret_cast<void *>(static_cast<std::intptr_t>(fault.err ? fault.err : 1));
-            m_enabled = fiu_enable_external(fault.point, 1, info, 0, decide) == 0 && m_enabled;
-        }
+    const int word = valueAt(bytes, member, field("ZOLOTO"));
+    for (const Field &f : Fields) {
+        if (valueAt(bytes, member, f) != (f.bits == 16 ? word : word & 0xFF))
+            return std::nullopt;
     }
-    ~Injection() { disarm(); }
-    Injection(const Injection &) = delete;
-    Injection &operator=(const Injection &) = delete;
-
-    void disarm()
-    {
-        if (armedCount == 0)
-            return;
-        for (int i = 0; i < armedCount; ++i)
-            fiu_disable(armed[static_cast<std::size_t>(i)].fault.point);
-        m_count = armedCount.exchange(0);
-    }
-
-    [[nodiscard]] bool enabled() const { return m_enabled; }
-    // Calls of the i-th fault's point made by the action.
-    [[nodiscard]] static int calls(int i) { return armed[static_cast<std::size_t>(i)].calls; }
-    // Whether every fault that was meant to strike did so.
-    [[nodiscard]] bool allStruck() const
-    {
-        for (int i = 0; i < m_count; ++i) {
-            const Armed &a = armed[static_cast<std::size_t>(i)];
-            if (a.fault.at >= 0 && a.injected == 0)
-                return false;
-        }
-        return true;
-    }
-
-private:
-    bool m_enabled = true;
-    int m_count = 0;
-};
+    return word;
+}
 
 // Descriptors of this process that are open on the file.
 int descriptorsOn(const QString &path)
@@ -176,424 +73,362 @@ int descriptorsOn(const QString &path)
     return count;
 }
 
-} // namespace
-
-// Stands in front of the C library's mkdir (the program's own calls bind to
-// it at link time) and fails where the test's point says so.
-extern "C" int mkdir(const char *path, mode_t mode) noexcept
+savegame::SaveOutcome saveNumber(int number, savegame::SaveBackups &copies)
 {
-    using Real = int (*)(const char *, mode_t);
-    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "mkdir"));
-    if (fiu_fail(Mkdir)) {
-        errno = static_cast<int>(reinterpret_cast<std::intptr_t>(fiu_failinfo()));
-        return -1;
-    }
-    return real(path, mode);
+    return savegame::writeMember(Save.toStdString(), Member, [number](std::string_view) { return number; }, copies);
 }
 
-Q_DECLARE_METATYPE(Fault)
+// A game folder that is the current directory, with the save in it, and a
+// state folder of its own for copies that cannot go into it.
+struct GameFolder
+{
+    QTemporaryDir game;
+    QTemporaryDir state;
+    QByteArray before = consistentSave(1000);
+
+    GameFolder()
+    {
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        QDir::setCurrent(game.path());
+        writeFile(Save, before);
+    }
+    ~GameFolder() { QDir::setCurrent(QDir::tempPath()); }
+
+    [[nodiscard]] QByteArray bytes() const { return readFile(Save); }
+    // Every copy named after the save, wherever it was put.
+    [[nodiscard]] QStringList copies() const
+    {
+        QStringList found;
+        for (const QString &root : {game.path(), state.path()}) {
+            QDirIterator it(root, {Save + QStringLiteral(".*")}, QDir::Files | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (!QFileInfo(path).fileName().startsWith(QLatin1Char('.')))
+                    found << path;
+            }
+        }
+        return found;
+    }
+    // The file's length is kept, every member is old or new, and where the
+    // saved member is new a copy holds the file as it was.
+    void verifyWhole(int newNumber) const
+    {
+        const QByteArray after = bytes();
+        QCOMPARE(after.size(), before.size());
+        for (int member = 0; member < 6; ++member) {
+            const std::optional<int> number = memberNumber(after, member);
+            QVERIFY2(number, qPrintable(QStringLiteral("member %1 is mixed").arg(member)));
+            if (member != Member)
+                QCOMPARE(*number, 1000 + member);
+        }
+        QByteArray rest = after;
+        for (const Field &f : Fields)
+            putValue(rest, Member, f, 1000 + Member);
+        QVERIFY2(firstDifference(rest, before).isEmpty(), "a byte outside the member's fields changed");
+        const bool isNew = *memberNumber(after, Member) == newNumber;
+        const QStringList made = copies();
+        if (isNew)
+            QVERIFY2(!made.isEmpty(), "the member is new but there is no copy of the file before");
+        for (const QString &copy : made)
+            QVERIFY2(readFile(copy) == before, qPrintable(copy + QStringLiteral(" is no whole copy")));
+    }
+};
+
+// The calls one complete first save of a run makes, in order.
+std::vector<std::string> callsOfOneSave()
+{
+    GameFolder folder;
+    savegame::SaveBackups copies;
+    syscalls::arm({});
+    (void)saveNumber(2000, copies);
+    syscalls::disarm();
+    return syscalls::recorded();
+}
+
+QString raisedBy(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const std::exception &error) {
+        return QString::fromStdString(error.what());
+    }
+    return {};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(syscalls::Plan)
 
 class TestFaults : public QObject
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<EditorFixture> f;
-
-    QString saveWith(const QString &name, const QByteArray &bytes) { return f->saveWith(name, bytes); }
-    QList<bool> membersEnabled() const { return f->membersEnabled(); }
-    static QList<bool> firstEnabled(int n) { return EditorFixture::firstEnabled(n); }
-    QStringList editTexts() const
-    {
-        QStringList texts;
-        for (const Field &field : Fields)
-            texts << f->edit(field.edit)->text();
-        return texts;
-    }
-    static QStringList valuesOf(const QByteArray &bytes, int member)
-    {
-        QStringList texts;
-        for (const Field &field : Fields)
-            texts << QString::number(valueAt(bytes, member, field));
-        return texts;
-    }
-    static void verifyErrorBox(const BoxWatcher &boxes, const QString &message)
-    {
-        QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(boxes.seen[0].text, message);
-        QCOMPARE(boxes.seen[0].title, QStringLiteral("Velmora"));
-        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
-        QCOMPARE(boxes.seen[0].buttons, QStringList{QStringLiteral("OK")});
-    }
-    QString backupFolder() const { return f->gamePath(QStringLiteral("velmora-backup")); }
-    QStringList copies() const
-    {
-        return QDir(backupFolder())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    }
-    // A copy of the slot file named by the time it was made.
-    static QString copyPattern(const QString &save)
-    {
-        return QRegularExpression::escape(save) + QStringLiteral("\\.\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d");
-    }
-    // The one copy of the slot file holds the file as it was before the run.
-    void verifyOneCopy(const QString &save, const QByteArray &before)
-    {
-        const QStringList made = copies();
-        QCOMPARE(made.size(), 1);
-        QVERIFY2(QRegularExpression(QLatin1Char('^') + copyPattern(save) + QLatin1Char('$')).match(made[0]).hasMatch(),
-                 qPrintable(made[0]));
-        const QString difference = firstDifference(readFile(backupFolder() + QLatin1Char('/') + made[0]), before);
-        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("the copy: ") + difference));
-    }
-    // A party of six in the slot file, the member shown and a new value typed
-    // into every edit: the file's bytes, and the bytes a complete save leaves.
-    std::pair<QByteArray, QByteArray> openWithNewValues(const QString &save, int member, quint32 seed = 7)
-    {
-        QByteArray bytes = saveBytes(FullSize, seed);
-        putByte(bytes, PartySize, 6);
-        f->open(saveWith(save, bytes));
-        f->click(f->member(member));
-        return {bytes, f->typeNewValues(bytes, member)};
-    }
-    // Runs the user's action with the faults armed; every one of them must
-    // strike.
-    static void runWithFaults(const Faults &faults, const std::function<void()> &action)
-    {
-        Injection inject(faults);
-        QVERIFY(inject.enabled());
-        action();
-        inject.disarm();
-        QVERIFY2(inject.allStruck(), "the action never made the call meant to fail");
-    }
-    void verifyFile(const QString &save, const QByteArray &expected)
-    {
-        const QByteArray after = readFile(f->gamePath(save));
-        QCOMPARE(after.size(), expected.size());
-        const QString difference = firstDifference(after, expected);
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));
-        QVERIFY2(descriptorsOn(f->gamePath(save)) == 0, "the save file was left open");
-    }
-
 private slots:
-    void initTestCase()
-    {
-        guiThread = std::this_thread::get_id();
-        QCOMPARE(fiu_init(0), 0);
-        Injection probe({{Open, 1, EXDEV}});
-        QVERIFY(probe.enabled());
-        errno = 0;
-        const int fd = ::open("/dev/null", O_RDONLY);
-        const int err = errno;
-        probe.disarm();
-        if (fd >= 0)
-            ::close(fd);
-        QVERIFY2(fd < 0 && err == EXDEV, "open() is not wrapped: the test must run under fiu-run -x");
+    void initTestCase();
+
+    void failedRead_data();
+    void failedRead();
+    void failedSave_data();
+    void failedSave();
+    void failureAtEveryCallOfASave_data();
+    void failureAtEveryCallOfASave();
+    void killAtEveryCallOfASave_data();
+    void killAtEveryCallOfASave();
+    void killsAtRandomMomentsLeaveNoMixedMember();
+    void shortTransfersAreCompleted();
+};
+
+void TestFaults::initTestCase()
+{
+    // The interception must work, or every row below would pass unfailed.
+    syscalls::arm({1, "openat", EXDEV});
+    const int fd = ::openat(AT_FDCWD, "/dev/null", O_RDONLY);
+    const int err = errno;
+    syscalls::disarm();
+    QVERIFY2(fd < 0 && err == EXDEV, "openat is not intercepted");
+}
+
+void TestFaults::failedRead_data()
+{
+    QTest::addColumn<int>("member"); // -1: the party size
+    QTest::addColumn<syscalls::Plan>("plan");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("party size: open denied")
+        << -1 << syscalls::Plan{.at = 1, .only = "openat", .err = EACCES} << "File access denied";
+    QTest::newRow("party size: no descriptor left")
+        << -1 << syscalls::Plan{.at = 1, .only = "openat", .err = EMFILE} << "Too many open files";
+    QTest::newRow("party size: read I/O error")
+        << -1 << syscalls::Plan{.at = 1, .only = "pread", .err = EIO} << "I/O error 5";
+    QTest::newRow("hero: open I/O error") << 0 << syscalls::Plan{.at = 1, .only = "openat", .err = EIO}
+                                          << "I/O error 5";
+    QTest::newRow("hero: status unknown") << 0 << syscalls::Plan{.at = 1, .only = "fstat", .err = EIO}
+                                          << "I/O error 5";
+    QTest::newRow("fighter 6: read I/O error")
+        << 5 << syscalls::Plan{.at = 1, .only = "pread", .err = EIO} << "I/O error 5";
+}
+
+void TestFaults::failedRead()
+{
+    QFETCH(int, member);
+    QFETCH(syscalls::Plan, plan);
+    QFETCH(QString, message);
+
+    GameFolder folder;
+    syscalls::arm(plan);
+    const QString raised = raisedBy([&] {
+        if (member < 0)
+            (void)savegame::readPartySize(Save.toStdString());
+        else
+            (void)savegame::readMember(Save.toStdString(), member);
+    });
+    syscalls::disarm();
+    QVERIFY(syscalls::struck());
+    QCOMPARE(raised, message);
+    QCOMPARE(descriptorsOn(Save), 0);
+    QCOMPARE(folder.bytes(), folder.before);
+}
+
+namespace {
+
+void renameAnotherFileOverTheSave()
+{
+    writeFile(QStringLiteral("other"), consistentSave(3000));
+    ::rename("other", Save.toLocal8Bit().constData());
+}
+
+void cutTheSaveShort()
+{
+    QFile(Save).resize(base(Member) + 100);
+}
+
+} // namespace
+
+void TestFaults::failedSave_data()
+{
+    QTest::addColumn<bool>("firstOfTheRun"); // the save that copies the file first
+    QTest::addColumn<syscalls::Plan>("plan");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<qint64>("length"); // the file's length afterwards
+    QTest::addColumn<int>("number");    // what the saved member holds afterwards
+
+    const qint64 whole = FullSize;
+    const int old = 1000 + Member;
+    QTest::newRow("open denied") << true << syscalls::Plan{.at = 1, .only = "openat", .err = EACCES}
+                                 << "File access denied" << whole << old;
+    QTest::newRow("read I/O error") << true << syscalls::Plan{.at = 1, .only = "pread", .err = EIO} << "I/O error 5"
+                                    << whole << old;
+    QTest::newRow("disk full at the write") << false << syscalls::Plan{.at = 1, .only = "pwrite", .err = ENOSPC}
+                                            << "Disk full" << whole << old;
+    QTest::newRow("I/O error at the write") << false << syscalls::Plan{.at = 1, .only = "pwrite", .err = EIO}
+                                            << "I/O error 5" << whole << old;
+    QTest::newRow("write cut short, then disk full")
+        << false << syscalls::Plan{.at = 2, .only = "pwrite", .err = ENOSPC, .shortenEarlier = true} << "Disk full"
+        << whole << old;
+    QTest::newRow("data flush I/O error") << false << syscalls::Plan{.at = 1, .only = "fdatasync", .err = EIO}
+                                          << "I/O error 5" << whole << 2000;
+    QTest::newRow("data flush finds the disk full")
+        << false << syscalls::Plan{.at = 1, .only = "fdatasync", .err = ENOSPC} << "Disk full" << whole << 2000;
+    QTest::newRow("renamed over during the save")
+        << false << syscalls::Plan{.at = 1, .only = "fdatasync", .action = renameAnotherFileOverTheSave}
+        << Save + QStringLiteral(" was replaced by another program while it was being saved") << whole << -1;
+    // After the read and before the write: the check of the length.
+    QTest::newRow("cut short during the save")
+        << false << syscalls::Plan{.at = 2, .only = "fstat", .action = cutTheSaveShort} << "Read beyond end of file"
+        << base(Member) + 100 << -1;
+}
+
+void TestFaults::failedSave()
+{
+    QFETCH(bool, firstOfTheRun);
+    QFETCH(syscalls::Plan, plan);
+    QFETCH(QString, message);
+    QFETCH(qint64, length);
+    QFETCH(int, number);
+
+    GameFolder folder;
+    savegame::SaveBackups copies;
+    if (!firstOfTheRun) {
+        // Copied by an earlier save of this run; the failure strikes the
+        // calls of the save itself.
+        QCOMPARE(saveNumber(1500, copies), savegame::SaveOutcome::Written);
+        writeFile(Save, folder.before);
     }
-
-    void init() { f = std::make_unique<EditorFixture>(); }
-    void cleanup() { f.reset(); }
-
-    void activationFailure_data()
-    {
-        QTest::addColumn<Faults>("faults");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("open denied") << Faults{{Open, 1, EACCES}} << "File access denied.";
-        QTest::newRow("open I/O error") << Faults{{Open, 1, EIO}} << "I/O error 5.";
-        QTest::newRow("no descriptor left") << Faults{{Open, 1, EMFILE}} << "Too many open files.";
-        QTest::newRow("PartySize read I/O error") << Faults{{Pread, 1, EIO}} << "I/O error 5.";
+    syscalls::arm(plan);
+    QString raised;
+    raised = raisedBy([&] { (void)saveNumber(2000, copies); });
+    syscalls::disarm();
+    QVERIFY(syscalls::struck());
+    QCOMPARE(raised, message);
+    QCOMPARE(descriptorsOn(Save), 0);
+    const QByteArray after = folder.bytes();
+    QCOMPARE(after.size(), length);
+    if (number > 0) {
+        folder.verifyWhole(2000);
+        QCOMPARE(memberNumber(after, Member), std::optional<int>(number));
     }
-    void activationFailure()
-    {
-        QFETCH(Faults, faults);
-        QFETCH(QString, message);
+}
 
-        QByteArray pair = saveBytes();
-        putByte(pair, PartySize, 2);
-        f->open(saveWith(QStringLiteral("konung3.sa1"), pair));
-        QCOMPARE(membersEnabled(), firstEnabled(2));
+void TestFaults::failureAtEveryCallOfASave_data()
+{
+    QTest::addColumn<int>("call");
+    const std::vector<std::string> calls = callsOfOneSave();
+    QVERIFY(!calls.empty());
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        QTest::addRow("call %zu, %s", i + 1, calls[i].c_str()) << int(i + 1);
+}
 
-        QByteArray bytes = saveBytes(FullSize, 11);
-        putByte(bytes, PartySize, 5);
-        const QString save = saveWith(QStringLiteral("konung3.sa4"), bytes);
-        BoxWatcher boxes;
-        runWithFaults(faults, [&] { f->open(save); });
-        if (QTest::currentTestFailed())
-            return;
-        verifyErrorBox(boxes, message);
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(membersEnabled(), firstEnabled(2)); // stopped before the party size was taken
-        verifyFile(save, bytes);
-        if (QTest::currentTestFailed())
-            return;
+void TestFaults::failureAtEveryCallOfASave()
+{
+    QFETCH(int, call);
 
-        // The program goes on: the same activation now succeeds.
-        f->open(save);
-        QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(membersEnabled(), firstEnabled(5));
-        QVERIFY(f->form->isVisible());
+    GameFolder folder;
+    savegame::SaveBackups copies;
+    syscalls::arm({.at = call, .err = EIO});
+    (void)raisedBy([&] { (void)saveNumber(2000, copies); });
+    syscalls::disarm();
+    QVERIFY(syscalls::struck());
+    QCOMPARE(descriptorsOn(Save), 0);
+    folder.verifyWhole(2000);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The program goes on: the next save completes.
+    QCOMPARE(raisedBy([&] { (void)saveNumber(2000, copies); }), QString());
+    QCOMPARE(memberNumber(folder.bytes(), Member), std::optional<int>(2000));
+    folder.verifyWhole(2000);
+}
+
+void TestFaults::killAtEveryCallOfASave_data()
+{
+    failureAtEveryCallOfASave_data();
+}
+
+void TestFaults::killAtEveryCallOfASave()
+{
+    QFETCH(int, call);
+
+    GameFolder folder;
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::alarm(20);
+        savegame::SaveBackups copies;
+        syscalls::arm({.at = call, .kill = true});
+        (void)raisedBy([&] { (void)saveNumber(2000, copies); });
+        ::_exit(0);
     }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
+             qPrintable(QStringLiteral("the child was not killed in the save: status %1").arg(status)));
+    folder.verifyWhole(2000);
+}
 
-    void showFailure_data()
+void TestFaults::killsAtRandomMomentsLeaveNoMixedMember()
+{
+    // A run that saves the six members over and over, each time with new
+    // numbers, killed after a random moment: 300 runs.
+    GameFolder folder;
+    // Moments up to three times as long as a run's first save, copy
+    // included, so that kills fall into copies, writes and flushes alike.
+    QElapsedTimer clock;
+    clock.start();
     {
-        QTest::addColumn<int>("member");
-        QTest::addColumn<Faults>("faults");
-        QTest::addColumn<QString>("message");
-        // Reads of a fighter: level first, then the item words, gold last;
-        // the hero's HeroId comes right after his level.
-        QTest::newRow("open denied") << 1 << Faults{{Open, 1, EACCES}} << "File access denied.";
-        QTest::newRow("open I/O error") << 1 << Faults{{Open, 1, EIO}} << "I/O error 5.";
-        QTest::newRow("no descriptor left") << 1 << Faults{{Open, 1, EMFILE}} << "Too many open files.";
-        QTest::newRow("first read I/O error") << 3 << Faults{{Pread, 1, EIO}} << "I/O error 5.";
-        QTest::newRow("HeroId read I/O error") << 0 << Faults{{Pread, 2, EIO}} << "I/O error 5.";
-        QTest::newRow("last read of fighter 6 I/O error") << 5 << Faults{{Pread, 42, EIO}} << "I/O error 5.";
-        QTest::newRow("item word cut short, then I/O error")
-            << 2 << Faults{{ShortPread, 2, 0}, {Pread, 3, EIO}} << "I/O error 5.";
+        savegame::SaveBackups copies;
+        QCOMPARE(saveNumber(1500, copies), savegame::SaveOutcome::Written);
     }
-    void showFailure()
-    {
-        QFETCH(int, member);
-        QFETCH(Faults, faults);
-        QFETCH(QString, message);
-
-        QByteArray bytes = saveBytes();
-        putByte(bytes, PartySize, 6);
-        putByte(bytes, 1136909, 2); // HeroId: "Василиса"
-        const QString save = saveWith(QStringLiteral("konung3.sa2"), bytes);
-        f->open(save);
-        const int shown = member == 4 ? 3 : 4;
-        f->click(f->member(shown));
-        const QStringList before = editTexts();
-        QCOMPARE(before, valuesOf(bytes, shown));
-        const QString label = f->w<QLabel>("Label10")->text();
-
-        BoxWatcher boxes;
-        runWithFaults(faults, [&] { f->click(f->member(member)); });
-        if (QTest::currentTestFailed())
-            return;
-        verifyErrorBox(boxes, message);
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(editTexts(), before);
-        QCOMPARE(f->w<QLabel>("Label10")->text(), label);
-        QVERIFY(f->member(member)->isChecked());
-        verifyFile(save, bytes);
-        if (QTest::currentTestFailed())
-            return;
-
-        // The program goes on: choosing the member again shows it.
-        f->click(f->member(shown));
-        f->click(f->member(member));
-        QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(editTexts(), valuesOf(bytes, member));
-        QCOMPARE(f->w<QLabel>("Label10")->text(),
-                 member == 0 ? QStringLiteral("Василиса") : QStringLiteral("Боец %1").arg(member + 1));
-    }
-
-    void saveFailure_data()
-    {
-        QTest::addColumn<Faults>("faults");
-        QTest::addColumn<int>("written");  // leading fields of the write order that hold new values
-        QTest::addColumn<bool>("lowByte"); // and the low byte of the next one
-        QTest::addColumn<QString>("message");
-        // Every field is read back before any is written: 42 reads, then
-        // one write per field.
-        QTest::newRow("open denied") << Faults{{Open, 1, EACCES}} << 0 << false << "File access denied.";
-        QTest::newRow("open I/O error") << Faults{{Open, 1, EIO}} << 0 << false << "I/O error 5.";
-        QTest::newRow("no descriptor left") << Faults{{Open, 1, EMFILE}} << 0 << false << "Too many open files.";
-        QTest::newRow("first read I/O error") << Faults{{Pread, 1, EIO}} << 0 << false << "I/O error 5.";
-        QTest::newRow("last read I/O error") << Faults{{Pread, 42, EIO}} << 0 << false << "I/O error 5.";
-        QTest::newRow("disk full at the first write") << Faults{{Pwrite, 1, ENOSPC}} << 0 << false << "Disk full.";
-        QTest::newRow("disk full at Edit4") << Faults{{Pwrite, 10, ENOSPC}} << 9 << false << "Disk full.";
-        QTest::newRow("I/O error at Edit4") << Faults{{Pwrite, 10, EIO}} << 9 << false << "I/O error 5.";
-        QTest::newRow("quota exceeded at gold") << Faults{{Pwrite, 37, EDQUOT}} << 36 << false << "Disk full.";
-        QTest::newRow("disk full at the last item") << Faults{{Pwrite, 42, ENOSPC}} << 41 << false << "Disk full.";
-        QTest::newRow("gold cut short, then disk full")
-            << Faults{{ShortPwrite, 37, 0}, {Pwrite, 38, ENOSPC}} << 36 << true << "Disk full.";
-    }
-    void saveFailure()
-    {
-        QFETCH(Faults, faults);
-        QFETCH(int, written);
-        QFETCH(bool, lowByte);
-        QFETCH(QString, message);
-
-        const int member = 2;
-        const QString save = QStringLiteral("konung3.sa5");
-        const auto [bytes, allNew] = openWithNewValues(save, member);
-        const QStringList typed = editTexts();
-
-        BoxWatcher boxes;
-        runWithFaults(faults, [&] { f->click(f->w("Button1")); });
-        if (QTest::currentTestFailed())
-            return;
-        verifyErrorBox(boxes, message);
-        if (QTest::currentTestFailed())
-            return;
-        QByteArray expected = bytes;
-        for (int i = 0; i < written; ++i)
-            putValue(expected, member, field(WriteOrder[i]), valueAt(allNew, member, field(WriteOrder[i])));
-        if (lowByte) {
-            const qint64 at = base(member) + field(WriteOrder[written]).offset;
-            putByte(expected, at, byteAt(allNew, at));
-        }
-        verifyFile(save, expected);
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(editTexts(), typed);
-        QVERIFY(f->member(member)->isChecked());
-
-        // The program goes on: saving again writes all 42 fields.
-        f->click(f->w("Button1"));
-        QCOMPARE(boxes.seen.size(), 1);
-        verifyFile(save, allNew);
-        QVERIFY(f->form->isVisible());
-    }
-
-    void shortReadsAreCompleted()
-    {
-        QByteArray bytes = saveBytes();
-        putByte(bytes, PartySize, 6);
-        const QString save = saveWith(QStringLiteral("konung3.sa6"), bytes);
-        f->open(save);
-        BoxWatcher boxes;
-        {
-            Injection inject({{ShortPread, 0, 0}, {Pread, -1, 0}});
-            f->click(f->member(4));
-            inject.disarm();
-            QVERIFY2(Injection::calls(1) > 42, "no read of a word was cut short");
-        }
-        QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(editTexts(), valuesOf(bytes, 4));
-    }
-
-    void shortWritesAreCompleted()
-    {
-        QByteArray bytes = saveBytes();
-        putByte(bytes, PartySize, 6);
-        const QString save = saveWith(QStringLiteral("konung3.sa7"), bytes);
-        f->open(save);
-        f->click(f->member(5));
-        const QByteArray allNew = f->typeNewValues(bytes, 5);
-        BoxWatcher boxes;
-        {
-            Injection inject({{ShortPwrite, 0, 0}, {Pwrite, -1, 0}});
-            f->click(f->w("Button1"));
-            inject.disarm();
-            QVERIFY2(Injection::calls(1) > 42, "no write of a word was cut short");
-        }
-        QVERIFY(boxes.seen.isEmpty());
-        verifyFile(save, allNew);
-    }
-
-    void backupFailure_data()
-    {
-        QTest::addColumn<Faults>("faults");
-        QTest::addColumn<QString>("message"); // empty: "Unable to write to <the copy>."
-        // The first save in a new game folder, after its 42 reads: mkdir of
-        // the folder, open "." and fsync it; open the slot file, open the
-        // temporary; read the file and write the copy block by block; fsync
-        // and close the copy; rename it; open the folder and fsync it; the
-        // 42 pwrites; fdatasync of the slot file.
-        const QString refused;
-        QTest::newRow("folder creation denied") << Faults{{Mkdir, 1, EACCES}} << refused;
-        QTest::newRow("no room for the folder") << Faults{{Mkdir, 1, ENOSPC}} << refused;
-        QTest::newRow("new folder not flushed") << Faults{{Fsync, 1, EIO}} << refused;
-        QTest::newRow("slot file not opened for the copy") << Faults{{Open, 3, EMFILE}} << refused;
-        QTest::newRow("temporary not created") << Faults{{Open, 4, ENOSPC}} << refused;
-        QTest::newRow("slot file read I/O error") << Faults{{Read, 1, EIO}} << refused;
-        QTest::newRow("slot file read I/O error later") << Faults{{Read, 5, EIO}} << refused;
-        QTest::newRow("disk full at the copy's first block") << Faults{{Write, 1, ENOSPC}} << refused;
-        QTest::newRow("I/O error at a later block") << Faults{{Write, 4, EIO}} << refused;
-        QTest::newRow("copy not flushed") << Faults{{Fsync, 2, EIO}} << refused;
-        QTest::newRow("copy's close reports an error") << Faults{{Close, 2, EIO}} << refused;
-        QTest::newRow("rename refused") << Faults{{Rename, 1, EIO}} << refused;
-        QTest::newRow("folder not flushed after the rename") << Faults{{Fsync, 3, EIO}} << refused;
-        QTest::newRow("data flush I/O error") << Faults{{Fdatasync, 1, EIO}} << "I/O error 5.";
-        QTest::newRow("data flush disk full") << Faults{{Fdatasync, 1, ENOSPC}} << "Disk full.";
-    }
-    void backupFailure()
-    {
-        QFETCH(Faults, faults);
-        QFETCH(QString, message);
-
-        const int member = 2;
-        const QString save = QStringLiteral("konung3.sa5");
-        const auto [bytes, allNew] = openWithNewValues(save, member);
-
-        BoxWatcher boxes;
-        runWithFaults(faults, [&] { f->click(f->w("Button1")); });
-        if (QTest::currentTestFailed())
-            return;
-        const bool flush = !message.isEmpty();
-        if (!flush) {
-            const QString folder = QFileInfo(f->game.path()).canonicalFilePath() + QStringLiteral("/velmora-backup/");
-            QCOMPARE(boxes.seen.size(), 1);
-            const QRegularExpression shown(QStringLiteral("^Unable to write to ") + QRegularExpression::escape(folder)
-                                           + copyPattern(save) + QStringLiteral("\\.$"));
-            QVERIFY2(shown.match(boxes.seen[0].text).hasMatch(), qPrintable(boxes.seen[0].text));
-            message = boxes.seen[0].text;
-        }
-        verifyErrorBox(boxes, message);
-        if (QTest::currentTestFailed())
-            return;
-        if (flush) {
-            // The flush comes after the writes: the file holds them, and the
-            // copy the state before.
-            verifyFile(save, allNew);
-            verifyOneCopy(save, bytes);
-        } else {
-            verifyFile(save, bytes);
-            QVERIFY2(copies().isEmpty(), qPrintable(QStringLiteral("left behind: ") + copies().join(u' ')));
-        }
-        if (QTest::currentTestFailed())
-            return;
-
-        // The program goes on: the next click copies, if it has not, and saves.
-        f->click(f->w("Button1"));
-        QCOMPARE(boxes.seen.size(), 1);
-        verifyFile(save, allNew);
-        verifyOneCopy(save, bytes);
-        QVERIFY(f->form->isVisible());
-    }
-
-    // The program killed in the middle of a save's writes, in a child
-    // process whose 20th positioned write is replaced by SIGKILL: the member
-    // is half written, and the copy holds the file as it was.
-    void killedInTheMiddleOfTheWrites()
-    {
-        const int member = 4;
-        const QString save = QStringLiteral("konung3.sa8");
-        const auto [bytes, allNew] = openWithNewValues(save, member, 13);
-
-        // No thread of Qt's pool may be left for the child to wait on.
-        QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(writeFile(Save, folder.before));
+    const auto span = static_cast<quint32>(std::max<qint64>(3 * clock.nsecsElapsed() / 1000, 2000));
+    QRandomGenerator random(20261214);
+    int leftNew = 0;
+    for (int run = 0; run < 300; ++run) {
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
-            ::alarm(60);
-            fiu_enable_external(Pwrite, 1, nullptr, 0, [](const char *, int *, void **, unsigned int *) {
-                static int writes = 0;
-                if (++writes == 20)
-                    ::raise(SIGKILL);
-                return 0;
-            });
-            f->click(f->w("Button1"));
-            ::_exit(0); // the save ran to its end
+            ::alarm(20);
+            savegame::SaveBackups copies;
+            for (int number = 5000 + run * 1000;; ++number) {
+                const int member = number % 6;
+                (void)savegame::writeMember(Save.toStdString(), member, [number](std::string_view) { return number; },
+                                            copies);
+            }
         }
+        ::usleep(random.bounded(span));
+        ::kill(child, SIGKILL);
         int status = 0;
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
-                 qPrintable(QStringLiteral("the child was not killed in the save: status %1").arg(status)));
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-        QByteArray halfWritten = bytes;
-        for (int i = 0; i < 19; ++i)
-            putValue(halfWritten, member, field(WriteOrder[i]), valueAt(allNew, member, field(WriteOrder[i])));
-        verifyFile(save, halfWritten);
-        verifyOneCopy(save, bytes);
+        const QByteArray after = folder.bytes();
+        QCOMPARE(after.size(), folder.before.size());
+        for (int member = 0; member < 6; ++member) {
+            const std::optional<int> number = memberNumber(after, member);
+            QVERIFY2(number, qPrintable(QStringLiteral("run %1 left member %2 mixed").arg(run).arg(member)));
+            leftNew += *number != 1000 + member;
+        }
     }
-};
+    // Kills that always came before the first write would prove nothing.
+    QVERIFY2(leftNew > 0, "no run got as far as a write");
+}
 
-QTEST_MAIN(TestFaults)
+void TestFaults::shortTransfersAreCompleted()
+{
+    GameFolder folder;
+    savegame::SaveBackups copies;
+    syscalls::arm({.at = -1, .only = "pread", .shorten = true});
+    const savegame::MemberFields shown = savegame::readMember(Save.toStdString(), 4);
+    syscalls::disarm();
+    QCOMPARE(shown.valueOf("ZOLOTO"), 1004);
+    QCOMPARE(shown.valueOf("BRONYA"), 1004 & 0xFF);
+
+    QCOMPARE(saveNumber(1500, copies), savegame::SaveOutcome::Written);
+    syscalls::arm({.at = -1, .only = "pwrite", .shorten = true});
+    QCOMPARE(saveNumber(2000, copies), savegame::SaveOutcome::Written);
+    syscalls::disarm();
+    QVERIFY(syscalls::struck());
+    QCOMPARE(memberNumber(folder.bytes(), Member), std::optional<int>(2000));
+}
+
+QTEST_GUILESS_MAIN(TestFaults)
 #include "tst_faults.moc"
