@@ -165,6 +165,26 @@ private slots:
         QVERIFY2(copy(copy6) == before6, "the other slot's copy is not its file before the save");
     }
 
+    // A save that changes no byte neither writes nor copies, and is a
+    // complete save all the same: the chime plays.
+    void unchangedSaveCopiesNothing()
+    {
+        ChimeRecorder chime;
+        QVERIFY(chime.ready());
+        BoxWatcher boxes;
+        const QByteArray bytes = party(6, 4);
+        const QString save = f->saveWith(QStringLiteral("konung3.sa2"), bytes);
+        f->open(save);
+        f->click(f->member(3));
+        const QDateTime written = QFileInfo(f->gamePath(save)).lastModified();
+        f->click(f->w("Button1"));
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(chime.take(), ChimeBytes);
+        QVERIFY(readFile(f->gamePath(save)) == bytes);
+        QCOMPARE(QFileInfo(f->gamePath(save)).lastModified(), written);
+        QVERIFY2(!QFileInfo::exists(folderPath()), "a save that changed nothing made a copy");
+    }
+
     void checksComeBeforeTheCopy_data()
     {
         QTest::addColumn<QString>("edit");
