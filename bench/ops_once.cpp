@@ -4,17 +4,19 @@
 // The operation runs once before the markers, so that what Qt sets up on
 // first use is not counted; so the saves counted make no copy. first-save
 // counts the run's first save of the hero instead, the copy of the slot
-// file included.
+// file included. Each save stores new numbers: a save that changes nothing
+// writes nothing. The operations are the save-game library's own, as the
+// windows call them.
 //
 // Usage: ops_once show-hero|show-fighter|save-hero|save-fighter|first-save|probe|catalog
 
 // lib
 #include "benchgame.h"
-#include "charactereditor.h"
+#include "memberfile.h"
 #include "saveslots.h"
 
 // Qt
-#include <QApplication>
+#include <QCoreApplication>
 
 // Std
 #include <cstdio>
@@ -37,24 +39,26 @@ void mark(const char *text)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     BenchGame game;
     if (!game.ready) {
         std::fputs("ops_once: velmora-demo did not write the game folder\n", stderr);
         return 2;
     }
-    CharacterEditor form;
-    form.setSaveFileName(QString::fromLatin1(BenchSlotFile));
-    form.showMember(0);
+    const std::string slot = BenchSlotFile;
+    savegame::SaveBackups copies;
+    int number = 0;
+    auto save = [&](savegame::MemberIndex member) {
+        ++number;
+        (void)savegame::writeMember(slot, member, [&](std::string_view) { return number; }, copies);
+    };
 
     const std::map<std::string, std::function<void()>> operations{
-        {"show-hero", [&] { form.showMember(0); }},
-        {"show-fighter", [&] { form.showMember(5); }},
-        {"save-hero", [&] { form.saveMember(0); }},
-        {"save-fighter", [&] { form.saveMember(5); }},
-        {"first-save", [&] { form.saveMember(0); }},
+        {"show-hero", [&] { (void)savegame::readMember(slot, 0); }},
+        {"show-fighter", [&] { (void)savegame::readMember(slot, 5); }},
+        {"save-hero", [&] { save(0); }},
+        {"save-fighter", [&] { save(5); }},
+        {"first-save", [&] { save(0); }},
         {"probe",
          [] {
              for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot)
@@ -67,9 +71,6 @@ int main(int argc, char *argv[])
         std::fputs("usage: ops_once show-hero|show-fighter|save-hero|save-fighter|first-save|probe|catalog\n", stderr);
         return 2;
     }
-    if (operation->first.ends_with("save-fighter"))
-        form.showMember(5);
-
     if (operation->first != "first-save")
         operation->second();
     mark("velmora-bench-begin");
