@@ -59,14 +59,15 @@ Standing standingAt(const QByteArray &path)
 }
 
 // Makes a thing of that kind at `path`; a device only as a node of our own
-// inside the test's folder, so that nothing can harm the machine's.
+// inside the test's folder, so that nothing can harm the machine's. It is
+// the zero device: a reader that does not stop at a bound never ends.
 bool make(Kind kind, const QByteArray &path, const QByteArray &folder)
 {
     switch (kind) {
     case Kind::Fifo: return ::mkfifo(path.constData(), 0666) == 0;
     case Kind::DeviceLink: {
-        const QByteArray node = folder + "/null-device";
-        return ::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0
+        const QByteArray node = folder + "/zero-device";
+        return ::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 5)) == 0
             && ::symlink(node.constData(), path.constData()) == 0;
     }
     case Kind::Folder: return ::mkdir(path.constData(), 0777) == 0;
@@ -229,7 +230,7 @@ void TestSpecialFiles::refusedAtOnceAndLeftAlone()
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
     QVERIFY2(standingAt(path) == before, "the file was replaced");
     if (kind == Kind::DeviceLink) {
-        const Standing node = standingAt(folder + "/null-device");
+        const Standing node = standingAt(folder + "/zero-device");
         QCOMPARE(node.type, mode_t(S_IFCHR));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
