@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 
 // Std
@@ -19,6 +20,10 @@
 namespace platform {
 
 namespace {
+
+// Each activation run, for tests that count them:
+// QT_LOGGING_RULES=velmora.activation.debug=true
+Q_LOGGING_CATEGORY(activationLog, "velmora.activation", QtInfoMsg)
 
 // The atoms of the names, asked for together: one round trip to the server.
 template <std::size_t N>
@@ -99,6 +104,10 @@ bool WindowActivation::isTracked(const QWidget *window) const
 
 void WindowActivation::showWindow(QWidget *window)
 {
+    // A window manager may let the user minimise a window that has no
+    // button for it; showing it brings it back.
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();
@@ -127,6 +136,7 @@ void WindowActivation::enter(QWidget *window)
     m_active = window;
     for (const Entry &e : m_windows) {
         if (e.window == window && e.onActivated) {
+            qCDebug(activationLog, "activation: %s", qPrintable(window->objectName()));
             const auto activate = e.onActivated; // the handler may add windows
             RunHandler(activate);
             return;
