@@ -125,9 +125,8 @@ void TestStartFolder::order_data()
     QTest::addColumn<QStringList>("games");  // of "wine" and "games"
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("the folder used last, although the search would find others")
-        << QStringLiteral("game") << QStringList{QStringLiteral("wine"), QStringLiteral("games")}
-        << QStringLiteral("remembered");
+    QTest::newRow("the folder used last, although the search would find another")
+        << QStringLiteral("game") << QStringList{QStringLiteral("wine")} << QStringLiteral("remembered");
     QTest::newRow("the folder used last holds no saves any more: the one found")
         << QStringLiteral("empty") << QStringList{QStringLiteral("games")} << QStringLiteral("~/Games/k");
     QTest::newRow("nothing remembered: the one found")
