@@ -4,7 +4,9 @@ folder that holds no game: the program opens the game it finds in a Wine
 prefix and remembers that folder; the next start opens the folder used last
 although the search would find another; with several games and nothing
 remembered a list offers them, the newest first; with none anywhere the
-folder dialog comes up, and Cancel leaves the usual slot chooser."""
+folder dialog comes up, and Cancel leaves the usual slot chooser. A game
+folder whose name is no UTF-8 opens from the command line, and at the next
+start as the folder used last."""
 
 import os
 import shutil
@@ -110,6 +112,22 @@ def findfolder(run, app):
         app.slot_chooser_shown()
         run.screen('no slot offered', {'enabled slot buttons': (app.enabled_slot_buttons, [])})
         check(app.settings() is None, 'a cancelled choice wrote kn3.ini: %r' % app.settings())
+        close_slot_chooser(app)
+
+    # Named by bytes that are no UTF-8: "ö" in Latin-1. Python keeps them
+    # in its text as surrogates and hands the same bytes to the system.
+    latin1, latin1_plan = place_game(app, os.fsdecode(b'Spiele/k\xf6nung'), drop=wine_plan.available[:2])
+
+    with run.step('a game folder whose name is no UTF-8, given on the command line'):
+        app.start([latin1], cwd=app.home)
+        run.screen('its slots', {'enabled slot buttons': (app.enabled_slot_buttons, latin1_plan.buttons())})
+        check(remembered_line(latin1) in (app.settings() or b''), 'kn3.ini does not remember %r: %r'
+              % (os.fsencode(latin1), app.settings()))
+        close_slot_chooser(app)
+
+    with run.step('and as the folder used last'):
+        app.start(cwd=app.home)
+        run.screen('its slots again', {'enabled slot buttons': (app.enabled_slot_buttons, latin1_plan.buttons())})
         close_slot_chooser(app)
 
 
