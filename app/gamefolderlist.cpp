@@ -43,6 +43,8 @@ GameFolderList::GameFolderList(std::vector<gamefolders::Found> folders, QWidget 
     m_list->setHeaderLabels({QStringLiteral("Folder"), QStringLiteral("Newest save")});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
+    // A long path keeps both its start and the game's own folder in view.
+    m_list->setTextElideMode(Qt::ElideMiddle);
     for (const gamefolders::Found &folder : folders) {
         const QByteArray path(folder.path.data(), static_cast<qsizetype>(folder.path.size()));
         auto *item = new QTreeWidgetItem(m_list, {QFile::decodeName(path), shownTime(folder.newestSave)});
