@@ -1,6 +1,7 @@
 #include "windowhints.h"
 
 // Qt
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -27,9 +28,7 @@ enum : std::uint32_t {
     DecorationTitle = 1u << 3,
 };
 
-} // namespace
-
-void RequestTitleBarOnly(QWidget *window)
+void requestTitleBarOnly(QWidget *window)
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
@@ -44,8 +43,33 @@ void RequestTitleBarOnly(QWidget *window)
     std::free(reply);
     const std::array<std::uint32_t, 5> value{HintsFunctions | HintsDecorations, FunctionMove,
                                              DecorationBorder | DecorationTitle, 0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), hints, hints, 32,
-                        value.size(), value.data());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->internalWinId()), hints,
+                        hints, 32, value.size(), value.data());
+}
+
+// Qt states its own hints when it makes the native window, before it tells
+// of the new window id and before the window is mapped: ours follow them.
+class TitleBarOnly : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WinIdChange && static_cast<QWidget *>(watched)->internalWinId())
+            requestTitleBarOnly(static_cast<QWidget *>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void RequestTitleBarOnly(QWidget *window)
+{
+    if (window->internalWinId())
+        requestTitleBarOnly(window);
+    window->installEventFilter(new TitleBarOnly(window));
 }
 
 } // namespace platform

@@ -9,8 +9,8 @@ namespace platform {
 // the functions for a window with a title and no buttons, and a window
 // manager that goes by the decorations draws minimise, maximise and close
 // anyway. Some (openbox) still draw their buttons; the window comes back
-// when shown again (WindowActivation::showWindow). X11 only; creates the
-// window's native window.
+// when shown again (WindowActivation::showWindow). X11 only; for the native
+// window the window has or gets later.
 void RequestTitleBarOnly(QWidget *window);
 
 } // namespace platform
