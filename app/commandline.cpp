@@ -1,9 +1,12 @@
 #include "commandline.h"
 
+// lib
+#include "gamefolders.h"
+
 // Qt
 #include <QCommandLineParser>
 #include <QFile>
-#include <QFileInfo>
+#include <QStringList>
 
 // Std
 #include <cerrno>
@@ -15,9 +18,9 @@
 
 namespace {
 
-QString cannotOpen(const QString &path, const QString &reason)
+QString cannotOpen(const QByteArray &path, const QString &reason)
 {
-    return QStringLiteral("Cannot open the game folder \"%1\": %2").arg(path, reason);
+    return QStringLiteral("Cannot open the game folder \"%1\": %2").arg(QFile::decodeName(path), reason);
 }
 
 QString systemReason(int error)
@@ -25,9 +28,40 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// The arguments Qt's parser takes for paths, as bytes: all after "--",
+// and before it each that is not an option (the options take no values).
+QByteArrayList positionalBytes(const QByteArrayList &arguments)
+{
+    QByteArrayList paths;
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QByteArray &argument = arguments[i];
+        if (!optionsEnded && argument == "--")
+            optionsEnded = true;
+        else if (optionsEnded || argument.size() < 2 || !argument.startsWith('-'))
+            paths.append(argument);
+    }
+    return paths;
+}
+
+// The part of the path after its last slash.
+QByteArray fileNameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The folder that holds the file, as a path that reaches it.
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
 } // namespace
 
-StartRequest ReadCommandLine(const QStringList &arguments)
+StartRequest ReadCommandLine(const QByteArrayList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Edits the saved games in a game folder: the save files "
@@ -42,10 +76,14 @@ StartRequest ReadCommandLine(const QStringList &arguments)
     parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("FOLDER | FILE"),
                                  QStringLiteral("The game folder, or a save file or the catalog in it. "
-                                                "Without it, the current folder is the game folder."),
+                                                "Without it, the current folder if it holds the game, else "
+                                                "the folder used last, else one found or chosen."),
                                  QStringLiteral("[FOLDER | FILE]"));
 
-    if (!parser.parse(arguments))
+    QStringList decoded;
+    for (const QByteArray &argument : arguments)
+        decoded.append(QFile::decodeName(argument));
+    if (!parser.parse(decoded))
         return {StartRequest::Action::Refuse, {}, parser.errorText()};
     if (parser.isSet(help)) {
         // Qt names the program by the application object, which does not
@@ -57,7 +95,9 @@ StartRequest ReadCommandLine(const QStringList &arguments)
     if (parser.isSet(version))
         return {StartRequest::Action::PrintVersion, {}, QStringLiteral("Velmora " VELMORA_VERSION "\n")};
 
-    const QStringList paths = parser.positionalArguments();
+    // Decoded text need not come back as the same bytes: the paths are
+    // taken from the arguments themselves.
+    const QByteArrayList paths = positionalBytes(arguments);
     if (paths.isEmpty())
         return {};
     if (paths.size() > 1)
@@ -65,20 +105,24 @@ StartRequest ReadCommandLine(const QStringList &arguments)
                 {},
                 QStringLiteral("One game folder at most, but %1 paths were given").arg(paths.size())};
 
-    const QString &path = paths.front();
+    const QByteArray &path = paths.front();
     struct stat info = {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(path.constData(), &info) != 0)
         return {StartRequest::Action::Refuse, {}, cannotOpen(path, systemReason(errno))};
     if (S_ISDIR(info.st_mode))
         return {StartRequest::Action::Start, path, {}};
-    if (S_ISREG(info.st_mode))
-        return {StartRequest::Action::Start, QFileInfo(path).absolutePath(), {}};
-    return {StartRequest::Action::Refuse, {}, cannotOpen(path, QStringLiteral("it is neither a folder nor a file"))};
+    if (S_ISREG(info.st_mode) && gamefolders::IsGameFileName(fileNameOf(path).toStdString()))
+        return {StartRequest::Action::Start, folderOf(path), {}};
+    return {StartRequest::Action::Refuse,
+            {},
+            cannotOpen(path,
+                       QStringLiteral("it is neither a folder, a save file (konung3.sa0 to konung3.saa) "
+                                      "nor the catalog (konung3.sav)"))};
 }
 
-QString EnterGameFolder(const QString &folder)
+QString EnterGameFolder(const QByteArray &folder)
 {
-    if (::chdir(QFile::encodeName(folder).constData()) != 0)
+    if (::chdir(folder.constData()) != 0)
         return cannotOpen(folder, systemReason(errno));
     return {};
 }

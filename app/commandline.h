@@ -1,22 +1,24 @@
 // The command line, velmora [FOLDER | FILE]: read before any window or
 // application object exists, so that --help and --version need no display.
-// A folder is the game folder; a file (a save file or the catalog, as a
-// file manager hands it over) stands for the folder that holds it. The
-// game folder becomes the current folder, where the slots and the catalog
-// are looked up, exactly as if the program had been started there.
+// A folder is the game folder; a save file or the catalog, as a file
+// manager hands it over, stands for the folder that holds it; any other
+// file is refused. The game folder becomes the current folder, where the
+// slots and the catalog are looked up, exactly as if the program had been
+// started there. Paths are bytes: a folder's name need not be UTF-8.
 #pragma once
 
 // Qt
+#include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
-#include <QStringList>
 
 struct StartRequest
 {
     enum class Action { Start, PrintHelp, PrintVersion, Refuse };
 
     Action action = Action::Start;
-    // Start: the folder to work in; empty keeps the current folder.
-    QString gameFolder;
+    // Start: the folder to work in, as given; empty keeps the current folder.
+    QByteArray gameFolder;
     // PrintHelp, PrintVersion: what to print; Refuse: why, naming the path.
     QString text;
 };
@@ -25,7 +27,7 @@ struct StartRequest
 inline constexpr int ExitBadCommandLine = 2;
 
 // `arguments` as the program received them, its own name first.
-[[nodiscard]] StartRequest ReadCommandLine(const QStringList &arguments);
+[[nodiscard]] StartRequest ReadCommandLine(const QByteArrayList &arguments);
 
 // Makes the game folder the current folder. Empty when done, else why not.
-[[nodiscard]] QString EnterGameFolder(const QString &folder);
+[[nodiscard]] QString EnterGameFolder(const QByteArray &folder);

@@ -1,21 +1,27 @@
-// Start-up: the command line is read and the game folder entered before any
-// window exists; then the slot chooser is the main window, the editor is
-// created hidden (see ProgramWindows), and the program ends as soon as the
-// slot chooser closes, also while the editor is shown.
+// Start-up: the command line is read and a game folder given there entered
+// before any window exists; a start without one that is not in a game
+// folder looks for one (see startfolder.h). Then the slot chooser is the
+// main window, the editor is created hidden (see ProgramWindows), and the
+// program ends as soon as the slot chooser closes, also while the editor is
+// shown.
 
 // lib
 #include "commandline.h"
 #include "displayplatform.h"
+#include "gamefolders.h"
 #include "messagebox.h"
 #include "programwindows.h"
+#include "startfolder.h"
 #include "uistyle.h"
 
 // Qt
 #include <QApplication>
-#include <QFile>
 
 // Std
 #include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -27,13 +33,36 @@ void setUpApplication()
     QApplication::setWindowIcon(ProgramWindows::icon());
 }
 
+// A folder given, found or chosen becomes the one used last; a start in a
+// game folder stays as it always was.
+void settleGameFolder(bool given)
+{
+    if (!given) {
+        if (gamefolders::HoldsGameFiles("."))
+            return;
+        const std::optional<std::string> folder = ChooseGameFolder();
+        if (!folder)
+            return;
+        const QString refusal = EnterGameFolder(QByteArray::fromStdString(*folder));
+        if (!refusal.isEmpty()) {
+            platform::ShowErrorBox(refusal);
+            return;
+        }
+    }
+    try {
+        RememberGameFolder(CurrentFolder());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "velmora: the game folder is not remembered: %s\n", error.what());
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
+    QByteArrayList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QFile::decodeName(argv[i]));
+        arguments.append(QByteArray(argv[i]));
     const StartRequest request = ReadCommandLine(arguments);
     if (request.action == StartRequest::Action::PrintHelp || request.action == StartRequest::Action::PrintVersion) {
         std::fputs(request.text.toLocal8Bit().constData(), stdout);
@@ -66,12 +95,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     setUpApplication();
     platform::InstallFontSubstitutes();
-
-    ProgramWindows windows;
     // Closing the slot chooser ends the program, also while the editor is
     // shown. Qt's own quit on the last window first asks every window to
     // close and gives up when the editor refuses, so end the loop here.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    settleGameFolder(!request.gameFolder.isEmpty());
+
+    ProgramWindows windows;
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [] { QCoreApplication::exit(0); });
 
     windows.showSlotChooser();

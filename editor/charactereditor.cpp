@@ -9,6 +9,7 @@
 #include "paths.h"
 #include "sound.h"
 #include "uistyle.h"
+#include "windowhints.h"
 
 // Qt
 #include <QCloseEvent>
@@ -39,6 +40,9 @@ CharacterEditor::CharacterEditor(QWidget *parent)
     platform::ApplyLayoutStyles(this);
     platform::PressFocusedButtonOnEnter(this);
     move(299, 134);
+    // A title and no buttons, also where the window manager draws by the
+    // decorations hint.
+    platform::RequestTitleBarOnly(this);
 
     for (std::size_t i = 0; i < SaveLayout.size(); ++i) {
         if (!SaveLayout[i].edit.empty())

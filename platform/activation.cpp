@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 
 // Std
@@ -19,6 +20,10 @@
 namespace platform {
 
 namespace {
+
+// Each activation run, for tests that count them:
+// QT_LOGGING_RULES=velmora.activation.debug=true
+Q_LOGGING_CATEGORY(activationLog, "velmora.activation", QtInfoMsg)
 
 // The atoms of the names, asked for together: one round trip to the server.
 template <std::size_t N>
@@ -45,34 +50,66 @@ QList<QWidget *> disabledControls(QWidget *window)
 
 } // namespace
 
-FocusInputTime::FocusInputTime()
+X11Focus::X11Focus()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
         return;
-    const auto atoms = internAtoms<2>(x11->connection(), {"WM_PROTOCOLS", "WM_TAKE_FOCUS"});
+    m_connection = x11->connection();
+    const auto atoms = internAtoms<2>(m_connection, {"WM_PROTOCOLS", "WM_TAKE_FOCUS"});
     m_protocols = atoms[0];
     m_takeFocus = atoms[1];
     qGuiApp->installNativeEventFilter(this);
 }
 
-bool FocusInputTime::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+bool X11Focus::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
-        return false;
-    const auto *client = static_cast<const xcb_client_message_event_t *>(message);
-    if (client->format == 32 && client->type == m_protocols && client->data.data32[0] == m_takeFocus)
-        m_time = client->data.data32[1];
+    switch (event->response_type & 0x7F) {
+    case XCB_CLIENT_MESSAGE: {
+        const auto *client = static_cast<const xcb_client_message_event_t *>(message);
+        if (client->format == 32 && client->type == m_protocols && client->data.data32[0] == m_takeFocus)
+            m_time = client->data.data32[1];
+        break;
+    }
+    case XCB_FOCUS_IN: {
+        // The toolkit takes no notice of a focus that follows the pointer.
+        const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);
+        if (focus->detail != XCB_NOTIFY_DETAIL_POINTER)
+            m_focusedAt[focus->event] = event->full_sequence;
+        break;
+    }
+    default: break;
+    }
     return false;
 }
 
-bool FocusInputTime::notAfter(std::uint32_t time) const
+bool X11Focus::notAfter(std::uint32_t time) const
 {
     // X times are milliseconds that wrap around.
     return m_time && std::int32_t(time - *m_time) <= 0;
+}
+
+void X11Focus::markOwnActivation()
+{
+    if (!m_connection)
+        return;
+    // Any request will do; its reply is not wanted.
+    const unsigned int sequence = xcb_get_input_focus(m_connection).sequence;
+    xcb_discard_reply(m_connection, sequence);
+    xcb_flush(m_connection);
+    m_mark = sequence;
+}
+
+bool X11Focus::focusedBeforeMark(const QWidget *window) const
+{
+    if (!m_mark || !window->internalWinId())
+        return false;
+    const auto focused = m_focusedAt.find(std::uint32_t(window->internalWinId()));
+    // Request numbers wrap around too.
+    return focused != m_focusedAt.end() && std::int32_t(focused->second - *m_mark) < 0;
 }
 
 WindowActivation &WindowActivation::instance()
@@ -99,10 +136,14 @@ bool WindowActivation::isTracked(const QWidget *window) const
 
 void WindowActivation::showWindow(QWidget *window)
 {
+    // A window manager may let the user minimise a window that has no
+    // button for it; showing it brings it back.
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();
-    enter(window);
+    enterOwn(window);
 }
 
 void WindowActivation::hideWindow(QWidget *window)
@@ -113,11 +154,17 @@ void WindowActivation::hideWindow(QWidget *window)
     for (const Entry &e : m_windows) {
         if (e.window && e.window != window && e.window->isVisible()) {
             e.window->activateWindow();
-            enter(e.window);
+            enterOwn(e.window);
             return;
         }
     }
     m_active = nullptr;
+}
+
+void WindowActivation::enterOwn(QWidget *window)
+{
+    m_x11Focus.markOwnActivation();
+    enter(window);
 }
 
 void WindowActivation::enter(QWidget *window)
@@ -127,6 +174,7 @@ void WindowActivation::enter(QWidget *window)
     m_active = window;
     for (const Entry &e : m_windows) {
         if (e.window == window && e.onActivated) {
+            qCDebug(activationLog, "activation: %s", qPrintable(window->objectName()));
             const auto activate = e.onActivated; // the handler may add windows
             RunHandler(activate);
             return;
@@ -144,6 +192,10 @@ void WindowActivation::settle()
     QWidget *window = QApplication::activeWindow();
     if (!window || !isTracked(window) || m_active == window)
         return;
+    if (m_x11Focus.focusedBeforeMark(window)) {
+        qCDebug(activationLog, "old focus notice: %s", qPrintable(window->objectName()));
+        return;
+    }
     const QList<QWidget *> disabled = disabledControls(window);
     enter(window);
     m_enabledOnFocus.clear();
@@ -168,9 +220,9 @@ bool WindowActivation::eventFilter(QObject *watched, QEvent *event)
                 // the press on after it, so the activation may have run on
                 // its notice before the press arrives here.
                 const bool enabledOnFocus = m_enabledOnFocus.contains(control)
-                    && m_focusInputTime.notAfter(std::uint32_t(static_cast<QMouseEvent *>(event)->timestamp()));
+                    && m_x11Focus.notAfter(std::uint32_t(static_cast<QMouseEvent *>(event)->timestamp()));
                 m_enabledOnFocus.clear();
-                enter(window);
+                enterOwn(window);
                 // A control the activation has just enabled was not there
                 // to be clicked when the button went down: the press only
                 // activated the window.

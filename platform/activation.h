@@ -11,25 +11,45 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
+
+struct xcb_connection_t;
 
 namespace platform {
 
-// The time of the input that made the window manager move the focus to one
-// of our windows, as its WM_TAKE_FOCUS message tells (X11 only).
-class FocusInputTime : public QAbstractNativeEventFilter
+// What the X server tells of the focus moving to our windows (X11 only):
+// the time of the input that made the window manager move it, as its
+// WM_TAKE_FOCUS message tells, and where among our own requests the server
+// moved it. Every X event carries the number of our last request that the
+// server had handled when it made the event, so a focus move made before a
+// request of ours is older than whatever we did when we sent it.
+class X11Focus : public QAbstractNativeEventFilter
 {
 public:
-    FocusInputTime();
+    X11Focus();
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
     // Whether an input event of this time came no later than that input.
     [[nodiscard]] bool notAfter(std::uint32_t time) const;
 
+    // Marks where our requests stand now, when the program itself makes a
+    // window the active one.
+    void markOwnActivation();
+
+    // Whether the server moved the focus to this window last before the
+    // latest mark: the toolkit's notice of that move tells of a state that
+    // the program has changed since.
+    [[nodiscard]] bool focusedBeforeMark(const QWidget *window) const;
+
 private:
+    xcb_connection_t *m_connection = nullptr;
     std::uint32_t m_protocols = 0;
     std::uint32_t m_takeFocus = 0;
     std::optional<std::uint32_t> m_time;
+    std::optional<std::uint32_t> m_mark;
+    // The request number of the last focus move to each of our windows.
+    std::unordered_map<std::uint32_t, std::uint32_t> m_focusedAt;
 };
 
 // Runs a window's activation handler whenever the program's active window
@@ -40,7 +60,11 @@ private:
 // user returns from another program, so the active window is tracked here,
 // fed by our own show and hide calls, by mouse presses and by the toolkit's
 // notices for changes it alone sees (the keyboard, the window manager),
-// judged once a burst of them has been delivered. A press activates its
+// judged once a burst of them has been delivered. Those notices lag behind
+// the program: a click from another program into a slot button moves the
+// focus to the slot chooser, and the notice of that may come after the
+// button has shown the editor; a notice of a focus move older than the
+// program's own last activation is no change. A press activates its
 // window before the pressed control reacts; a control that the activation
 // has only just enabled does not take that press, also where the window
 // manager moved the focus on that press before handing it on.
@@ -51,8 +75,9 @@ public:
 
     void addWindow(QWidget *window, std::function<void()> onActivated);
 
-    // Makes the window visible, brings it to the front and makes it the
-    // active window; its activation runs before this returns.
+    // Makes the window visible, also out of minimised, brings it to the
+    // front and makes it the active window; its activation runs before
+    // this returns.
     void showWindow(QWidget *window);
 
     // Hides the window; when it was the active one, the first other
@@ -66,6 +91,8 @@ protected:
 
 private:
     WindowActivation();
+    // The program's own activation: a press, a show or a hide.
+    void enterOwn(QWidget *window);
     void enter(QWidget *window);
     void settle();
     [[nodiscard]] bool isTracked(const QWidget *window) const;
@@ -78,7 +105,7 @@ private:
     std::vector<Entry> m_windows;
     QPointer<QWidget> m_active;
     bool m_settlePending = false;
-    FocusInputTime m_focusInputTime;
+    X11Focus m_x11Focus;
     // Controls that an activation judged from the toolkit's notices has
     // enabled, until the next press.
     QList<QPointer<QWidget>> m_enabledOnFocus;

@@ -28,4 +28,13 @@ namespace platform {
 [[nodiscard]] std::string SetIniValue(std::string_view content, std::string_view section, std::string_view key,
                                       std::string_view value);
 
+// Any bytes as a value that reads back as the same bytes: every byte but an
+// ASCII letter, digit or one of "-./_~" becomes %XX, so that line breaks,
+// blanks, comment marks and text that is no UTF-8 survive the file.
+[[nodiscard]] std::string EscapeIniBytes(std::string_view bytes);
+
+// The bytes of an escaped value, surrounding blanks dropped; none when the
+// text is no such escape.
+[[nodiscard]] std::optional<std::string> UnescapeIniBytes(std::string_view value);
+
 } // namespace platform

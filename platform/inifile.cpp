@@ -116,4 +116,43 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, std::
         throw IniWriteError(m_path);
 }
 
+std::optional<std::string> IniFile::ReadBytes(std::string_view section, std::string_view key) const
+{
+    const std::optional<QByteArray> bytes = readAllBytes(m_path);
+    if (!bytes)
+        return std::nullopt;
+    const std::optional<std::string> value
+        = FindIniValue(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())), section, key);
+    return value ? UnescapeIniBytes(*value) : std::nullopt;
+}
+
+void IniFile::WriteBytes(std::string_view section, std::string_view key, std::string_view bytes) const
+{
+    // As WriteInteger; kept apart from it for now, so that changes to the
+    // setting's own writing stay where they are.
+    QByteArray current;
+    if (QFileInfo::exists(m_path)) {
+        std::optional<QByteArray> old = readAllBytes(m_path);
+        if (!old)
+            throw IniWriteError(m_path);
+        current = std::move(*old);
+    }
+    const std::string updated
+        = SetIniValue(std::string_view(current.constData(), static_cast<std::size_t>(current.size())), section, key,
+                      EscapeIniBytes(bytes));
+    if (!makeFolders(QFileInfo(m_path).absolutePath()))
+        throw IniWriteError(m_path);
+    QSaveFile file(m_path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        throw IniWriteError(m_path);
+    const auto size = static_cast<qint64>(updated.size());
+    if (file.write(updated.data(), size) != size || !file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        throw IniWriteError(m_path);
+    }
+    if (!file.commit())
+        throw IniWriteError(m_path);
+}
+
 } // namespace platform

@@ -8,7 +8,9 @@
 
 // Std
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace platform {
 
@@ -32,6 +34,13 @@ public:
     // where the folder allows it; a missing folder is created, private to
     // the user. Raises IniWriteError.
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const;
+
+    // Any bytes, stored escaped (EscapeIniBytes): none when the file,
+    // section or key is missing or unreadable or the value is no escape.
+    [[nodiscard]] std::optional<std::string> ReadBytes(std::string_view section, std::string_view key) const;
+
+    // Stores the bytes escaped, as WriteInteger stores a number.
+    void WriteBytes(std::string_view section, std::string_view key, std::string_view bytes) const;
 
 private:
     QString m_path;

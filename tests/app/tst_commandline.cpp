@@ -18,12 +18,15 @@
 #include <functional>
 
 // POSIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// What a start with these arguments comes to, as one line.
-QString outcome(const QStringList &arguments)
+// What a start with these arguments comes to, as one line. The folder
+// entered is shown by its bytes, each one outside ASCII as %XX.
+QString outcome(const QByteArrayList &arguments)
 {
     const StartRequest request = ReadCommandLine(arguments);
     switch (request.action) {
@@ -33,7 +36,10 @@ QString outcome(const QStringList &arguments)
         const QString refusal = EnterGameFolder(request.gameFolder);
         if (!refusal.isEmpty())
             return QStringLiteral("refused: ") + refusal;
-        return QStringLiteral("start in ") + QDir::currentPath();
+        char folder[4096];
+        if (!::getcwd(folder, sizeof folder))
+            return QStringLiteral("no current folder");
+        return QStringLiteral("start in ") + QString::fromLatin1(QByteArray(folder).toPercentEncoding("/-_.~"));
     }
     case StartRequest::Action::PrintHelp: {
         const bool options = request.text.contains(QStringLiteral("-h, --help"))
@@ -63,6 +69,9 @@ bool makeFolder(const QString &path, mode_t mode)
     return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
+// A folder whose name is no UTF-8: k\xF6nung, "ö" in Latin-1.
+const QByteArray Latin1Folder("k\xF6nung");
+
 } // namespace
 
 class TestCommandLine : public QObject
@@ -81,8 +90,10 @@ private:
     QString m_root; // the fixture's folder, canonical
 };
 
-// game/            a game folder: a save file and the catalog
+// game/            a game folder: a save file, the catalog, and files that
+//                  are neither
 // -game/           a folder whose name looks like an option
+// k\xF6nung/       a game folder whose name is no UTF-8
 // locked/          no access for the child: a save file inside it
 // listless/        may be entered but not listed: a save file inside it
 void TestCommandLine::initTestCase()
@@ -93,6 +104,13 @@ void TestCommandLine::initTestCase()
     QVERIFY(makeFolder(m_root + QStringLiteral("/game"), 0755));
     QVERIFY(fixture::writeFile(m_root + QStringLiteral("/game/konung3.sa0"), "save"));
     QVERIFY(fixture::writeFile(m_root + QStringLiteral("/game/konung3.sav"), "save"));
+    QVERIFY(fixture::writeFile(m_root + QStringLiteral("/game/notes.txt"), "notes"));
+    QVERIFY(fixture::writeFile(m_root + QStringLiteral("/game/konung3.sa0.bak"), "save"));
+    const QByteArray latin1 = QFile::encodeName(m_root) + '/' + Latin1Folder;
+    QVERIFY(::mkdir(latin1.constData(), 0755) == 0);
+    // Qt's file names are text: the system names this one.
+    const int slot = ::open((latin1 + "/konung3.saa").constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    QVERIFY(slot >= 0 && ::close(slot) == 0);
     QVERIFY(makeFolder(m_root + QStringLiteral("/-game"), 0755));
     QVERIFY(makeFolder(m_root + QStringLiteral("/locked"), 0755));
     QVERIFY(fixture::writeFile(m_root + QStringLiteral("/locked/konung3.sa1"), "save"));
@@ -105,68 +123,79 @@ void TestCommandLine::initTestCase()
 void TestCommandLine::cleanupTestCase()
 {
     QVERIFY(makeFolder(m_root + QStringLiteral("/locked"), 0755));
+    // Qt cannot name these to remove them.
+    const QByteArray latin1 = QFile::encodeName(m_root) + '/' + Latin1Folder;
+    QVERIFY(::unlink((latin1 + "/konung3.saa").constData()) == 0 && ::rmdir(latin1.constData()) == 0);
 }
 
 void TestCommandLine::start_data()
 {
     // In both columns @ stands for the fixture's folder, where each row starts.
-    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArrayList>("arguments");
     QTest::addColumn<QString>("expected");
 
     const QString missing = QStringLiteral("refused: Cannot open the game folder \"%1\": No such file or directory");
     const QString denied = QStringLiteral("refused: Cannot open the game folder \"%1\": Permission denied");
 
-    QTest::newRow("no argument: the current folder") << QStringList{} << QStringLiteral("start here");
-    QTest::newRow("game folder") << QStringList{QStringLiteral("@/game")} << QStringLiteral("start in @/game");
-    QTest::newRow("relative game folder") << QStringList{QStringLiteral("game")} << QStringLiteral("start in @/game");
+    QTest::newRow("no argument: the current folder") << QByteArrayList{} << QStringLiteral("start here");
+    QTest::newRow("game folder") << QByteArrayList{QByteArray("@/game")} << QStringLiteral("start in @/game");
+    QTest::newRow("relative game folder") << QByteArrayList{QByteArray("game")} << QStringLiteral("start in @/game");
     QTest::newRow("folder with a trailing slash")
-        << QStringList{QStringLiteral("@/game/")} << QStringLiteral("start in @/game");
+        << QByteArrayList{QByteArray("@/game/")} << QStringLiteral("start in @/game");
     QTest::newRow("save file: its folder")
-        << QStringList{QStringLiteral("@/game/konung3.sa0")} << QStringLiteral("start in @/game");
+        << QByteArrayList{QByteArray("@/game/konung3.sa0")} << QStringLiteral("start in @/game");
     QTest::newRow("catalog by a relative path: its folder")
-        << QStringList{QStringLiteral("game/konung3.sav")} << QStringLiteral("start in @/game");
+        << QByteArrayList{QByteArray("game/konung3.sav")} << QStringLiteral("start in @/game");
     QTest::newRow("folder named like an option, after --")
-        << QStringList{QStringLiteral("--"), QStringLiteral("-game")} << QStringLiteral("start in @/-game");
+        << QByteArrayList{QByteArray("--"), QByteArray("-game")} << QStringLiteral("start in @/-game");
     QTest::newRow("file in a folder that can be entered but not listed")
-        << QStringList{QStringLiteral("@/listless/konung3.sa2")} << QStringLiteral("start in @/listless");
+        << QByteArrayList{QByteArray("@/listless/konung3.sa2")} << QStringLiteral("start in @/listless");
+    QTest::newRow("folder whose name is no UTF-8")
+        << QByteArrayList{"@/" + Latin1Folder} << QStringLiteral("start in @/k%F6nung");
+    QTest::newRow("save file in a folder whose name is no UTF-8")
+        << QByteArrayList{"@/" + Latin1Folder + "/konung3.saa"} << QStringLiteral("start in @/k%F6nung");
 
-    QTest::newRow("missing folder") << QStringList{QStringLiteral("@/missing")}
+    QTest::newRow("missing folder") << QByteArrayList{QByteArray("@/missing")}
                                     << missing.arg(QStringLiteral("@/missing"));
     QTest::newRow("file in a missing folder")
-        << QStringList{QStringLiteral("@/missing/konung3.sa0")} << missing.arg(QStringLiteral("@/missing/konung3.sa0"));
-    QTest::newRow("empty path") << QStringList{QString()} << missing.arg(QString());
-    QTest::newRow("path through a file") << QStringList{QStringLiteral("@/game/konung3.sa0/x")}
+        << QByteArrayList{QByteArray("@/missing/konung3.sa0")} << missing.arg(QStringLiteral("@/missing/konung3.sa0"));
+    QTest::newRow("empty path") << QByteArrayList{QByteArray()} << missing.arg(QString());
+    QTest::newRow("path through a file") << QByteArrayList{QByteArray("@/game/konung3.sa0/x")}
                                          << QStringLiteral("refused: Cannot open the game folder "
                                                            "\"@/game/konung3.sa0/x\": Not a directory");
     QTest::newRow("folder without read access")
-        << QStringList{QStringLiteral("@/locked")} << denied.arg(QStringLiteral("@/locked"));
+        << QByteArrayList{QByteArray("@/locked")} << denied.arg(QStringLiteral("@/locked"));
     QTest::newRow("file in a folder without read access")
-        << QStringList{QStringLiteral("@/locked/konung3.sa1")} << denied.arg(QStringLiteral("@/locked/konung3.sa1"));
-    QTest::newRow("neither a folder nor a file")
-        << QStringList{QStringLiteral("/dev/null")}
-        << QStringLiteral("refused: Cannot open the game folder \"/dev/null\": it is neither a folder nor a file");
-    QTest::newRow("two paths") << QStringList{QStringLiteral("@/game"), QStringLiteral("@/-game")}
+        << QByteArrayList{QByteArray("@/locked/konung3.sa1")} << denied.arg(QStringLiteral("@/locked/konung3.sa1"));
+    const QString neither = QStringLiteral("refused: Cannot open the game folder \"%1\": it is neither a folder, a "
+                                           "save file (konung3.sa0 to konung3.saa) nor the catalog (konung3.sav)");
+    QTest::newRow("a file that is neither a save file nor the catalog")
+        << QByteArrayList{QByteArray("@/game/notes.txt")} << neither.arg(QStringLiteral("@/game/notes.txt"));
+    QTest::newRow("a copy of a save file under another name") << QByteArrayList{QByteArray("@/game/konung3.sa0.bak")}
+                                                              << neither.arg(QStringLiteral("@/game/konung3.sa0.bak"));
+    QTest::newRow("a device") << QByteArrayList{QByteArray("/dev/null")} << neither.arg(QStringLiteral("/dev/null"));
+    QTest::newRow("two paths") << QByteArrayList{QByteArray("@/game"), QByteArray("@/-game")}
                                << QStringLiteral("refused: One game folder at most, but 2 paths were given");
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), QStringLiteral("@/game")}
+    QTest::newRow("unknown option") << QByteArrayList{QByteArray("--bogus"), QByteArray("@/game")}
                                     << QStringLiteral("refused: Unknown option 'bogus'.");
 
     const QString help = QStringLiteral("help: Usage: velmora [options] [FOLDER | FILE]");
-    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << help;
-    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << help;
+    QTest::newRow("--help") << QByteArrayList{QByteArray("--help")} << help;
+    QTest::newRow("-h") << QByteArrayList{QByteArray("-h")} << help;
     QTest::newRow("--help wins over a missing path")
-        << QStringList{QStringLiteral("--help"), QStringLiteral("@/missing")} << help;
-    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << QStringLiteral("version: Velmora 1.0\n");
-    QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << QStringLiteral("version: Velmora 1.0\n");
+        << QByteArrayList{QByteArray("--help"), QByteArray("@/missing")} << help;
+    QTest::newRow("--version") << QByteArrayList{QByteArray("--version")} << QStringLiteral("version: Velmora 1.0\n");
+    QTest::newRow("-v") << QByteArrayList{QByteArray("-v")} << QStringLiteral("version: Velmora 1.0\n");
 }
 
 void TestCommandLine::start()
 {
-    QFETCH(QStringList, arguments);
+    QFETCH(QByteArrayList, arguments);
     QFETCH(QString, expected);
 
-    QStringList commandLine{QStringLiteral("velmora")};
-    for (const QString &argument : arguments)
-        commandLine.append(QString(argument).replace(QLatin1Char('@'), m_root));
+    QByteArrayList commandLine{"velmora"};
+    for (const QByteArray &argument : arguments)
+        commandLine.append(QByteArray(argument).replace('@', QFile::encodeName(m_root)));
     const QString answer = inUnprivilegedChild(m_root, [&] { return outcome(commandLine); });
     QCOMPARE(answer, expected.replace(QLatin1Char('@'), m_root));
 }

@@ -487,10 +487,11 @@ class Velmora:
 
     # --- the process
 
-    def launch(self, arguments=(), cwd=None):
+    def launch(self, arguments=(), cwd=None, wrapper=(), env_extra=None):
         """Starts the program with these arguments in this folder, by
-        default the game folder, without waiting for its windows."""
-        env = self.desktop.env(HOME=self.home, XDG_RUNTIME_DIR=self.home)
+        default the game folder, without waiting for its windows; wrapper
+        is a command that runs it (strace, to slow it down)."""
+        env = self.desktop.env(HOME=self.home, XDG_RUNTIME_DIR=self.home, **(env_extra or {}))
         for name in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
             if name in os.environ:
                 env[name] = self.reachable_options(os.environ[name])
@@ -499,13 +500,17 @@ class Velmora:
             extra = dict(user=self.user, group=self.user, extra_groups=[])
         self.log = open(os.path.join(self.home, '..', 'velmora.log'), 'wb')
         self.form1 = self.form2 = None
-        self.proc = subprocess.Popen([self.program, *arguments], cwd=cwd or self.game, env=env,
+        self.proc = subprocess.Popen([*wrapper, self.program, *arguments], cwd=cwd or self.game, env=env,
                                      stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
                                      preexec_fn=die_with_parent, **extra)
         print('the program runs as uid %d' % (os.geteuid() if self.user is None else self.user), flush=True)
 
-    def start(self, arguments=(), cwd=None):
-        self.launch(arguments, cwd)
+    def start(self, arguments=(), cwd=None, wrapper=(), env_extra=None):
+        self.launch(arguments, cwd, wrapper, env_extra)
+        self.slot_chooser_shown()
+
+    def slot_chooser_shown(self):
+        """Waits for the slot chooser of a program launched."""
         self.form1 = self.wait_window('the slot chooser', FORM1_SIZE)
         # Qt's own hidden windows, there from the start.
         self.quiet = self.named_windows()

@@ -6,8 +6,9 @@ offers that folder's slots, a save goes into that folder's file, and the
 setting goes to ~/.config/velmora/kn3.ini, read back from there, with
 nothing beside the executable. The same program in a folder its user may
 write to keeps kn3.ini beside itself, as a copy in a game folder always
-did. A path that cannot be the game folder is refused with exit code 2, in
-an error box when there is a display; --help and --version need none."""
+did; both remember the folder as the one used last. A path that cannot be
+the game folder is refused with exit code 2, in an error box when there is
+a display; --help and --version need none."""
 
 import argparse
 import os
@@ -16,6 +17,7 @@ import signal
 import stat
 import subprocess
 import sys
+import urllib.parse
 
 from desktop import ERROR_BOX, FORM1_EMPTY, FORM1_SIZE, NOBODY, Run, check, die_with_parent, wait_for
 
@@ -35,6 +37,14 @@ INSTALLED = ['bin/velmora',
 
 def record(member):
     return 1136790 + 1024 * member
+
+
+def remembered(folder):
+    """What kn3.ini holds once the folder has been used: its section of
+    the folder used last, the path's bytes escaped but for letters, digits
+    and -./_~."""
+    path = urllib.parse.quote(os.fsencode(os.path.realpath(folder)), safe=b'/~').encode()
+    return b'[velmora]\nlast-game-folder=' + path + b'\n'
 
 
 def read(path):
@@ -133,7 +143,8 @@ def use_installed_copy(run, app, bin_dir):
         app.ini = os.path.join(config, 'kn3.ini')
         app.start([app.game], cwd=app.home)
         edit_save_and_close(run, app, 1, unlock=True)
-        check(app.settings() == b'[param]\ncb1=1\n', '~/.config/velmora/kn3.ini holds %r' % app.settings())
+        expected = remembered(app.game) + b'[param]\ncb1=1\n'
+        check(app.settings() == expected, '~/.config/velmora/kn3.ini holds %r, expected %r' % (app.settings(), expected))
         mode = stat.S_IMODE(os.stat(config).st_mode)
         check(mode == 0o700, 'the configuration folder was made with mode %o' % mode)
         check(os.listdir(bin_dir) == ['velmora'], 'beside the installed program: %s' % os.listdir(bin_dir))
@@ -154,7 +165,8 @@ def use_installed_copy(run, app, bin_dir):
         before = read(os.path.join(config, 'kn3.ini'))
         app.start([os.path.join(app.game, 'konung3.sav')], cwd=app.home)
         edit_save_and_close(run, app, 2, unlock=False)
-        check(app.settings() == b'[param]\ncb1=0\n', 'kn3.ini beside the program holds %r' % app.settings())
+        expected = remembered(app.game) + b'[param]\ncb1=0\n'
+        check(app.settings() == expected, 'kn3.ini beside the program holds %r, expected %r' % (app.settings(), expected))
         check(read(os.path.join(config, 'kn3.ini')) == before, 'the copy wrote into ~/.config/velmora')
         app.click1(FORM1_EMPTY)
         wait_for('the slot chooser to take the keyboard', lambda: app.desktop.active_window() == app.form1,

@@ -1,0 +1,29 @@
+// The list a player picks the game folder from when the search finds more
+// than one: each folder's path and the time of its newest save, the newest
+// first.
+#pragma once
+
+// lib
+#include "gamefolders.h"
+
+// Qt
+#include <QDialog>
+
+// Std
+#include <optional>
+#include <string>
+#include <vector>
+
+class QTreeWidget;
+
+class GameFolderList : public QDialog
+{
+public:
+    explicit GameFolderList(std::vector<gamefolders::Found> folders, QWidget *parent = nullptr);
+
+    // The folder picked; none when the list was cancelled.
+    [[nodiscard]] std::optional<std::string> pick();
+
+private:
+    QTreeWidget *m_list;
+};

@@ -1,0 +1,71 @@
+#include "startfolder.h"
+
+// lib
+#include "gamefolderlist.h"
+#include "gamefolders.h"
+#include "inifile.h"
+#include "paths.h"
+
+// Qt
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+// Std
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr std::string_view FolderSection = "velmora";
+constexpr std::string_view FolderKey = "last-game-folder";
+
+std::string environment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? value : "";
+}
+
+} // namespace
+
+std::optional<std::string> RememberedGameFolder()
+{
+    std::optional<std::string> folder
+        = platform::IniFile(platform::SettingsFilePath()).ReadBytes(FolderSection, FolderKey);
+    if (folder && folder->empty())
+        return std::nullopt;
+    return folder;
+}
+
+void RememberGameFolder(const std::string &folder)
+{
+    const platform::IniFile settings(platform::SettingsFilePath());
+    if (settings.ReadBytes(FolderSection, FolderKey) != folder)
+        settings.WriteBytes(FolderSection, FolderKey, folder);
+}
+
+std::string CurrentFolder()
+{
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : folder.native();
+}
+
+std::optional<std::string> ChooseGameFolder()
+{
+    if (std::optional<std::string> last = RememberedGameFolder(); last && gamefolders::HoldsGameFiles(*last))
+        return last;
+
+    const gamefolders::SearchResult found
+        = gamefolders::FindGameFolders(gamefolders::UsualPlaces(environment("HOME"), environment("WINEPREFIX")));
+    if (found.folders.size() == 1)
+        return found.folders.front().path;
+    if (found.folders.size() > 1)
+        return GameFolderList(found.folders).pick();
+
+    const QString chosen = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Choose the game folder"),
+                                                             QDir::homePath(), QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(chosen).toStdString();
+}

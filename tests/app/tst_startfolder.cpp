@@ -1,0 +1,165 @@
+// The folder used last, as kn3.ini keeps it beside the editor's setting,
+// and the order in which a start without a game folder finds one, up to
+// where a dialog would be needed.
+
+// lib
+#include "files.h"
+#include "gamefolder.h"
+#include "startfolder.h"
+
+// Qt
+#include <QTest>
+
+// Std
+#include <cstdlib>
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+class EnvironmentVariable
+{
+public:
+    EnvironmentVariable(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_old(qgetenv(name))
+        , m_was(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvironmentVariable()
+    {
+        if (m_was)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentVariable(const EnvironmentVariable &) = delete;
+    EnvironmentVariable &operator=(const EnvironmentVariable &) = delete;
+
+private:
+    const char *m_name;
+    QByteArray m_old;
+    bool m_was;
+};
+
+bool makeGame(const QString &folder)
+{
+    return QDir().mkpath(folder) && fixture::writeFile(folder + QStringLiteral("/konung3.sa0"), "save");
+}
+
+} // namespace
+
+class TestStartFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void remembered_data();
+    void remembered();
+    void unusableRemembered_data();
+    void unusableRemembered();
+    void order_data();
+    void order();
+};
+
+void TestStartFolder::remembered_data()
+{
+    QTest::addColumn<QByteArray>("folder");
+    QTest::addColumn<QByteArray>("stored"); // the value as the file holds it
+
+    QTest::newRow("plain path") << QByteArray("/home/p/Games/k-1_2.3~") << QByteArray("/home/p/Games/k-1_2.3~");
+    QTest::newRow("blanks, also at both ends") << QByteArray(" /a b\t") << QByteArray("%20/a%20b%09");
+    QTest::newRow("line breaks") << QByteArray("/a\nb\r\n") << QByteArray("/a%0Ab%0D%0A");
+    QTest::newRow("no UTF-8") << QByteArray("/spiele/k\xF6nung") << QByteArray("/spiele/k%F6nung");
+    QTest::newRow("UTF-8") << QByteArray("/игры") << QByteArray("/%D0%B8%D0%B3%D1%80%D1%8B");
+    QTest::newRow("the file's own marks") << QByteArray("/a;b#c=d[e]%f") << QByteArray("/a%3Bb%23c%3Dd%5Be%5D%25f");
+    QTest::newRow("a NUL byte") << QByteArray("/a\0b", 4) << QByteArray("/a%00b");
+}
+
+void TestStartFolder::remembered()
+{
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, stored);
+
+    GameFolder fixture;
+    // The editor's setting stays as it is, line endings and all.
+    const QByteArray setting("[param]\r\ncb1=1\r\n");
+    QVERIFY(fixture::writeFile(fixture.settingsPath(), setting));
+
+    RememberGameFolder(folder.toStdString());
+    QCOMPARE(fixture::readFile(fixture.settingsPath()), setting + "[velmora]\r\nlast-game-folder=" + stored + "\r\n");
+    QCOMPARE(RememberedGameFolder(), std::optional<std::string>(folder.toStdString()));
+
+    RememberGameFolder("/next");
+    QCOMPARE(fixture::readFile(fixture.settingsPath()), setting + "[velmora]\r\nlast-game-folder=/next\r\n");
+}
+
+void TestStartFolder::unusableRemembered_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("only the editor's setting") << QByteArray("[param]\ncb1=1\n");
+    QTest::newRow("empty") << QByteArray("[velmora]\nlast-game-folder=\n");
+    QTest::newRow("a bad escape") << QByteArray("[velmora]\nlast-game-folder=/a%G0\n");
+    QTest::newRow("a cut escape") << QByteArray("[velmora]\nlast-game-folder=/a%4\n");
+    QTest::newRow("an unescaped blank") << QByteArray("[velmora]\nlast-game-folder=/a b\n");
+}
+
+void TestStartFolder::unusableRemembered()
+{
+    QFETCH(QByteArray, settings);
+
+    GameFolder fixture;
+    if (!settings.isNull())
+        QVERIFY(fixture::writeFile(fixture.settingsPath(), settings));
+    QCOMPARE(RememberedGameFolder(), std::nullopt);
+}
+
+void TestStartFolder::order_data()
+{
+    // What lies where, in a made-up home: "remembered" is a folder stored
+    // as the one used last, "wine" a game in ~/.wine, "games" one in
+    // ~/Games. Only cases that need no dialog.
+    QTest::addColumn<QString>("remembered"); // "", "game" or "empty"
+    QTest::addColumn<QStringList>("games");  // of "wine" and "games"
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("the folder used last, although the search would find another")
+        << QStringLiteral("game") << QStringList{QStringLiteral("wine")} << QStringLiteral("remembered");
+    QTest::newRow("the folder used last holds no saves any more: the one found")
+        << QStringLiteral("empty") << QStringList{QStringLiteral("games")} << QStringLiteral("~/Games/k");
+    QTest::newRow("nothing remembered: the one found")
+        << QString() << QStringList{QStringLiteral("wine")} << QStringLiteral("~/.wine/drive_c/k");
+}
+
+void TestStartFolder::order()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QStringList, games);
+    QFETCH(QString, expected);
+
+    GameFolder fixture;
+    QTemporaryDir home;
+    QVERIFY2(home.isValid(), qPrintable(home.errorString()));
+    const EnvironmentVariable homeVariable("HOME", QFile::encodeName(home.path()));
+    const EnvironmentVariable prefix("WINEPREFIX", QByteArray());
+    if (games.contains(QStringLiteral("wine")))
+        QVERIFY(makeGame(home.filePath(QStringLiteral(".wine/drive_c/k"))));
+    if (games.contains(QStringLiteral("games")))
+        QVERIFY(makeGame(home.filePath(QStringLiteral("Games/k"))));
+    const QString last = fixture.settings.filePath(QStringLiteral("last"));
+    if (!remembered.isEmpty()) {
+        QVERIFY(remembered == QStringLiteral("game") ? makeGame(last) : QDir().mkpath(last));
+        RememberGameFolder(QFile::encodeName(last).toStdString());
+    }
+
+    const std::optional<std::string> chosen = ChooseGameFolder();
+    QVERIFY(chosen);
+    QString shown = QFile::decodeName(QByteArray::fromStdString(*chosen));
+    shown.replace(last, QStringLiteral("remembered")).replace(home.path(), QStringLiteral("~"));
+    QCOMPARE(shown, expected);
+}
+
+QTEST_MAIN(TestStartFolder)
+#include "tst_startfolder.moc"
