@@ -80,6 +80,11 @@ std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const
 {
+    writeValue(section, key, std::to_string(value));
+}
+
+void IniFile::writeValue(std::string_view section, std::string_view key, const std::string &text) const
+{
     // A file that exists but cannot be read is left alone: rewriting it from
     // nothing would lose whatever else it holds, and a link is written
     // through only to a regular file, never to a device it would replace.
@@ -91,9 +96,8 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, std::
         current = std::move(*bytes);
     }
 
-    const std::string updated
-        = SetIniValue(std::string_view(current.constData(), static_cast<std::size_t>(current.size())), section, key,
-                      std::to_string(value));
+    const std::string updated = SetIniValue(
+        std::string_view(current.constData(), static_cast<std::size_t>(current.size())), section, key, text);
 
     if (!makeFolders(QFileInfo(m_path).absolutePath()))
         throw IniWriteError(m_path);
@@ -128,31 +132,7 @@ std::optional<std::string> IniFile::ReadBytes(std::string_view section, std::str
 
 void IniFile::WriteBytes(std::string_view section, std::string_view key, std::string_view bytes) const
 {
-    // As WriteInteger; kept apart from it for now, so that changes to the
-    // setting's own writing stay where they are.
-    QByteArray current;
-    if (QFileInfo::exists(m_path)) {
-        std::optional<QByteArray> old = readAllBytes(m_path);
-        if (!old)
-            throw IniWriteError(m_path);
-        current = std::move(*old);
-    }
-    const std::string updated
-        = SetIniValue(std::string_view(current.constData(), static_cast<std::size_t>(current.size())), section, key,
-                      EscapeIniBytes(bytes));
-    if (!makeFolders(QFileInfo(m_path).absolutePath()))
-        throw IniWriteError(m_path);
-    QSaveFile file(m_path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        throw IniWriteError(m_path);
-    const auto size = static_cast<qint64>(updated.size());
-    if (file.write(updated.data(), size) != size || !file.flush() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        throw IniWriteError(m_path);
-    }
-    if (!file.commit())
-        throw IniWriteError(m_path);
+    writeValue(section, key, EscapeIniBytes(bytes));
 }
 
 } // namespace platform

@@ -43,6 +43,9 @@ public:
     void WriteBytes(std::string_view section, std::string_view key, std::string_view bytes) const;
 
 private:
+    // Stores the text as the key's value, for both kinds above.
+    void writeValue(std::string_view section, std::string_view key, const std::string &text) const;
+
     QString m_path;
 };
 
