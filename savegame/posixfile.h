@@ -18,8 +18,7 @@
 namespace savegame {
 
 // Calls `call` again for as long as a signal interrupts it.
-template <class Call>
-auto retryInterrupted(Call call) -> decltype(call())
+template <class Call> auto retryInterrupted(Call call) -> decltype(call())
 {
     decltype(call()) result;
     do {

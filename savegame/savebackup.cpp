@@ -83,8 +83,7 @@ bool isLeftover(const std::string &name, const struct stat &info, std::time_t cl
 
 // The regular files of the open folder whose names `wanted` picks, with
 // their status; links, folders and the rest are no files of ours.
-template <class Wanted>
-std::vector<std::pair<std::string, struct stat>> filesIn(int folder, Wanted wanted)
+template <class Wanted> std::vector<std::pair<std::string, struct stat>> filesIn(int folder, Wanted wanted)
 {
     std::vector<std::pair<std::string, struct stat>> found;
     FileDescriptor listed = openAt(folder, ".", O_RDONLY | O_DIRECTORY);
@@ -96,8 +95,8 @@ std::vector<std::pair<std::string, struct stat>> filesIn(int folder, Wanted want
     (void)listed.release();
     while (const dirent *entry = ::readdir(dir)) {
         struct stat info = {};
-        if (wanted(std::string_view(entry->d_name))
-            && ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+        if (wanted(std::string_view(entry->d_name)) && ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(info.st_mode))
             found.emplace_back(entry->d_name, info);
     }
     ::closedir(dir);
@@ -118,8 +117,8 @@ void removeLeftovers(int folder)
 void pruneCopies(int folder, std::string_view slotName, const std::string &made, std::size_t keep)
 {
     std::vector<std::string> copies;
-    for (auto &[name, info] : filesIn(
-             folder, [&](std::string_view name) { return name != made && IsBackupCopyName(name, slotName); }))
+    for (auto &[name, info] :
+         filesIn(folder, [&](std::string_view name) { return name != made && IsBackupCopyName(name, slotName); }))
         copies.push_back(std::move(name));
     if (copies.size() <= keep)
         return;
@@ -222,8 +221,7 @@ private:
 
 // Copies `length` bytes at `offset`, by the kernel while it agrees, through
 // a buffer once it refuses. False when the file ends before.
-bool copyRange(int from, int to, off_t offset, off_t length, bool &byKernel,
-               const std::function<void()> &whileCopying)
+bool copyRange(int from, int to, off_t offset, off_t length, bool &byKernel, const std::function<void()> &whileCopying)
 {
     std::vector<unsigned char> buffer;
     const off_t end = offset + length;
@@ -233,8 +231,7 @@ bool copyRange(int from, int to, off_t offset, off_t length, bool &byKernel,
         if (byKernel) {
             loff_t in = offset;
             loff_t out = offset;
-            const ssize_t copied
-                = retryInterrupted([&] { return ::copy_file_range(from, &in, to, &out, part, 0); });
+            const ssize_t copied = retryInterrupted([&] { return ::copy_file_range(from, &in, to, &out, part, 0); });
             // Another file system, or one that cannot: the buffer will do.
             if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
                 byKernel = false;
@@ -390,7 +387,7 @@ bool IsBackupCopyName(std::string_view name, std::string_view slotName)
 std::string TemporaryCopyName(std::string_view slotName, pid_t process, int attempt)
 {
     return '.' + std::string(slotName) + std::string(TemporaryMark) + std::to_string(process) + '-'
-           + std::to_string(attempt);
+        + std::to_string(attempt);
 }
 
 std::string EscapedFolderName(std::string_view absolutePath)
