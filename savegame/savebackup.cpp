@@ -247,7 +247,7 @@ bool copyRange(int from, int to, off_t offset, off_t length, bool &byKernel, con
         if (done == 0)
             return false;
         offset += static_cast<off_t>(done);
-        if (whileCopying && done == part)
+        if (whileCopying)
             whileCopying();
     }
     return true;
@@ -259,8 +259,11 @@ bool copyRange(int from, int to, off_t offset, off_t length, bool &byKernel, con
 void copyContent(int from, int to, const std::function<void()> &whileCopying)
 {
     off_t size = statusOf(from).st_size;
-    if (::ioctl(to, FICLONE, from) == 0)
+    if (::ioctl(to, FICLONE, from) == 0) {
+        if (whileCopying)
+            whileCopying();
         return;
+    }
     bool byKernel = true;
     off_t at = 0;
     while (at < size) {
