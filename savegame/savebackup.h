@@ -71,8 +71,9 @@ inline constexpr int MaxCopiesPerSecond = 99;
 // renamed into place, so that the name of a copy only ever stands for a
 // complete one. Then the older copies of the slot in that place are pruned
 // to the newest KeptBackupCopies. `whileCopying`, where given, is called
-// between the chunks of a large copy. Returns the copy's path. Raises
-// BackupError and then leaves nothing behind.
+// after each piece of the copy (64 MiB at most) and after a reflink.
+// Returns the copy's path. Raises BackupError and then leaves nothing
+// behind.
 std::string MakeBackupCopy(const std::string &slotPath, int slot, std::time_t now,
                            const std::function<void()> &whileCopying = {});
 
