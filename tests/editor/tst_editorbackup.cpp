@@ -82,7 +82,6 @@ class TestEditorBackup : public QObject
 
 private:
     std::unique_ptr<EditorFixture> f;
-    std::unique_ptr<QTemporaryDir> m_state;
 
     QString folderPath() const { return f->gamePath(Folder); }
     QStringList copies() const
@@ -100,7 +99,7 @@ private:
     // A state folder that cannot be made: a plain file stands in its path.
     QString blockStateFolder()
     {
-        const QString blocker = m_state->filePath(QStringLiteral("in the way"));
+        const QString blocker = f->state.filePath(QStringLiteral("in the way"));
         if (!writeFile(blocker, "in the way"))
             return {};
         qputenv("XDG_STATE_HOME", QFile::encodeName(blocker + QStringLiteral("/state")));
@@ -133,21 +132,8 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        f = std::make_unique<EditorFixture>();
-        // Copies the game folder cannot take go here, never to the home of
-        // whoever runs the tests.
-        m_state = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_state->isValid());
-        qputenv("XDG_STATE_HOME", QFile::encodeName(m_state->filePath(QStringLiteral("state"))));
-    }
-    void cleanup()
-    {
-        qunsetenv("XDG_STATE_HOME");
-        m_state.reset();
-        f.reset();
-    }
+    void init() { f = std::make_unique<EditorFixture>(); }
+    void cleanup() { f.reset(); }
 
     void firstSaveOfEachSlotIsCopied()
     {
