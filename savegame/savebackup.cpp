@@ -129,15 +129,29 @@ void pruneCopies(int folder, std::string_view slotName, const std::string &made,
         ::unlinkat(folder, name.c_str(), 0);
 }
 
+// The folder `name` in `parent`, made with `mode` where missing; `made`
+// tells whether it was.
+FileDescriptor openFolder(int parent, const std::string &name, mode_t mode, int flags, bool &made)
+{
+    flags |= O_RDONLY | O_DIRECTORY;
+    FileDescriptor folder = openAt(parent, name, flags);
+    made = false;
+    if (!folder.isOpen() && errno == ENOENT) {
+        made = ::mkdirat(parent, name.c_str(), mode) == 0;
+        require(made || errno == EEXIST);
+        folder = openAt(parent, name, flags);
+    }
+    require(folder.isOpen());
+    return folder;
+}
+
 // The folder `name` in `parent`, made with `mode` where missing, and only
 // if it is a folder of the user running us: a link or a folder planted by
 // someone else must not choose where we write and delete.
 FileDescriptor openOwnFolder(int parent, const std::string &name, mode_t mode)
 {
-    const bool made = ::mkdirat(parent, name.c_str(), mode) == 0;
-    require(made || errno == EEXIST);
-    FileDescriptor folder = openAt(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    require(folder.isOpen());
+    bool made = false;
+    FileDescriptor folder = openFolder(parent, name, mode, O_NOFOLLOW, made);
     const struct stat info = statusOf(folder.get());
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         throw IoError(IoError::AccessDenied);
@@ -153,11 +167,9 @@ FileDescriptor openStateHome(const fs::path &path)
 {
     FileDescriptor folder = openAt(AT_FDCWD, "/", O_RDONLY | O_DIRECTORY);
     require(folder.isOpen());
-    for (const fs::path &part : path.relative_path()) {
-        require(::mkdirat(folder.get(), part.c_str(), 0700) == 0 || errno == EEXIST);
-        folder = openAt(folder.get(), part, O_RDONLY | O_DIRECTORY);
-        require(folder.isOpen());
-    }
+    bool made = false;
+    for (const fs::path &part : path.relative_path())
+        folder = openFolder(folder.get(), part, 0700, 0, made);
     return folder;
 }
 
