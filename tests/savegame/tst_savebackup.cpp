@@ -814,10 +814,15 @@ void TestSaveBackup::twoProcessesInOneSecondKeepBothCopies()
 void TestSaveBackup::sparseSlotStaysSparse_data()
 {
     QTest::addColumn<QList<qint64>>("data"); // offsets of 64 KiB of data each
+    QTest::addColumn<bool>("otherFileSystem");
     constexpr qint64 GiB = qint64(1) << 30;
-    QTest::newRow("data at both ends and between") << QList<qint64>{0, 2 * GiB + 12345, 4 * GiB - 65536};
-    QTest::newRow("a hole to the end") << QList<qint64>{0};
-    QTest::newRow("a hole from the start") << QList<qint64>{4 * GiB - 65536};
+    const QList<qint64> bothEnds{0, 2 * GiB + 12345, 4 * GiB - 65536};
+    QTest::newRow("data at both ends and between") << bothEnds << false;
+    QTest::newRow("a hole to the end") << QList<qint64>{0} << false;
+    QTest::newRow("a hole from the start") << QList<qint64>{4 * GiB - 65536} << false;
+    // The kernel copies between two file systems of one type only: the
+    // bytes go through a buffer.
+    QTest::newRow("data at both ends, to another file system") << bothEnds << true;
 }
 
 // A 4 GiB file of a few blocks costs its copy no more disk than itself,
@@ -825,7 +830,22 @@ void TestSaveBackup::sparseSlotStaysSparse_data()
 void TestSaveBackup::sparseSlotStaysSparse()
 {
     QFETCH(QList<qint64>, data);
+    QFETCH(bool, otherFileSystem);
     constexpr qint64 Size = qint64(4) << 30;
+
+    // The game folder cannot take the copy; the state folder on a tmpfs can.
+    std::unique_ptr<QTemporaryDir> shared;
+    QString copy = folderPath() + QLatin1Char('/') + FirstName;
+    if (otherFileSystem) {
+        if (!QFileInfo(QStringLiteral("/dev/shm")).isDir())
+            QSKIP("no /dev/shm to hold the state folder");
+        shared = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tst_savebackup-XXXXXX"));
+        QVERIFY(shared->isValid());
+        qputenv("XDG_STATE_HOME", QFile::encodeName(shared->path()));
+        QVERIFY(writeFile(folderPath(), "in the way"));
+        copy = shared->path() + QStringLiteral("/velmora/backups/")
+            + QString::fromStdString(EscapedFolderName(canonicalGame().toStdString())) + QLatin1Char('/') + FirstName;
+    }
 
     {
         QFile file(path(Slot));
@@ -840,10 +860,10 @@ void TestSaveBackup::sparseSlotStaysSparse()
     int calls = 0;
     QElapsedTimer clock;
     clock.start();
-    (void)MakeBackupCopy("konung3.sa3", openSlot().get(), CopyTime, [&] { ++calls; });
+    const std::string made = MakeBackupCopy("konung3.sa3", openSlot().get(), CopyTime, [&] { ++calls; });
     const qint64 took = clock.elapsed();
 
-    const QString copy = folderPath() + QLatin1Char('/') + FirstName;
+    QCOMPARE(QString::fromStdString(made), copy);
     struct stat copyInfo = {};
     QVERIFY(::stat(QFile::encodeName(copy).constData(), &copyInfo) == 0);
     QCOMPARE(qint64(copyInfo.st_size), Size);
@@ -851,12 +871,13 @@ void TestSaveBackup::sparseSlotStaysSparse()
              qPrintable(QStringLiteral("%1 blocks for %2").arg(copyInfo.st_blocks).arg(slotInfo.st_blocks)));
     QVERIFY2(took < 1000, qPrintable(QStringLiteral("%1 ms").arg(took)));
     QVERIFY2(calls >= 1, "the window was never let answer");
-    QFile made(copy);
-    QVERIFY(made.open(QIODevice::ReadOnly));
+    QFile copied(copy);
+    QVERIFY(copied.open(QIODevice::ReadOnly));
     for (qint64 at : data)
-        QVERIFY2(made.seek(at) && made.read(65536) == saveBytes(65536, quint32(at)), qPrintable(QString::number(at)));
+        QVERIFY2(copied.seek(at) && copied.read(65536) == saveBytes(65536, quint32(at)),
+                 qPrintable(QString::number(at)));
     // No row has data at 1 GiB: a hole reads as zeros.
-    QVERIFY(made.seek(qint64(1) << 30) && made.read(65536) == QByteArray(65536, '\0'));
+    QVERIFY(copied.seek(qint64(1) << 30) && copied.read(65536) == QByteArray(65536, '\0'));
 }
 
 QTEST_GUILESS_MAIN(TestSaveBackup)
