@@ -8,6 +8,7 @@
 // lib
 #include "benchgame.h"
 #include "charactereditor.h"
+#include "posixfile.h"
 #include "savebackup.h"
 #include "saveslots.h"
 
@@ -105,15 +106,17 @@ void BenchOps::saveMember()
 }
 
 // The copy a run's first save of a slot makes before writing, apart from
-// the save; the times given to the copies are all different, so each gets
-// a name of its own and none is deleted.
+// the save, from the descriptor the save holds; the times given to the
+// copies are all different, so each gets a name of its own, and the
+// pruning of the older ones is timed with it.
 void BenchOps::copySlotFile()
 {
+    const savegame::FileDescriptor slot = savegame::openRegularFile(BenchSlotFile, O_RDONLY);
     std::time_t time = 0;
     std::string made;
     QBENCHMARK
     {
-        made = savegame::MakeBackupCopy(BenchSlotFile, std::string(savegame::BackupFolderName), ++time);
+        made = savegame::MakeBackupCopy(BenchSlotFile, slot.get(), ++time);
     }
     QFile copy(QString::fromStdString(made));
     QVERIFY2(copy.open(QIODevice::ReadOnly) && copy.readAll() == slotBytes(), "the copy is not the slot file");

@@ -77,4 +77,16 @@ void syncData(int fd)
         throw IoError::fromErrno(errno);
 }
 
+void syncFile(int fd)
+{
+    if (retryInterrupted([&] { return ::fsync(fd); }) != 0)
+        throw IoError::fromErrno(errno);
+}
+
+void syncFolder(int fd)
+{
+    if (retryInterrupted([&] { return ::fsync(fd); }) != 0 && errno != EINVAL)
+        throw IoError::fromErrno(errno);
+}
+
 } // namespace savegame

@@ -54,6 +54,8 @@ public:
 
     [[nodiscard]] int get() const noexcept { return m_fd; }
     [[nodiscard]] bool isOpen() const noexcept { return m_fd >= 0; }
+    // Hands the descriptor to a new owner, such as fdopendir(3).
+    [[nodiscard]] int release() noexcept { return std::exchange(m_fd, -1); }
 
     // Some file systems report a failed write only when the file is closed.
     bool close() noexcept;
@@ -87,5 +89,13 @@ void writeAt(int fd, std::uint64_t offset, const unsigned char *from, std::size_
 
 // Puts the file's data on the storage device. Raises IoError.
 void syncData(int fd);
+
+// Puts the file's data and its length on the storage device. Raises IoError.
+void syncFile(int fd);
+
+// Makes the entries of the open folder `fd` durable. File systems that
+// cannot sync a folder say EINVAL; there is nothing more to be done on
+// them. Raises IoError.
+void syncFolder(int fd);
 
 } // namespace savegame

@@ -9,18 +9,27 @@
 #include <string>
 #include <string_view>
 
+// POSIX
+#include <sys/types.h>
+
 namespace savegame {
 
 // Copies of slot files, kept so that a save can be undone by hand: the first
-// write to a slot file in a run is preceded by a whole copy of the file in
-// this folder of the game folder, named after the slot file and the local
-// time of the copy ("konung3.sa3.2026-12-14_09-30-12").
+// write to a slot file in a run is preceded by a whole copy of the file,
+// named after the slot file and the local time of the copy
+// ("konung3.sa3.2026-12-14_09-30-12"). The copy goes into this folder of the
+// game folder; where that cannot take it (the game folder is read-only, or
+// the name is a link, a file or a folder of another user, which whoever can
+// write the game folder could have planted), into the state folder:
+// $XDG_STATE_HOME/velmora/backups/<EscapedFolderName of the game folder>/,
+// ~/.local/state standing in for an unset $XDG_STATE_HOME.
 inline constexpr std::string_view BackupFolderName = "velmora-backup";
+// Copies of a slot file kept besides the one just made.
 inline constexpr std::size_t KeptBackupCopies = 10;
 
-// "Unable to write to <path>": a copy could not be made. The path is the
-// copy's name in the backup folder, absolute where the current directory
-// can be named.
+// "Unable to write to <path>": a copy could not be made in any place. The
+// path is the copy's name in the last place tried, absolute where the
+// current directory can be named.
 class BackupError : public std::runtime_error
 {
 public:
@@ -45,16 +54,28 @@ inline constexpr int MaxCopiesPerSecond = 99;
 // Whether `name` is exactly a name BackupCopyName gives for `slotName`.
 [[nodiscard]] bool IsBackupCopyName(std::string_view name, std::string_view slotName);
 
-// Copies the file `slotFile` whole into `folder` (created if missing), named
-// by BackupCopyName for the local time of `now`; never replaces a file. The
-// copy is written under a temporary name, flushed and renamed into place, so
-// that the name of a copy only ever stands for a complete one. Returns the
-// copy's path. Raises BackupError and then leaves nothing behind.
-std::string MakeBackupCopy(const std::string &slotFile, const std::string &folder, std::time_t now);
+// The hidden name a copy is written under before it is complete:
+// ".konung3.sa3.partial-<process id>-<attempt>". Found later with a process
+// id that no longer runs, or older than an hour, it is a leftover.
+[[nodiscard]] std::string TemporaryCopyName(std::string_view slotName, pid_t process, int attempt);
 
-// Deletes the copies of `slotName` in `folder` but the newest `keep`, newest
-// by name. Touches nothing else; a copy that cannot be deleted stays.
-void PruneBackupCopies(const std::string &folder, std::string_view slotName, std::size_t keep);
+// The game folder's absolute path as one file name in the state folder:
+// every "%" becomes "%25" and every "/" becomes "%2F", nothing else changes,
+// so the path can be read back by undoing the two.
+[[nodiscard]] std::string EscapedFolderName(std::string_view absolutePath);
+
+// Copies the slot file open as `slot` and named `slotPath` (relative paths
+// from the current directory) whole, holes kept, named by BackupCopyName for
+// the local time of `now`, into the first place that takes it; never
+// replaces a file. The copy is written under a temporary name, flushed and
+// renamed into place, so that the name of a copy only ever stands for a
+// complete one. Then the older copies of the slot in that place are pruned
+// to the newest KeptBackupCopies. `whileCopying`, where given, is called
+// after each piece of the copy (64 MiB at most) and after a reflink.
+// Returns the copy's path. Raises BackupError and then leaves nothing
+// behind.
+std::string MakeBackupCopy(const std::string &slotPath, int slot, std::time_t now,
+                           const std::function<void()> &whileCopying = {});
 
 // The copies one run of the program makes: one per slot file, before its
 // first write, so that the copy holds the file as it was before the run
@@ -62,22 +83,16 @@ void PruneBackupCopies(const std::string &folder, std::string_view slotName, std
 class SaveBackups
 {
 public:
-    explicit SaveBackups(std::string folder = std::string(BackupFolderName))
-        : m_folder(std::move(folder))
-    {
-    }
-
     // Called now and then while a large copy is made, so that the window
     // can answer meanwhile.
     void setWhileCopying(std::function<void()> whileCopying) { m_whileCopying = std::move(whileCopying); }
 
     // Copies the slot file, open as `slot` and named `slotPath` relative to
-    // the current directory, and prunes its older copies, unless this run
-    // has copied it already. Raises BackupError; the next call tries again.
+    // the current directory, unless this run has copied it already. Raises
+    // BackupError; the next call tries again.
     void copyBeforeFirstWrite(const std::string &slotPath, int slot);
 
 private:
-    std::string m_folder;
     std::function<void()> m_whileCopying;
     // The slot files copied, by the name they were given: the program names
     // them all relative to the game folder, which stays the current one.

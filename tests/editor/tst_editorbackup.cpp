@@ -6,6 +6,7 @@
 // lib
 #include "boxwatcher.h"
 #include "editorfixture.h"
+#include "savebackup.h"
 #include "savefixture.h"
 #include "unprivileged.h"
 
@@ -95,10 +96,22 @@ private:
         return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(slot)
                                   + QStringLiteral("\\.\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d$"));
     }
-    // "Unable to write to <the copy's absolute path>." as the box shows it.
-    QRegularExpression refusal(const QString &slot) const
+    // A state folder that cannot be made: a plain file stands in its path.
+    QString blockStateFolder()
     {
-        const QString folder = QFileInfo(f->game.path()).canonicalFilePath() + QLatin1Char('/') + Folder;
+        const QString blocker = f->state.filePath(QStringLiteral("in the way"));
+        if (!writeFile(blocker, "in the way"))
+            return {};
+        qputenv("XDG_STATE_HOME", QFile::encodeName(blocker + QStringLiteral("/state")));
+        return blocker + QStringLiteral("/state");
+    }
+    // "Unable to write to <the copy's absolute path>." as the box shows it:
+    // the last place tried is the state folder.
+    QRegularExpression refusal(const QString &stateHome, const QString &slot) const
+    {
+        const std::string game = QFileInfo(f->game.path()).canonicalFilePath().toStdString();
+        const QString folder = stateHome + QStringLiteral("/velmora/backups/")
+            + QString::fromStdString(savegame::EscapedFolderName(game));
         return QRegularExpression(QStringLiteral("^Unable to write to ")
                                   + QRegularExpression::escape(folder + '/' + slot)
                                   + QStringLiteral("\\.\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.$"));
@@ -229,15 +242,18 @@ private slots:
         QStringList typed;
         for (const Field &field : Fields)
             typed << f->edit(field.edit)->text();
-        // The copy's folder cannot be made: a file has its name.
+        // The copy's folder cannot be made: a file has its name; nor can
+        // the state folder.
         QVERIFY(writeFile(folderPath(), "in the way"));
+        const QString stateHome = blockStateFolder();
+        QVERIFY(!stateHome.isEmpty());
 
         ChimeRecorder chime;
         QVERIFY(chime.ready());
         BoxWatcher boxes;
         f->click(f->w("Button1"));
         QCOMPARE(boxes.seen.size(), 1);
-        QVERIFY2(refusal(save).match(boxes.seen[0].text).hasMatch(), qPrintable(boxes.seen[0].text));
+        QVERIFY2(refusal(stateHome, save).match(boxes.seen[0].text).hasMatch(), qPrintable(boxes.seen[0].text));
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Velmora"));
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes.seen[0].buttons, QStringList{QStringLiteral("OK")});
@@ -262,7 +278,8 @@ private slots:
     }
 
     // As root, a read-only folder would take the copy all the same: the
-    // click runs in a child that plays the part of an ordinary player.
+    // click runs in a child that plays the part of an ordinary player. The
+    // state folder is blocked too, or the copy would go there.
     void readOnlyGameFolderStopsTheSave()
     {
         const QByteArray bytes = party(3, 9);
@@ -270,8 +287,10 @@ private slots:
         (void)prepareSave(save, bytes, 1);
         QVERIFY(testsupport::giveToChildUser(f->gamePath(save)));
         QVERIFY(::chmod(QFile::encodeName(f->game.path()).constData(), 0555) == 0);
+        const QString stateHome = blockStateFolder();
+        QVERIFY(!stateHome.isEmpty());
 
-        const QRegularExpression expected = refusal(save);
+        const QRegularExpression expected = refusal(stateHome, save);
         // The box is painted in the child, where the threads of Qt's pool
         // would be missing: none may be left for it to wait on.
         QThreadPool::globalInstance()->waitForDone();

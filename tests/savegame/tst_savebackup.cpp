@@ -1,15 +1,22 @@
-// The copies of slot files made before a save: their names, their content,
-// one per slot file and run, the newest ten kept, and failures that leave
-// nothing behind. Run in a temporary game folder that is the current
-// directory, with the local time three hours ahead of UTC.
+// The copies of slot files made before a save: their names, their content
+// taken from the open file, one per slot file and run, pruning that spares
+// the new copy and everything not a copy, the state folder where the game
+// folder cannot take a copy, leftovers of killed runs, two processes at
+// once and a large sparse file. Run in a temporary game folder that is the
+// current directory, with a temporary state folder and the local time three
+// hours ahead of UTC.
 
 // lib
+#include "posixfile.h"
 #include "savebackup.h"
 #include "savefixture.h"
 #include "unprivileged.h"
 
 // Qt
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -26,6 +33,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace savegame;
@@ -39,13 +47,37 @@ namespace {
 constexpr std::time_t CopyTime = 1797229812;
 // 2026-12-31 22:00:00 UTC, already the next year there.
 constexpr std::time_t NewYearTime = 1798754400;
+const QString FirstName = QStringLiteral("konung3.sa3.2026-12-14_09-30-12");
 
 const QString Folder = QStringLiteral("velmora-backup");
+const QString Slot = QStringLiteral("konung3.sa3");
 
 // Every entry of a folder, hidden ones included.
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Everything below `path`, links followed, with each file's content: what
+// must stay as it was where no copy may go.
+QStringList snapshotOf(const QString &path)
+{
+    QStringList seen;
+    if (QFileInfo(path).isFile())
+        seen << QStringLiteral("file ") + QString::fromLatin1(readFile(path).toHex());
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        QString line = entry.filePath() + (entry.isSymLink() ? QStringLiteral(" -> ") + entry.symLinkTarget() : "");
+        if (entry.isFile())
+            line += QLatin1Char(' ')
+                + QString::fromLatin1(
+                        QCryptographicHash::hash(readFile(entry.filePath()), QCryptographicHash::Sha1).toHex());
+        seen << line;
+    }
+    seen.sort();
+    return seen;
 }
 
 // The name a copy made now gets: the slot file's name, a dot and the time.
@@ -58,6 +90,28 @@ bool isCopyNamedNow(const QString &name, const QString &slot)
 bool setMode(const QString &path, mode_t mode)
 {
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+FileDescriptor openSlot(const QString &name = Slot, int flags = O_RDONLY)
+{
+    return openRegularFile(name.toStdString(), flags);
+}
+
+// A process id no process has: a child that has ended and been reaped.
+pid_t deadProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
 }
 
 // Puts a folder's mode back when the scope ends, so that it can be cleaned up.
@@ -76,10 +130,27 @@ private:
     QString m_path;
 };
 
+// What stands in the copy's way in the game folder, or in the slot file.
+enum class Obstacle {
+    BackupIsLink,
+    BackupIsFile,
+    BackupOfAnotherUser,
+    GameReadOnly,
+    GameReadOnlyBackupWritable,
+    BackupReadOnly,
+    NamesTaken,
+    SlotWriteOnly,
+    FileSizeLimit,
+};
+enum class Place { Game, State, Refused };
+
 // What a copy attempt in the child ended with.
-enum CopyOutcome : int { Made = 0, RefusedAsExpected = 1, RefusedOtherwise = 2, OtherError = 3 };
+enum CopyOutcome : int { Made = 0, Refused = 1 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Obstacle)
+Q_DECLARE_METATYPE(Place)
 
 class TestSaveBackup : public QObject
 {
@@ -92,23 +163,41 @@ private slots:
 
     void copyName_data();
     void copyName();
-    void copyIsTheWholeFile();
+    void escapedFolderName_data();
+    void escapedFolderName();
+    void copyIsTheOpenFile();
     void copiesInOneSecondGetTheirOwnNames();
     void oneCopyPerSlotFileAndRun();
-    void eleventhCopyDeletesTheOldest();
+    void olderCopiesBeyondTenAreDeleted();
+    void newCopySurvivesCopiesDatedLater();
     void otherFilesStay_data();
     void otherFilesStay();
-    void failedCopyLeavesNothing_data();
-    void failedCopyLeavesNothing();
+    void copyPlace_data();
+    void copyPlace();
+    void stateFolderLocation_data();
+    void stateFolderLocation();
+    void leftoverTemporaries_data();
+    void leftoverTemporaries();
+    void twoProcessesInOneSecondKeepBothCopies();
+    void sparseSlotStaysSparse_data();
+    void sparseSlotStaysSparse();
 
 private:
     QString path(const QString &name) const { return m_game->filePath(name); }
     QString folderPath() const { return path(Folder); }
     QStringList copies() const { return entriesOf(folderPath()); }
-    // The copy's path as the error names it: absolute, in the game folder.
+    QString canonicalGame() const { return QFileInfo(m_game->path()).canonicalFilePath(); }
+    // The copy's path as the code names it: absolute, in the game folder.
     QString shownPath(const QString &name) const
     {
-        return QFileInfo(m_game->path()).canonicalFilePath() + QLatin1Char('/') + Folder + QLatin1Char('/') + name;
+        return canonicalGame() + QLatin1Char('/') + Folder + QLatin1Char('/') + name;
+    }
+    QString stateHome() const { return m_state->filePath(QStringLiteral("state")); }
+    // Where the game folder's copies go when it cannot take them.
+    QString stateFolder() const
+    {
+        return stateHome() + QStringLiteral("/velmora/backups/")
+            + QString::fromStdString(EscapedFolderName(canonicalGame().toStdString()));
     }
     bool seedCopy(const QString &name, const QByteArray &bytes = "old copy") const
     {
@@ -116,6 +205,7 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_game;
+    std::unique_ptr<QTemporaryDir> m_state;
     QString m_previousDir;
 };
 
@@ -129,6 +219,9 @@ void TestSaveBackup::init()
 {
     m_game = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_game->isValid(), qPrintable(m_game->errorString()));
+    m_state = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_state->isValid(), qPrintable(m_state->errorString()));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome()));
     m_previousDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_game->path()));
 }
@@ -136,7 +229,9 @@ void TestSaveBackup::init()
 void TestSaveBackup::cleanup()
 {
     QDir::setCurrent(m_previousDir);
+    qunsetenv("XDG_STATE_HOME");
     m_game.reset();
+    m_state.reset();
 }
 
 void TestSaveBackup::copyName_data()
@@ -169,30 +264,56 @@ void TestSaveBackup::copyName()
     QVERIFY(IsBackupCopyName(name.toStdString(), slot.toStdString()));
 }
 
-void TestSaveBackup::copyIsTheWholeFile()
+void TestSaveBackup::escapedFolderName_data()
+{
+    QTest::addColumn<QByteArray>("folder");
+    QTest::addColumn<QByteArray>("escaped");
+    QTest::newRow("the root") << QByteArray("/") << QByteArray("%2F");
+    QTest::newRow("a folder in a home") << QByteArray("/home/ann/games/kn3")
+                                        << QByteArray("%2Fhome%2Fann%2Fgames%2Fkn3");
+    QTest::newRow("blanks, dots and dashes stay")
+        << QByteArray("/games/kn3 save-1.x") << QByteArray("%2Fgames%2Fkn3 save-1.x");
+    QTest::newRow("a percent sign") << QByteArray("/games/100%") << QByteArray("%2Fgames%2F100%25");
+    // Were "%" left alone, this would be the name of "/a/b".
+    QTest::newRow("an escape's look-alike") << QByteArray("/a%2Fb") << QByteArray("%2Fa%252Fb");
+    QTest::newRow("bytes beyond ASCII stay") << QByteArray("/игры") << QByteArray("%2Fигры");
+}
+
+void TestSaveBackup::escapedFolderName()
+{
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, escaped);
+    QCOMPARE(QByteArray::fromStdString(EscapedFolderName(folder.toStdString())), escaped);
+}
+
+void TestSaveBackup::copyIsTheOpenFile()
 {
     const QByteArray bytes = saveBytes(fixture::FullSize, 3);
-    QVERIFY(writeFile(path(QStringLiteral("konung3.sa3")), bytes));
+    QVERIFY(writeFile(path(Slot), bytes));
+    const FileDescriptor slot = openSlot();
+    // Another file takes the name once the save has opened the slot: the
+    // copy is of the file the save writes.
+    QVERIFY(writeFile(path(QStringLiteral("newer")), saveBytes(fixture::FullSize, 4)));
+    QVERIFY(::rename("newer", "konung3.sa3") == 0);
 
-    const std::string made = MakeBackupCopy("konung3.sa3", "velmora-backup", CopyTime);
+    const std::string made = MakeBackupCopy("konung3.sa3", slot.get(), CopyTime);
 
-    const QString name = QStringLiteral("konung3.sa3.2026-12-14_09-30-12");
-    QCOMPARE(QString::fromStdString(made), shownPath(name));
-    QCOMPARE(copies(), QStringList{name});
-    QVERIFY2(readFile(folderPath() + QLatin1Char('/') + name) == bytes, "the copy differs from the file");
-    QVERIFY2(readFile(path(QStringLiteral("konung3.sa3"))) == bytes, "copying changed the file");
+    QCOMPARE(QString::fromStdString(made), shownPath(FirstName));
+    QCOMPARE(copies(), QStringList{FirstName});
+    QVERIFY2(readFile(folderPath() + QLatin1Char('/') + FirstName) == bytes, "the copy is not of the open file");
 }
 
 void TestSaveBackup::copiesInOneSecondGetTheirOwnNames()
 {
-    const QString slot = path(QStringLiteral("konung3.sa3"));
+    const QString slot = path(Slot);
     // A link planted at the first name is neither followed nor replaced.
     QVERIFY(QDir().mkpath(folderPath()));
-    const QString planted = folderPath() + QStringLiteral("/konung3.sa3.2026-12-14_09-30-12");
+    const QString planted = folderPath() + QLatin1Char('/') + FirstName;
     const QString target = path(QStringLiteral("elsewhere"));
     QVERIFY(QFile::link(target, planted));
     // So is one at the name the copy is first written under.
-    const QString plantedTemporary = folderPath() + QStringLiteral("/.konung3.sa3.partial-%1-0").arg(::getpid());
+    const QString temporaryName = QString::fromStdString(TemporaryCopyName("konung3.sa3", ::getpid(), 0));
+    const QString plantedTemporary = folderPath() + QLatin1Char('/') + temporaryName;
     const QString temporaryTarget = path(QStringLiteral("elsewhere too"));
     QVERIFY(QFile::link(temporaryTarget, plantedTemporary));
 
@@ -200,21 +321,18 @@ void TestSaveBackup::copiesInOneSecondGetTheirOwnNames()
     for (quint32 round = 1; round <= 3; ++round) {
         contents << saveBytes(4096, round);
         QVERIFY(writeFile(slot, contents.last()));
-        (void)MakeBackupCopy("konung3.sa3", "velmora-backup", CopyTime);
+        (void)MakeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
     }
 
     QCOMPARE(copies(),
-             QStringList({QStringLiteral(".konung3.sa3.partial-%1-0").arg(::getpid()),
-                          QStringLiteral("konung3.sa3.2026-12-14_09-30-12"),
-                          QStringLiteral("konung3.sa3.2026-12-14_09-30-12-02"),
-                          QStringLiteral("konung3.sa3.2026-12-14_09-30-12-03"),
-                          QStringLiteral("konung3.sa3.2026-12-14_09-30-12-04")}));
+             QStringList({temporaryName, FirstName, FirstName + QStringLiteral("-02"),
+                          FirstName + QStringLiteral("-03"), FirstName + QStringLiteral("-04")}));
     QCOMPARE(QFileInfo(planted).symLinkTarget(), target);
     QVERIFY2(!QFileInfo::exists(target), "the planted link was written through");
     QCOMPARE(QFileInfo(plantedTemporary).symLinkTarget(), temporaryTarget);
     QVERIFY2(!QFileInfo::exists(temporaryTarget), "the link at the temporary name was written through");
     for (int i = 0; i < 3; ++i) {
-        const QString copy = folderPath() + QStringLiteral("/konung3.sa3.2026-12-14_09-30-12-0%1").arg(i + 2);
+        const QString copy = folderPath() + QLatin1Char('/') + FirstName + QStringLiteral("-0%1").arg(i + 2);
         QVERIFY2(readFile(copy) == contents[i], qPrintable(copy));
     }
 }
@@ -223,24 +341,24 @@ void TestSaveBackup::oneCopyPerSlotFileAndRun()
 {
     const QByteArray before3 = saveBytes(4096, 3);
     const QByteArray before4 = saveBytes(4096, 4);
-    QVERIFY(writeFile(path(QStringLiteral("konung3.sa3")), before3));
+    QVERIFY(writeFile(path(Slot), before3));
     QVERIFY(writeFile(path(QStringLiteral("konung3.sa4")), before4));
 
     SaveBackups run;
-    run.copyBeforeFirstWrite("konung3.sa3", -1);
+    run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
     QStringList made = copies();
     QCOMPARE(made.size(), 1);
-    QVERIFY2(isCopyNamedNow(made[0], QStringLiteral("konung3.sa3")), qPrintable(made[0]));
+    QVERIFY2(isCopyNamedNow(made[0], Slot), qPrintable(made[0]));
 
     // The run's later saves of the slot copy nothing: the copy keeps the
     // file as it was before the run.
-    QVERIFY(writeFile(path(QStringLiteral("konung3.sa3")), saveBytes(4096, 33)));
-    run.copyBeforeFirstWrite("konung3.sa3", -1);
+    QVERIFY(writeFile(path(Slot), saveBytes(4096, 33)));
+    run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
     QCOMPARE(copies(), made);
     QVERIFY(readFile(folderPath() + QLatin1Char('/') + made[0]) == before3);
 
     // Another slot file gets its own.
-    run.copyBeforeFirstWrite("konung3.sa4", -1);
+    run.copyBeforeFirstWrite("konung3.sa4", openSlot(QStringLiteral("konung3.sa4")).get());
     const QStringList both = copies();
     QCOMPARE(both.size(), 2);
     const QString copy4 = both[0] == made[0] ? both[1] : both[0];
@@ -249,21 +367,22 @@ void TestSaveBackup::oneCopyPerSlotFileAndRun()
 
     // The next run copies again.
     SaveBackups nextRun;
-    nextRun.copyBeforeFirstWrite("konung3.sa3", -1);
+    nextRun.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
     QCOMPARE(copies().size(), 3);
 }
 
-void TestSaveBackup::eleventhCopyDeletesTheOldest()
+void TestSaveBackup::olderCopiesBeyondTenAreDeleted()
 {
-    QVERIFY(writeFile(path(QStringLiteral("konung3.sa3")), saveBytes(4096, 3)));
-    // Ten copies of the slot, oldest by name first; their files' times run
-    // the other way, so that only the names can tell the age.
+    QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
+    // Eleven copies of the slot, oldest by name first; their files' times
+    // run the other way, so that only the names can tell the age.
     const QStringList times{
         QStringLiteral("2001-01-01_00-00-00"),    QStringLiteral("2001-06-01_11-59-59-99"),
         QStringLiteral("2001-06-01_12-00-00"),    QStringLiteral("2001-06-01_12-00-00-02"),
         QStringLiteral("2001-06-01_12-00-00-10"), QStringLiteral("2001-06-01_12-00-01"),
         QStringLiteral("2001-06-02_00-00-00"),    QStringLiteral("2001-12-31_23-59-59"),
         QStringLiteral("2002-01-01_00-00-00"),    QStringLiteral("2002-01-01_00-00-00-02"),
+        QStringLiteral("2002-01-01_00-00-00-03"),
     };
     QStringList kept;
     for (int i = 0; i < times.size(); ++i) {
@@ -284,18 +403,47 @@ void TestSaveBackup::eleventhCopyDeletesTheOldest()
     }
 
     SaveBackups run;
-    run.copyBeforeFirstWrite("konung3.sa3", -1);
+    run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
 
     QStringList after = copies();
-    QCOMPARE(after.size(), 20);
     QStringList fresh;
     for (const QString &name : after) {
         if (!kept.contains(name))
             fresh << name;
     }
     QCOMPARE(fresh.size(), 1);
-    QVERIFY2(isCopyNamedNow(fresh[0], QStringLiteral("konung3.sa3")), qPrintable(fresh[0]));
+    QVERIFY2(isCopyNamedNow(fresh[0], Slot), qPrintable(fresh[0]));
     QVERIFY2(!after.contains(QStringLiteral("konung3.sa3.2001-01-01_00-00-00")), "the oldest copy is still there");
+    QCOMPARE(after.size(), 21);
+}
+
+// A clock once ahead, or another time zone, left copies named for later
+// than now: they count as the newest, and the copy just made stays all
+// the same.
+void TestSaveBackup::newCopySurvivesCopiesDatedLater()
+{
+    const QByteArray bytes = saveBytes(4096, 3);
+    QVERIFY(writeFile(path(Slot), bytes));
+    QStringList later;
+    for (int i = 0; i < 12; ++i) {
+        later << QStringLiteral("konung3.sa3.2099-01-%1_00-00-00").arg(i + 1, 2, 10, QLatin1Char('0'));
+        QVERIFY(seedCopy(later.last()));
+    }
+
+    SaveBackups run;
+    run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
+
+    const QStringList after = copies();
+    QStringList fresh;
+    for (const QString &name : after) {
+        if (!later.contains(name))
+            fresh << name;
+    }
+    QCOMPARE(fresh.size(), 1);
+    QVERIFY2(isCopyNamedNow(fresh[0], Slot), qPrintable(fresh[0]));
+    QVERIFY2(readFile(folderPath() + QLatin1Char('/') + fresh[0]) == bytes, "the new copy is not the file");
+    // Of the others, the ten newest by name stay.
+    QCOMPARE(after, (QStringList{fresh[0]} + later.mid(2)));
 }
 
 void TestSaveBackup::otherFilesStay_data()
@@ -333,8 +481,6 @@ void TestSaveBackup::otherFilesStay_data()
                              << "file";
     QTest::newRow("the slot file's name") << "konung3.sa3"
                                           << "file";
-    QTest::newRow("a hidden temporary") << ".konung3.sa3.partial-1-0"
-                                        << "file";
     QTest::newRow("a folder named as a copy") << "konung3.sa3.2099-12-31_23-59-59"
                                               << "folder";
     QTest::newRow("a link named as a copy") << "konung3.sa3.2000-01-01_00-00-00"
@@ -346,10 +492,10 @@ void TestSaveBackup::otherFilesStay()
     QFETCH(QString, name);
     QFETCH(QString, kind);
 
-    QVERIFY(writeFile(path(QStringLiteral("konung3.sa3")), saveBytes(4096, 3)));
+    QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
     QStringList copiesBefore;
-    for (int i = 0; i < 10; ++i) {
-        copiesBefore << QStringLiteral("konung3.sa3.2001-01-0%1_00-00-00").arg(i);
+    for (int i = 0; i < 11; ++i) {
+        copiesBefore << QStringLiteral("konung3.sa3.2001-01-%1_00-00-00").arg(i + 1, 2, 10, QLatin1Char('0'));
         QVERIFY(seedCopy(copiesBefore.last()));
     }
     const QString other = folderPath() + QLatin1Char('/') + name;
@@ -364,7 +510,7 @@ void TestSaveBackup::otherFilesStay()
     }
 
     SaveBackups run;
-    run.copyBeforeFirstWrite("konung3.sa3", -1);
+    run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
 
     const QStringList after = copies();
     QVERIFY2(after.contains(name), "the other entry was deleted");
@@ -376,107 +522,362 @@ void TestSaveBackup::otherFilesStay()
         QCOMPARE(readFile(target), QByteArray("the link's target"));
     // The oldest real copy made room for the new one.
     QVERIFY2(!after.contains(copiesBefore.first()), "the oldest copy is still there");
-    for (int i = 1; i < 10; ++i)
+    for (int i = 1; i < copiesBefore.size(); ++i)
         QVERIFY2(after.contains(copiesBefore[i]), qPrintable(copiesBefore[i]));
-    QCOMPARE(after.size(), 11);
+    QCOMPARE(after.size(), 12);
 }
 
-void TestSaveBackup::failedCopyLeavesNothing_data()
+void TestSaveBackup::copyPlace_data()
 {
-    QTest::addColumn<QString>("setup");
-    QTest::addColumn<QString>("shown"); // the copy's name in the message
-    const QString first = QStringLiteral("konung3.sa3.2026-12-14_09-30-12");
-    QTest::newRow("a file in place of the folder") << "folder is a file" << first;
-    QTest::newRow("read-only game folder") << "game read-only" << first;
-    QTest::newRow("read-only backup folder") << "backup read-only" << first;
-    QTest::newRow("slot file missing") << "slot missing" << first;
-    QTest::newRow("slot file unreadable") << "slot unreadable" << first;
-    QTest::newRow("no room for the whole copy") << "file size limit" << first;
-    QTest::newRow("every name of that second taken") << "names taken" << first + QStringLiteral("-99");
-    // The counterpart of the read-only rows: a folder that takes files is all it needs.
-    QTest::newRow("read-only game folder, writable backup folder") << "game read-only, backup writable" << QString();
+    QTest::addColumn<Obstacle>("obstacle");
+    QTest::addColumn<bool>("stateWritable");
+    QTest::addColumn<Place>("place");
+    QTest::newRow("velmora-backup a link to another folder") << Obstacle::BackupIsLink << true << Place::State;
+    QTest::newRow("velmora-backup a plain file") << Obstacle::BackupIsFile << true << Place::State;
+    QTest::newRow("velmora-backup another user's folder") << Obstacle::BackupOfAnotherUser << true << Place::State;
+    QTest::newRow("read-only game folder") << Obstacle::GameReadOnly << true << Place::State;
+    QTest::newRow("read-only velmora-backup") << Obstacle::BackupReadOnly << true << Place::State;
+    QTest::newRow("every name of that second taken") << Obstacle::NamesTaken << true << Place::State;
+    // A folder of the user's own that takes files is all the game folder needs.
+    QTest::newRow("read-only game folder, own velmora-backup")
+        << Obstacle::GameReadOnlyBackupWritable << false << Place::Game;
+    QTest::newRow("read-only game folder and state folder") << Obstacle::GameReadOnly << false << Place::Refused;
+    QTest::newRow("a link, read-only state folder") << Obstacle::BackupIsLink << false << Place::Refused;
+    QTest::newRow("another user's folder, read-only state folder")
+        << Obstacle::BackupOfAnotherUser << false << Place::Refused;
+    QTest::newRow("slot file not open for reading") << Obstacle::SlotWriteOnly << true << Place::Refused;
+    QTest::newRow("no room for the whole copy") << Obstacle::FileSizeLimit << true << Place::Refused;
 }
 
-// Each row runs unprivileged, so that the modes decide as they would for a
-// player: the game folder and the slot file are handed to that user.
-void TestSaveBackup::failedCopyLeavesNothing()
+// Each row copies as an unprivileged user, so that the modes decide as they
+// would for a player: the game folder, the slot file and the state folder's
+// parent are handed to that user.
+void TestSaveBackup::copyPlace()
 {
-    QFETCH(QString, setup);
-    QFETCH(QString, shown);
+    QFETCH(Obstacle, obstacle);
+    QFETCH(bool, stateWritable);
+    QFETCH(Place, place);
 
-    const QString slot = path(QStringLiteral("konung3.sa3"));
+    const QString slot = path(Slot);
     const QByteArray bytes = saveBytes(fixture::FullSize, 3);
     QVERIFY(writeFile(slot, bytes));
     QVERIFY(setMode(m_game->path(), 0755));
     QVERIFY(testsupport::giveToChildUser(m_game->path()));
     QVERIFY(testsupport::giveToChildUser(slot));
+    QVERIFY(setMode(m_state->path(), stateWritable ? 0755 : 0555));
+    QVERIFY(testsupport::giveToChildUser(m_state->path()));
+    const FolderModeRestorer restoreState(m_state->path());
 
-    QStringList present; // what stands in the backup folder before
-    if (setup == QLatin1String("folder is a file")) {
-        QVERIFY(writeFile(folderPath(), "in the way"));
-    } else if (setup.contains(QLatin1String("backup"))) {
+    // Older copies where a copy must not go, that a pruning there would delete.
+    auto seedOldCopies = [&](const QString &folder) {
+        for (int i = 0; i < 11; ++i)
+            QVERIFY(writeFile(
+                folder + QStringLiteral("/konung3.sa3.2001-01-%1_00-00-00").arg(i + 1, 2, 10, QLatin1Char('0')),
+                "old copy"));
+    };
+    switch (obstacle) {
+    case Obstacle::BackupIsLink: {
+        const QString elsewhere = path(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkdir(elsewhere));
+        QVERIFY(testsupport::giveToChildUser(elsewhere));
+        seedOldCopies(elsewhere);
+        QVERIFY(QFile::link(elsewhere, folderPath()));
+        break;
+    }
+    case Obstacle::BackupIsFile: QVERIFY(writeFile(folderPath(), "in the way")); break;
+    case Obstacle::BackupOfAnotherUser:
+        if (!testsupport::runningAsRoot())
+            QSKIP("a folder of another user needs root to make");
+        // Left to root, open to all: only its owner keeps the child out.
+        QVERIFY(QDir().mkdir(folderPath()));
+        seedOldCopies(folderPath());
+        QVERIFY(setMode(folderPath(), 0777));
+        break;
+    case Obstacle::GameReadOnlyBackupWritable:
+    case Obstacle::BackupReadOnly:
         QVERIFY(QDir().mkdir(folderPath()));
         QVERIFY(testsupport::giveToChildUser(folderPath()));
-        QVERIFY(setMode(folderPath(), setup.contains(QLatin1String("backup read-only")) ? 0555 : 0755));
-    } else if (setup == QLatin1String("slot missing")) {
-        QVERIFY(QFile::remove(slot));
-    } else if (setup == QLatin1String("slot unreadable")) {
-        QVERIFY(setMode(slot, 0200));
-    } else if (setup == QLatin1String("names taken")) {
-        present << QStringLiteral("konung3.sa3.2026-12-14_09-30-12");
-        for (int i = 2; i <= 99; ++i)
-            present << QStringLiteral("konung3.sa3.2026-12-14_09-30-12-%1").arg(i, 2, 10, QLatin1Char('0'));
-        for (const QString &name : present)
-            QVERIFY(seedCopy(name, "taken"));
+        QVERIFY(setMode(folderPath(), obstacle == Obstacle::BackupReadOnly ? 0555 : 0755));
+        break;
+    case Obstacle::NamesTaken:
+        QVERIFY(seedCopy(FirstName, "taken"));
+        for (int i = 2; i <= MaxCopiesPerSecond; ++i)
+            QVERIFY(seedCopy(FirstName + QStringLiteral("-%1").arg(i, 2, 10, QLatin1Char('0')), "taken"));
         QVERIFY(testsupport::giveToChildUser(folderPath()));
+        break;
+    case Obstacle::GameReadOnly:
+    case Obstacle::SlotWriteOnly:
+    case Obstacle::FileSizeLimit: break;
     }
-    if (setup.startsWith(QLatin1String("game read-only")))
+    if (obstacle == Obstacle::GameReadOnly || obstacle == Obstacle::GameReadOnlyBackupWritable)
         QVERIFY(setMode(m_game->path(), 0555));
     const FolderModeRestorer restoreGame(m_game->path());
     const FolderModeRestorer restoreBackup(folderPath());
-    const testsupport::ModeRestorer restoreSlot(slot, 0644);
+    const QStringList gameBefore = snapshotOf(m_game->path());
 
-    const std::string expected = "Unable to write to " + shownPath(shown).toStdString();
-    const bool limited = setup == QLatin1String("file size limit");
-    const testsupport::ChildOutcome outcome = testsupport::runUnprivileged(m_game->path(), [&] {
-        if (limited) {
+    const testsupport::ChildOutcome outcome = testsupport::runUnprivilegedJob(m_game->path(), [&] {
+        if (obstacle == Obstacle::FileSizeLimit) {
             // The copy can grow to a tenth of the file, as on a full disk.
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{114000, 114000};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return int(OtherError);
+                return std::pair<int, std::string>(-1, "setrlimit failed");
         }
+        const FileDescriptor opened = openSlot(Slot, obstacle == Obstacle::SlotWriteOnly ? O_WRONLY : O_RDONLY);
         try {
-            (void)MakeBackupCopy("konung3.sa3", "velmora-backup", CopyTime);
-            return int(Made);
+            return std::pair<int, std::string>(int(Made), MakeBackupCopy("konung3.sa3", opened.get(), CopyTime));
         } catch (const BackupError &error) {
-            if (error.what() == expected)
-                return int(RefusedAsExpected);
-            std::fprintf(stderr, "the child saw: %s\n", error.what());
-            return int(RefusedOtherwise);
+            return std::pair<int, std::string>(int(Refused), error.what());
         }
     });
     QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(outcome)));
+    const QString said = QString::fromStdString(outcome.message);
 
-    if (setup != QLatin1String("slot missing")) {
-        setMode(slot, 0644);
-        QVERIFY2(readFile(slot) == bytes, "the slot file changed");
-    }
-    if (shown.isEmpty()) {
+    setMode(m_game->path(), 0755);
+    QVERIFY2(readFile(slot) == bytes, "the slot file changed");
+    const QString stateCopy = stateFolder() + QLatin1Char('/') + FirstName;
+    switch (place) {
+    case Place::Game:
         QCOMPARE(outcome.value, int(Made));
-        QCOMPARE(copies(), QStringList{QStringLiteral("konung3.sa3.2026-12-14_09-30-12")});
-        QVERIFY(readFile(folderPath() + QStringLiteral("/konung3.sa3.2026-12-14_09-30-12")) == bytes);
+        QCOMPARE(said, shownPath(FirstName));
+        QCOMPARE(copies(), QStringList{FirstName});
+        QVERIFY(readFile(folderPath() + QLatin1Char('/') + FirstName) == bytes);
+        QVERIFY2(!QFileInfo::exists(stateHome()), "the state folder was made");
         return;
+    case Place::State:
+        QCOMPARE(outcome.value, int(Made));
+        QCOMPARE(said, stateCopy);
+        QCOMPARE(entriesOf(stateFolder()), QStringList{FirstName});
+        QVERIFY2(readFile(stateCopy) == bytes, "the copy is not the file");
+        for (const QString &made : {QStringLiteral("/velmora"), QStringLiteral("/velmora/backups"), QString()})
+            QCOMPARE(modeOf(made.isEmpty() ? stateFolder() : stateHome() + made), mode_t(0700));
+        break;
+    case Place::Refused:
+        QCOMPARE(outcome.value, int(Refused));
+        QCOMPARE(said, QStringLiteral("Unable to write to ") + stateCopy);
+        QVERIFY2(entriesOf(stateFolder()).isEmpty(), qPrintable(entriesOf(stateFolder()).join(u' ')));
+        break;
     }
-    QCOMPARE(outcome.value, int(RefusedAsExpected));
-    if (setup == QLatin1String("folder is a file")) {
-        QCOMPARE(readFile(folderPath()), QByteArray("in the way"));
-    } else if (setup == QLatin1String("game read-only")) {
-        QVERIFY2(!QFileInfo::exists(folderPath()), "a backup folder was made");
+    // Nothing written or deleted in the game folder, nor where a link led;
+    // an empty folder of copies made on the way holds no copy.
+    if (!gameBefore.contains(folderPath()) && entriesOf(folderPath()).isEmpty())
+        QDir().rmdir(folderPath());
+    QCOMPARE(snapshotOf(m_game->path()), gameBefore);
+}
+
+void TestSaveBackup::stateFolderLocation_data()
+{
+    QTest::addColumn<QByteArray>("stateHome"); // empty: unset
+    QTest::addColumn<QString>("expected");     // below the temporary folder
+    QTest::newRow("XDG_STATE_HOME set") << QByteArray("elsewhere/state") << "elsewhere/state";
+    QTest::newRow("XDG_STATE_HOME unset") << QByteArray() << "home/.local/state";
+    QTest::newRow("XDG_STATE_HOME relative, so ignored") << QByteArray("relative") << "home/.local/state";
+}
+
+void TestSaveBackup::stateFolderLocation()
+{
+    QFETCH(QByteArray, stateHome);
+    QFETCH(QString, expected);
+
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_state->filePath(QStringLiteral("home"))));
+    if (stateHome.isEmpty())
+        qunsetenv("XDG_STATE_HOME");
+    else if (stateHome.startsWith("relative"))
+        qputenv("XDG_STATE_HOME", stateHome);
+    else
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_state->filePath(QString::fromLatin1(stateHome))));
+    QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
+    QVERIFY(writeFile(folderPath(), "in the way"));
+
+    std::string made;
+    try {
+        made = MakeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
+    } catch (const BackupError &error) {
+        made = error.what();
+    }
+    qputenv("HOME", home);
+
+    const QString folder = m_state->filePath(expected) + QStringLiteral("/velmora/backups/")
+        + QString::fromStdString(EscapedFolderName(canonicalGame().toStdString()));
+    QCOMPARE(QString::fromStdString(made), folder + QLatin1Char('/') + FirstName);
+    QCOMPARE(entriesOf(folder), QStringList{FirstName});
+    QVERIFY2(!QFileInfo::exists(path(QStringLiteral("relative"))), "a relative state folder was used");
+}
+
+void TestSaveBackup::leftoverTemporaries_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("shape"); // %1: the writer's process id
+    QTest::addColumn<bool>("writerLives");
+    QTest::addColumn<int>("ageMinutes");
+    QTest::addColumn<bool>("isLink");
+    QTest::addColumn<bool>("removed");
+    const QString ours = QStringLiteral(".%1.partial-%2-0");
+    QTest::newRow("writer gone") << Slot << ours << false << 0 << false << true;
+    QTest::newRow("writer alive") << Slot << ours << true << 0 << false << false;
+    QTest::newRow("writer alive, 59 minutes old") << Slot << ours << true << 59 << false << false;
+    QTest::newRow("writer alive, over an hour old") << Slot << ours << true << 61 << false << true;
+    QTest::newRow("another slot's, writer gone") << "konung3.sa7" << ours << false << 0 << false << true;
+    QTest::newRow("a link of that name, writer gone") << Slot << ours << false << 120 << true << false;
+    QTest::newRow("no attempt number") << Slot << ".%1.partial-%2" << false << 120 << false << false;
+    QTest::newRow("not hidden") << Slot << "%1.partial-%2-0" << false << 120 << false << false;
+    QTest::newRow("no slot name") << Slot << "..partial-%2-0" << false << 120 << false << false;
+}
+
+void TestSaveBackup::leftoverTemporaries()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, shape);
+    QFETCH(bool, writerLives);
+    QFETCH(int, ageMinutes);
+    QFETCH(bool, isLink);
+    QFETCH(bool, removed);
+
+    QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
+    QVERIFY(QDir().mkdir(folderPath()));
+    const pid_t writer = writerLives ? ::getppid() : deadProcess();
+    const QString name
+        = QString(shape).replace(QStringLiteral("%1"), slot).replace(QStringLiteral("%2"), QString::number(writer));
+    const QString leftover = folderPath() + QLatin1Char('/') + name;
+    const QString target = path(QStringLiteral("target"));
+    if (isLink) {
+        QVERIFY(writeFile(target, "a link's target"));
+        QVERIFY(QFile::link(target, leftover));
     } else {
-        present.sort();
-        QCOMPARE(copies(), present); // no copy, whole or partial, no temporary
+        QVERIFY(writeFile(leftover, "part of a copy"));
     }
+    const std::time_t mtime = std::time(nullptr) - ageMinutes * 60;
+    const timespec stamps[2] = {{mtime, 0}, {mtime, 0}};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(leftover).constData(), stamps, AT_SYMLINK_NOFOLLOW) == 0);
+
+    (void)MakeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
+
+    QCOMPARE(QFileInfo(leftover).isSymLink() || QFileInfo::exists(leftover), !removed);
+    QVERIFY2(copies().contains(FirstName), "no copy made");
+    if (isLink)
+        QCOMPARE(readFile(target), QByteArray("a link's target"));
+}
+
+// Two instances of the program save the same slots in the same second:
+// each copy keeps a name of its own.
+void TestSaveBackup::twoProcessesInOneSecondKeepBothCopies()
+{
+    constexpr int Slots = 20;
+    QList<QByteArray> contents;
+    for (int i = 0; i < Slots; ++i) {
+        contents << saveBytes(8192, quint32(100 + i));
+        QVERIFY(writeFile(path(QStringLiteral("slot%1").arg(i)), contents.last()));
+    }
+    int start[2];
+    QVERIFY(::pipe(start) == 0);
+    pid_t children[2] = {};
+    for (pid_t &child : children) {
+        child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(start[1]);
+            char go = 0;
+            // Both begin when the write end closes.
+            (void)::read(start[0], &go, 1);
+            try {
+                for (int i = 0; i < Slots; ++i) {
+                    const std::string name = "slot" + std::to_string(i);
+                    (void)MakeBackupCopy(name, openRegularFile(name, O_RDONLY).get(), CopyTime);
+                }
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        QVERIFY(::waitpid(child, &status, 0) == child);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "a copy was refused");
+    }
+
+    QStringList expected;
+    for (int i = 0; i < Slots; ++i) {
+        const QString name = QStringLiteral("slot%1.2026-12-14_09-30-12").arg(i);
+        expected << name << name + QStringLiteral("-02");
+        QVERIFY2(readFile(folderPath() + QLatin1Char('/') + name) == contents[i], qPrintable(name));
+        QVERIFY2(readFile(folderPath() + QLatin1Char('/') + name + QStringLiteral("-02")) == contents[i],
+                 qPrintable(name));
+    }
+    expected.sort();
+    QCOMPARE(copies(), expected);
+}
+
+void TestSaveBackup::sparseSlotStaysSparse_data()
+{
+    QTest::addColumn<QList<qint64>>("data"); // offsets of 64 KiB of data each
+    QTest::addColumn<bool>("otherFileSystem");
+    constexpr qint64 GiB = qint64(1) << 30;
+    const QList<qint64> bothEnds{0, 2 * GiB + 12345, 4 * GiB - 65536};
+    QTest::newRow("data at both ends and between") << bothEnds << false;
+    QTest::newRow("a hole to the end") << QList<qint64>{0} << false;
+    QTest::newRow("a hole from the start") << QList<qint64>{4 * GiB - 65536} << false;
+    // The kernel copies between two file systems of one type only: the
+    // bytes go through a buffer.
+    QTest::newRow("data at both ends, to another file system") << bothEnds << true;
+}
+
+// A 4 GiB file of a few blocks costs its copy no more disk than itself,
+// takes well under a second, and lets the window answer meanwhile.
+void TestSaveBackup::sparseSlotStaysSparse()
+{
+    QFETCH(QList<qint64>, data);
+    QFETCH(bool, otherFileSystem);
+    constexpr qint64 Size = qint64(4) << 30;
+
+    // The game folder cannot take the copy; the state folder on a tmpfs can.
+    std::unique_ptr<QTemporaryDir> shared;
+    QString copy = folderPath() + QLatin1Char('/') + FirstName;
+    if (otherFileSystem) {
+        if (!QFileInfo(QStringLiteral("/dev/shm")).isDir())
+            QSKIP("no /dev/shm to hold the state folder");
+        shared = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tst_savebackup-XXXXXX"));
+        QVERIFY(shared->isValid());
+        qputenv("XDG_STATE_HOME", QFile::encodeName(shared->path()));
+        QVERIFY(writeFile(folderPath(), "in the way"));
+        copy = shared->path() + QStringLiteral("/velmora/backups/")
+            + QString::fromStdString(EscapedFolderName(canonicalGame().toStdString())) + QLatin1Char('/') + FirstName;
+    }
+
+    {
+        QFile file(path(Slot));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(Size));
+        for (qint64 at : data)
+            QVERIFY(file.seek(at) && file.write(saveBytes(65536, quint32(at))) == 65536);
+    }
+    struct stat slotInfo = {};
+    QVERIFY(::stat("konung3.sa3", &slotInfo) == 0);
+
+    int calls = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const std::string made = MakeBackupCopy("konung3.sa3", openSlot().get(), CopyTime, [&] { ++calls; });
+    const qint64 took = clock.elapsed();
+
+    QCOMPARE(QString::fromStdString(made), copy);
+    struct stat copyInfo = {};
+    QVERIFY(::stat(QFile::encodeName(copy).constData(), &copyInfo) == 0);
+    QCOMPARE(qint64(copyInfo.st_size), Size);
+    QVERIFY2(copyInfo.st_blocks <= slotInfo.st_blocks,
+             qPrintable(QStringLiteral("%1 blocks for %2").arg(copyInfo.st_blocks).arg(slotInfo.st_blocks)));
+    QVERIFY2(took < 1000, qPrintable(QStringLiteral("%1 ms").arg(took)));
+    QVERIFY2(calls >= 1, "the window was never let answer");
+    QFile copied(copy);
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    for (qint64 at : data)
+        QVERIFY2(copied.seek(at) && copied.read(65536) == saveBytes(65536, quint32(at)),
+                 qPrintable(QString::number(at)));
+    // No row has data at 1 GiB: a hole reads as zeros.
+    QVERIFY(copied.seek(qint64(1) << 30) && copied.read(65536) == QByteArray(65536, '\0'));
 }
 
 QTEST_GUILESS_MAIN(TestSaveBackup)

@@ -1,5 +1,7 @@
-// A temporary game folder as the current folder, and a temporary folder in
-// place of the executable's for the settings file, both undone at the end.
+// A temporary game folder as the current folder, a temporary folder in
+// place of the executable's for the settings file, and a temporary state
+// folder for the copies the game folder cannot take, so that no test writes
+// into the home of whoever runs it; all undone at the end.
 #pragma once
 
 // lib
@@ -7,6 +9,7 @@
 
 // Qt
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 class GameFolder
@@ -14,12 +17,18 @@ class GameFolder
 public:
     GameFolder()
         : m_previousDir(QDir::currentPath())
+        , m_previousStateHome(qgetenv("XDG_STATE_HOME"))
     {
         QDir::setCurrent(game.path());
         platform::SetExecutableDirForTesting(settings.path());
+        qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome()));
     }
     ~GameFolder()
     {
+        if (m_previousStateHome.isNull())
+            qunsetenv("XDG_STATE_HOME");
+        else
+            qputenv("XDG_STATE_HOME", m_previousStateHome);
         platform::SetExecutableDirForTesting(QString());
         QDir::setCurrent(m_previousDir);
     }
@@ -28,10 +37,14 @@ public:
 
     QTemporaryDir game;
     QTemporaryDir settings;
+    QTemporaryDir state;
 
     QString gamePath(const QString &name) const { return game.filePath(name); }
     QString settingsPath() const { return settings.filePath(QStringLiteral("kn3.ini")); }
+    // $XDG_STATE_HOME while the folder lasts; made when first needed.
+    QString stateHome() const { return state.filePath(QStringLiteral("state")); }
 
 private:
     QString m_previousDir;
+    QByteArray m_previousStateHome;
 };
