@@ -233,7 +233,7 @@ private:
 
 // Copies `length` bytes at `offset`, by the kernel while it agrees, through
 // a buffer once it refuses. False when the file ends before.
-bool copyRange(int from, int to, off_t offset, off_t length, bool &byKernel, const std::function<void()> &whileCopying)
+bool copyRange(int from, int to, off_t offset, off_t length, bool &byKernel)
 {
     std::vector<unsigned char> buffer;
     const off_t end = offset + length;
@@ -259,8 +259,6 @@ bool copyRange(int from, int to, off_t offset, off_t length, bool &byKernel, con
         if (done == 0)
             return false;
         offset += static_cast<off_t>(done);
-        if (whileCopying)
-            whileCopying();
     }
     return true;
 }
@@ -268,14 +266,11 @@ bool copyRange(int from, int to, off_t offset, off_t length, bool &byKernel, con
 // The slot file's bytes into the empty copy, shared with it where the file
 // system can (a reflink), else its data extents only, so that holes stay
 // holes and cost no disk.
-void copyContent(int from, int to, const std::function<void()> &whileCopying)
+void copyContent(int from, int to)
 {
     off_t size = statusOf(from).st_size;
-    if (::ioctl(to, FICLONE, from) == 0) {
-        if (whileCopying)
-            whileCopying();
+    if (::ioctl(to, FICLONE, from) == 0)
         return;
-    }
     bool byKernel = true;
     off_t at = 0;
     while (at < size) {
@@ -289,7 +284,7 @@ void copyContent(int from, int to, const std::function<void()> &whileCopying)
         off_t hole = ::lseek(from, data, SEEK_HOLE);
         if (hole <= data || hole > size)
             hole = size;
-        if (!copyRange(from, to, data, hole - data, byKernel, whileCopying)) {
+        if (!copyRange(from, to, data, hole - data, byKernel)) {
             // Cut short meanwhile: the copy ends where the file did.
             size = statusOf(from).st_size;
             break;
@@ -318,8 +313,7 @@ bool nameCopy(int folder, const std::string &temporary, const std::string &name)
 
 // The copy made in the place; the name of the copy it made, or raises
 // IoError with `sequence` at the name it would have had.
-std::string copyInto(int folder, int slot, std::string_view slotName, const std::tm &local, int &sequence,
-                     const std::function<void()> &whileCopying)
+std::string copyInto(int folder, int slot, std::string_view slotName, const std::tm &local, int &sequence)
 {
     removeLeftovers(folder);
 
@@ -334,7 +328,7 @@ std::string copyInto(int folder, int slot, std::string_view slotName, const std:
     require(copy.isOpen());
     RemovedUnlessKept cleanup(folder, temporary);
 
-    copyContent(slot, copy.get(), whileCopying);
+    copyContent(slot, copy.get());
     syncFile(copy.get());
     require(copy.close());
 
@@ -420,8 +414,7 @@ std::string EscapedFolderName(std::string_view absolutePath)
     return escaped;
 }
 
-std::string MakeBackupCopy(const std::string &slotPath, int slot, std::time_t now,
-                           const std::function<void()> &whileCopying)
+std::string MakeBackupCopy(const std::string &slotPath, int slot, std::time_t now)
 {
     const fs::path slotFile(slotPath);
     const std::string slotName = slotFile.filename().native();
@@ -436,7 +429,7 @@ std::string MakeBackupCopy(const std::string &slotPath, int slot, std::time_t no
         int sequence = 1;
         try {
             const FileDescriptor folder = open();
-            const std::string made = copyInto(folder.get(), slot, slotName, local, sequence, whileCopying);
+            const std::string made = copyInto(folder.get(), slot, slotName, local, sequence);
             pruneCopies(folder.get(), slotName, made, KeptBackupCopies);
             return (shownFolder / made).native();
         } catch (const IoError &) {
@@ -462,7 +455,7 @@ void SaveBackups::copyBeforeFirstWrite(const std::string &slotPath, int slot)
 {
     if (m_copied.contains(slotPath))
         return;
-    MakeBackupCopy(slotPath, slot, std::time(nullptr), m_whileCopying);
+    MakeBackupCopy(slotPath, slot, std::time(nullptr));
     m_copied.insert(slotPath);
 }
 

@@ -3,7 +3,6 @@
 // Std
 #include <cstddef>
 #include <ctime>
-#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -70,12 +69,9 @@ inline constexpr int MaxCopiesPerSecond = 99;
 // replaces a file. The copy is written under a temporary name, flushed and
 // renamed into place, so that the name of a copy only ever stands for a
 // complete one. Then the older copies of the slot in that place are pruned
-// to the newest KeptBackupCopies. `whileCopying`, where given, is called
-// after each piece of the copy (64 MiB at most) and after a reflink.
-// Returns the copy's path. Raises BackupError and then leaves nothing
-// behind.
-std::string MakeBackupCopy(const std::string &slotPath, int slot, std::time_t now,
-                           const std::function<void()> &whileCopying = {});
+// to the newest KeptBackupCopies. Returns the copy's path. Raises
+// BackupError and then leaves nothing behind.
+std::string MakeBackupCopy(const std::string &slotPath, int slot, std::time_t now);
 
 // The copies one run of the program makes: one per slot file, before its
 // first write, so that the copy holds the file as it was before the run
@@ -83,17 +79,12 @@ std::string MakeBackupCopy(const std::string &slotPath, int slot, std::time_t no
 class SaveBackups
 {
 public:
-    // Called now and then while a large copy is made, so that the window
-    // can answer meanwhile.
-    void setWhileCopying(std::function<void()> whileCopying) { m_whileCopying = std::move(whileCopying); }
-
     // Copies the slot file, open as `slot` and named `slotPath` relative to
     // the current directory, unless this run has copied it already. Raises
     // BackupError; the next call tries again.
     void copyBeforeFirstWrite(const std::string &slotPath, int slot);
 
 private:
-    std::function<void()> m_whileCopying;
     // The slot files copied, by the name they were given: the program names
     // them all relative to the game folder, which stays the current one.
     std::set<std::string> m_copied;
