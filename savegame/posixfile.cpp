@@ -42,33 +42,40 @@ FileDescriptor openRegularFile(const std::string &path, int flags, struct stat *
     return file;
 }
 
-std::size_t readAt(int fd, std::uint64_t offset, unsigned char *into, std::size_t size)
+namespace {
+
+// Repeats a positioned transfer until `size` bytes have moved or one moves
+// nothing; the count moved.
+template <class Transfer> std::size_t transferAt(std::size_t size, Transfer transfer)
 {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = retryInterrupted(
-            [&] { return ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done)); });
-        if (got < 0)
+        const ssize_t moved = retryInterrupted([&] { return transfer(done); });
+        if (moved < 0)
             throw IoError::fromErrno(errno);
-        if (got == 0)
+        if (moved == 0)
             break;
-        done += static_cast<std::size_t>(got);
+        done += static_cast<std::size_t>(moved);
     }
     return done;
 }
 
+} // namespace
+
+std::size_t readAt(int fd, std::uint64_t offset, unsigned char *into, std::size_t size)
+{
+    return transferAt(size, [&](std::size_t done) {
+        return ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
+    });
+}
+
 void writeAt(int fd, std::uint64_t offset, const unsigned char *from, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = retryInterrupted(
-            [&] { return ::pwrite(fd, from + done, size - done, static_cast<off_t>(offset + done)); });
-        if (put < 0)
-            throw IoError::fromErrno(errno);
-        if (put == 0)
-            throw IoError(IoError::DiskFull);
-        done += static_cast<std::size_t>(put);
-    }
+    const std::size_t written = transferAt(size, [&](std::size_t done) {
+        return ::pwrite(fd, from + done, size - done, static_cast<off_t>(offset + done));
+    });
+    if (written < size)
+        throw IoError(IoError::DiskFull);
 }
 
 void syncData(int fd)
