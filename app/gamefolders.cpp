@@ -1,6 +1,7 @@
 #include "gamefolders.h"
 
 // lib
+#include "posixfile.h"
 #include "saveslots.h"
 
 // Std
@@ -21,7 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Only a folder, never through a link, and never waiting on anything.
-constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW;
 
 bool newer(const std::timespec &a, const std::timespec &b)
 {
@@ -51,16 +52,14 @@ public:
     {
         if (place.path.empty() || !withinLimits())
             return;
-        const int fd = ::open(place.path.c_str(), (FolderFlags & ~O_NOFOLLOW));
-        if (fd < 0)
+        savegame::FileDescriptor folder = savegame::openAt(AT_FDCWD, place.path, FolderFlags & ~O_NOFOLLOW);
+        if (!folder.isOpen())
             return;
         struct stat info = {};
         // The same place under two names is searched once.
-        if (::fstat(fd, &info) != 0 || !m_places.insert({info.st_dev, info.st_ino}).second) {
-            ::close(fd);
+        if (::fstat(folder.get(), &info) != 0 || !m_places.insert({info.st_dev, info.st_ino}).second)
             return;
-        }
-        searchFolder(fd, place.path, place.depth, false);
+        searchFolder(std::move(folder), place.path, place.depth, false);
     }
 
     SearchResult result() && { return {std::move(m_found), m_complete}; }
@@ -73,14 +72,13 @@ private:
         return m_complete;
     }
 
-    // Takes `fd` over.
-    void searchFolder(int fd, const std::string &path, int depthLeft, bool isDriveC)
+    void searchFolder(savegame::FileDescriptor folder, const std::string &path, int depthLeft, bool isDriveC)
     {
-        DIR *dir = ::fdopendir(fd);
-        if (!dir) {
-            ::close(fd);
+        DIR *dir = ::fdopendir(folder.get());
+        if (!dir)
             return;
-        }
+        // The listing closes the descriptor now.
+        (void)folder.release();
         --m_foldersLeft;
         std::vector<std::string> subfolders;
         bool game = false;
@@ -121,9 +119,9 @@ private:
         for (const std::string &name : subfolders) {
             if (!withinLimits())
                 break;
-            const int sub = ::openat(::dirfd(dir), name.c_str(), FolderFlags);
-            if (sub >= 0)
-                searchFolder(sub, path + '/' + name, depthLeft - 1, name == "drive_c");
+            savegame::FileDescriptor sub = savegame::openAt(::dirfd(dir), name, FolderFlags);
+            if (sub.isOpen())
+                searchFolder(std::move(sub), path + '/' + name, depthLeft - 1, name == "drive_c");
         }
         ::closedir(dir);
     }
@@ -149,8 +147,8 @@ bool IsGameFileName(std::string_view name)
 
 bool HoldsGameFiles(const std::string &folder)
 {
-    const int fd = ::open(folder.c_str(), FolderFlags & ~O_NOFOLLOW);
-    if (fd < 0)
+    const savegame::FileDescriptor opened = savegame::openAt(AT_FDCWD, folder, FolderFlags & ~O_NOFOLLOW);
+    if (!opened.isOpen())
         return false;
     bool holds = false;
     std::vector<std::string> names{savegame::CatalogFileName};
@@ -159,12 +157,11 @@ bool HoldsGameFiles(const std::string &folder)
     for (const std::string &name : names) {
         struct stat info = {};
         // Followed, as the program follows a link when it opens the file.
-        if (::fstatat(fd, name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode)) {
+        if (::fstatat(opened.get(), name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode)) {
             holds = true;
             break;
         }
     }
-    ::close(fd);
     return holds;
 }
 
