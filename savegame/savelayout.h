@@ -58,7 +58,15 @@ inline constexpr std::array<LayoutRow, 43> SaveLayout{{
 }};
 // clang-format on
 
-inline constexpr LayoutRow HeroId = SaveLayout[40];
+// The one row bound to no edit.
+[[nodiscard]] constexpr LayoutRow heroIdRow()
+{
+    for (const LayoutRow &row : SaveLayout)
+        if (row.edit.empty())
+            return row;
+    throw std::logic_error("the layout has no HeroId row");
+}
+inline constexpr LayoutRow HeroId = heroIdRow();
 
 [[nodiscard]] constexpr std::uint32_t FieldSize(FieldWidth width)
 {
