@@ -8,7 +8,6 @@
 #include "displayplatform.h"
 #include "messagebox.h"
 #include "programwindows.h"
-#include "uistyle.h"
 
 // Qt
 #include <QApplication>
@@ -65,7 +64,6 @@ int main(int argc, char *argv[])
     platform::ApplyPreferredQtPlatform();
     QApplication app(argc, argv);
     setUpApplication();
-    platform::InstallFontSubstitutes();
 
     ProgramWindows windows;
     // Closing the slot chooser ends the program, also while the editor is
