@@ -61,6 +61,15 @@ for _k in range(1, 7):
 
 ITEM_EDITS = ('Edit1', 'Edit2', 'Edit3', 'Edit35', 'Edit36')
 
+# Desktop themes as Qt programs meet them: none (Qt's own look, as CI's bare
+# X server gives it), and GTK's Adwaita, light and dark, through Qt's gtk3
+# platform theme.
+THEMES = {
+    'none': {},
+    'light': {'QT_QPA_PLATFORMTHEME': 'gtk3', 'GTK_THEME': 'Adwaita'},
+    'dark': {'QT_QPA_PLATFORMTHEME': 'gtk3', 'GTK_THEME': 'Adwaita:dark'},
+}
+
 # How the boxes look: an error box has the stop icon, a plain message none.
 ERROR_BOX = {'text': True, 'stop icon': True}
 PLAIN_BOX = {'text': True, 'stop icon': False}
@@ -386,6 +395,9 @@ class Velmora:
     def __init__(self, args, workdir, desktop, settings=None):
         self.args = args
         self.desktop = desktop
+        # More of the program's environment: a desktop theme, a session bus,
+        # a scale factor (QT_SCALE_FACTOR, which scale() follows).
+        self.env = {}
         self.timeout = args.timeout
         self.game = os.path.join(workdir, 'game')
         self.bin = os.path.join(workdir, 'bin')
@@ -490,7 +502,7 @@ class Velmora:
     def launch(self, arguments=(), cwd=None):
         """Starts the program with these arguments in this folder, by
         default the game folder, without waiting for its windows."""
-        env = self.desktop.env(HOME=self.home, XDG_RUNTIME_DIR=self.home)
+        env = self.desktop.env(HOME=self.home, XDG_RUNTIME_DIR=self.home, **self.env)
         for name in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
             if name in os.environ:
                 env[name] = self.reachable_options(os.environ[name])
@@ -504,9 +516,16 @@ class Velmora:
                                      preexec_fn=die_with_parent, **extra)
         print('the program runs as uid %d' % (os.geteuid() if self.user is None else self.user), flush=True)
 
+    def scale(self):
+        return float(self.env.get('QT_SCALE_FACTOR', 1))
+
+    def scaled(self, size):
+        """A size or point of the layouts in screen pixels."""
+        return tuple(round(n * self.scale()) for n in size)
+
     def start(self, arguments=(), cwd=None):
         self.launch(arguments, cwd)
-        self.form1 = self.wait_window('the slot chooser', FORM1_SIZE)
+        self.form1 = self.wait_window('the slot chooser', self.scaled(FORM1_SIZE))
         # Qt's own hidden windows, there from the start.
         self.quiet = self.named_windows()
 
@@ -591,12 +610,12 @@ class Velmora:
 
     def click1(self, rect):
         x, y = self.origin(self.form1)
-        cx, cy = centre(rect)
+        cx, cy = self.scaled(centre(rect))
         self.desktop.click(x + cx, y + cy)
 
     def click2(self, name):
         x, y = self.origin(self.form2)
-        cx, cy = centre(FORM2[name])
+        cx, cy = self.scaled(centre(FORM2[name]))
         self.desktop.click(x + cx, y + cy)
 
     def click_slot(self, slot):
@@ -606,7 +625,7 @@ class Velmora:
         """Waits for the editor to be shown, and for the program to have
         handled what showed it."""
         if self.form2 is None:
-            self.form2 = self.wait_window('the editor', FORM2_SIZE)
+            self.form2 = self.wait_window('the editor', self.scaled(FORM2_SIZE))
         wait_for('the editor to be shown', lambda: self.visible(self.form2), self.timeout)
         self.settle()
 
@@ -701,8 +720,17 @@ class Velmora:
 
     def form_region(self, image, wid, rect, inset=0):
         x, y = self.origin(wid)
-        left, top, width, height = rect
+        left, top, width, height = self.scaled(rect)
         return image.region(x + left + inset, y + top + inset, width - 2 * inset, height - 2 * inset)
+
+    def painted(self, wid, path):
+        """Whether the window shows an image of more than one colour, the
+        same as at the last call: drawn, and not drawing any more."""
+        x, y = self.origin(wid)
+        _, _, _, width, height, _ = self.windows()[wid]
+        pixels = self.grab(path).crop_bytes(x, y, width, height)
+        last, self.last_image = getattr(self, 'last_image', None), pixels
+        return pixels == last and len(set(pixels[i:i + 3] for i in range(0, len(pixels), 3 * 97))) > 1
 
     # Each of these reads a state off a screenshot; what is not clearly one
     # thing or the other comes back as a text that matches no expectation.
