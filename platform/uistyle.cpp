@@ -241,7 +241,7 @@ QColor ReadableOn(const QColor &text, const QColor &background)
     double unreadable = text.lightnessF();
     for (int step = 0; step < 16; ++step) {
         const double middle = (readable + unreadable) / 2;
-        (ContrastRatio(withLightness(middle), background) >= MinimumContrast ? readable : unreadable) = middle;
+        (ContrastRatio(withLightness(middle), background) >= AdjustedContrast ? readable : unreadable) = middle;
     }
     return withLightness(readable);
 }

@@ -34,10 +34,13 @@ void ApplyLayoutStyles(QWidget *root);
 
 // The level for normal text (WCAG AA).
 inline constexpr double MinimumContrast = 4.5;
+// What a colour that falls short is brought to: the thin strokes of small
+// anti-aliased text never reach their full colour on the screen.
+inline constexpr double AdjustedContrast = 6.0;
 
 // The text colour itself where it reaches MinimumContrast on the
 // background; otherwise the same hue made just light enough (on a dark
-// background) or dark enough (on a light one) to reach it.
+// background) or dark enough (on a light one) to reach AdjustedContrast.
 [[nodiscard]] QColor ReadableOn(const QColor &text, const QColor &background);
 
 // Lets each of the buttons take part in the Tab order only while it is
