@@ -39,10 +39,12 @@ struct FontCandidates
 // family spares Qt a fontconfig fallback search for every font it loads.
 constexpr FontCandidates FontChoices[] = {
     // A narrow bitmap font: 86 % is the widest Liberation Sans that keeps
-    // every caption inside its control at scale 1, 1.5 and 2.
+    // every caption inside its control at scale 1, 1.5 and 2
+    // (tst_captionfit).
     {"MS Sans Serif", 86, {"Liberation Sans", "DejaVu Sans"}},
-    // Metric-compatible with Arial.
-    {"Arial", 100, {"Liberation Sans", "DejaVu Sans"}},
+    // Metric-compatible with Arial; at full width the ink of "ver 1.00"
+    // overhangs its label, sized to the advance, by a pixel at scale 1.5.
+    {"Arial", 98, {"Liberation Sans", "DejaVu Sans"}},
     // Vera's widths, and so DejaVu's, follow Verdana's.
     {"Verdana", 100, {"DejaVu Sans", "Liberation Sans"}},
     // No free font shares Trebuchet's widths; this one is as close and is
