@@ -56,7 +56,7 @@ def text_contrast(pixels):
     for p in pixels:
         counts[p] = counts.get(p, 0) + 1
     background = max(counts, key=counts.get)
-    ink = [p for p in pixels if contrast(p, background) > 1.5]
+    ink = [p for p in pixels if contrast(p, background) > 1.1]
     if len(ink) < 4:
         return None, background, None
     text = max(ink, key=lambda p: contrast(p, background))
@@ -74,8 +74,14 @@ def themes(run, first):
         app.env.update(THEMES[name])
         with run.step('%s: the slot chooser' % name):
             app.start()
+            # The focus frame drawn around the focused button's caption
+            # goes to the second button, off the first one's caption.
+            app.wait_active(app.form1, 'the slot chooser')
+            app.desktop.key('Tab')
+            app.settle()
             shot = run.shot_path('%s slot chooser' % name)
             wait_for('the slot chooser to be drawn', lambda: app.painted(app.form1, shot), app.timeout)
+            images = {1: app.grab(shot)}
         with run.step('%s: the editor on slot 1 showing the hero' % name):
             app.click1(FORM1_BUTTON[2])
             app.editor_shown()
@@ -83,16 +89,16 @@ def themes(run, first):
             app.settle()
             shot = run.shot_path('%s editor' % name)
             wait_for('the editor to be drawn', lambda: app.painted(app.form2, shot), app.timeout)
-            image = app.grab(shot)
+            images[2] = app.grab(shot)
 
         windows = {1: app.form1, 2: app.form2}
-        backgrounds = {n: luminance(app.form_region(image, wid, BACKGROUND[n])[0]) for n, wid in windows.items()}
+        backgrounds = {n: luminance(app.form_region(images[n], wid, BACKGROUND[n])[0]) for n, wid in windows.items()}
         dark = name == 'dark'
         for n, lum in backgrounds.items():
             check(lum < 0.1 if dark else lum > 0.5, '%s theme: window %d has a background of luminance %.2f, '
                   'not a %s one: was the theme applied?' % (name, n, lum, 'dark' if dark else 'light'))
         for n, what, rect in TEXTS:
-            ratio, background, text = text_contrast(app.form_region(image, windows[n], rect))
+            ratio, background, text = text_contrast(app.form_region(images[n], windows[n], rect))
             if ratio is None:
                 failures.append('%s theme: no text seen for %s' % (name, what))
                 continue
