@@ -148,6 +148,8 @@ private slots:
     void slotButtonsKeepTheirNames();
     void hintsDescribe_data();
     void hintsDescribe();
+    void contrastRatio_data();
+    void contrastRatio();
     void readableOnPalette_data();
     void readableOnPalette();
 };
@@ -239,6 +241,33 @@ void TestAccessibility::hintsDescribe()
     EditorFixture editor;
     editor.open(editor.saveWith(QStringLiteral("konung3.sa0"), fixture::saveBytes()));
     QCOMPARE(spoken(editor.w(qPrintable(control)), QAccessible::Description), description);
+}
+
+void TestAccessibility::contrastRatio_data()
+{
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("second");
+    QTest::addColumn<double>("ratio");
+
+    // WCAG 2's own figures, and the layout's colours on Qt's light grey.
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("white on black, either order") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("the same colour") << QColor(128, 0, 0) << QColor(128, 0, 0) << 1.0;
+    QTest::newRow("#767676 on white, just enough") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+    QTest::newRow("#777777 on white, just short") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+    QTest::newRow("maroon on #efefef") << QColor(128, 0, 0) << QColor(239, 239, 239) << 9.52;
+    QTest::newRow("grey 128 on #efefef") << QColor(128, 128, 128) << QColor(239, 239, 239) << 3.43;
+    QTest::newRow("navy on Adwaita dark's button") << QColor(0, 0, 128) << QColor(62, 62, 62) << 1.50;
+}
+
+void TestAccessibility::contrastRatio()
+{
+    QFETCH(QColor, first);
+    QFETCH(QColor, second);
+    QFETCH(double, ratio);
+
+    QVERIFY2(qAbs(platform::ContrastRatio(first, second) - ratio) < 0.005,
+             qPrintable(QString::number(platform::ContrastRatio(first, second), 'f', 4)));
 }
 
 void TestAccessibility::readableOnPalette_data()
