@@ -208,13 +208,14 @@ def white_share(pixels):
 class Desktop:
     """A private Xvfb with openbox on it."""
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, size=(1280, 1024)):
         self.workdir = workdir
+        self.size = size
         self.procs = []
         self.cookie = os.urandom(16)
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1280x1024x24', '-nolisten', 'tcp',
+            ['Xvfb', '-displayfd', str(write_end), '-screen', '0', '%dx%dx24' % size, '-nolisten', 'tcp',
              '-auth', self.authority(workdir), '-noreset'],
             pass_fds=(write_end,), preexec_fn=die_with_parent, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL,
@@ -327,7 +328,7 @@ class Desktop:
         self.screenshot(path)
         raw = subprocess.run(['convert', path, '-depth', '8', 'rgb:-'], capture_output=True, check=True,
                              timeout=60).stdout
-        return Image(1280, 1024, raw)
+        return Image(self.size[0], self.size[1], raw)
 
     def clipboard(self, timeout):
         """The clipboard's text, as its owner gives it now."""
@@ -581,7 +582,8 @@ class Velmora:
     def wait_window(self, what, size):
         def probe():
             for wid, w in self.windows().items():
-                if (w[3], w[4]) == size and w[0] == 'Velmora' and not w[5]:
+                # A scaled size may round either way.
+                if abs(w[3] - size[0]) <= 1 and abs(w[4] - size[1]) <= 1 and w[0] == 'Velmora' and not w[5]:
                     return wid
             return None
         return wait_for(what, probe, self.timeout)
