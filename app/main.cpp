@@ -12,7 +12,6 @@
 #include "messagebox.h"
 #include "programwindows.h"
 #include "startfolder.h"
-#include "uistyle.h"
 
 // Qt
 #include <QApplication>
@@ -94,7 +93,6 @@ int main(int argc, char *argv[])
     platform::ApplyPreferredQtPlatform();
     QApplication app(argc, argv);
     setUpApplication();
-    platform::InstallFontSubstitutes();
     // Closing the slot chooser ends the program, also while the editor is
     // shown. Qt's own quit on the last window first asks every window to
     // close and gives up when the editor refuses, so end the loop here.

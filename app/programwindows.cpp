@@ -25,6 +25,9 @@ constexpr int AfterActivePaintMs = 150;
 // For a slot chooser that the window system does not make active.
 constexpr int AfterFirstPaintMs = 500;
 
+// As resources/CMakeLists.txt makes them.
+constexpr int WindowIconSizes[] = {16, 24, 32, 48, 64};
+
 // The text a control shows, where it shows one.
 QString textOf(const QWidget *control)
 {
@@ -53,11 +56,15 @@ ProgramWindows::~ProgramWindows() = default;
 
 QIcon ProgramWindows::icon()
 {
-    // Read as what it is: guessing the format would load every image
-    // format plugin (and the libraries behind them) to ask each one.
-    QImageReader reader(QStringLiteral(":/velmora.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    return QIcon(QPixmap::fromImage(reader.read()));
+    QIcon icon;
+    for (int size : WindowIconSizes) {
+        // Read as what it is: guessing the format would load every image
+        // format plugin (and the libraries behind them) to ask each one.
+        QImageReader reader(QStringLiteral(":/icon/%1x%1/apps/velmora.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
 }
 
 void ProgramWindows::showSlotChooser()

@@ -5,10 +5,11 @@
 // fonts. It reads no file and makes no second window.
 //
 // With --as-chooser it also does the two things the slot chooser's design
-// asks for beyond that, to tell their cost from the rest: its texts ask for
-// the fonts the layout names ("MS Sans Serif" and "Arial", with the same
-// substitutes), and the window is activated when shown, which draws the
-// focused first button as the one Enter presses.
+// asks for beyond that, to tell their cost from the rest: its texts are
+// drawn in the fonts the layout names ("MS Sans Serif" and "Arial", as the
+// program draws them: in Liberation Sans, condensed as the program does),
+// and the window is activated when shown, which draws the focused first
+// button as the one Enter presses.
 
 // Qt
 #include <QApplication>
@@ -24,13 +25,12 @@ namespace {
 
 QFont namedFont(const char *family, int pixelSize, bool bold, bool italic)
 {
-    QFont font{QString::fromLatin1(family)};
+    QFont font{QStringLiteral("Liberation Sans")};
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setItalic(italic);
     font.setStyleStrategy(QFont::NoFontMerging);
-    if (std::strcmp(family, "MS Sans Serif") == 0)
-        font.setStretch(90);
+    font.setStretch(std::strcmp(family, "MS Sans Serif") == 0 ? 86 : 98);
     return font;
 }
 
@@ -40,11 +40,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const bool asChooser = argc > 1 && std::strcmp(argv[1], "--as-chooser") == 0;
-    if (asChooser) {
-        for (const char *family : {"MS Sans Serif", "Arial"})
-            QFont::insertSubstitutions(QString::fromLatin1(family),
-                                       {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    }
 
     QWidget window(nullptr,
                    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

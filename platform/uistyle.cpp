@@ -2,9 +2,14 @@
 #include "uistyle.h"
 
 // Qt
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QColor>
 #include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
@@ -13,22 +18,84 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace platform {
+// Std
+#include <algorithm>
+#include <array>
+#include <cmath>
 
-void InstallFontSubstitutes()
-{
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    // Same advance widths as Arial, so the laid-out label sizes still hold.
-    QFont::insertSubstitutions(QStringLiteral("Arial"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
-    QFont::insertSubstitution(QStringLiteral("Trebuchet MS"), QStringLiteral("DejaVu Sans"));
-}
+namespace platform {
 
 namespace {
 
-constexpr int NarrowStretch = 90;
+struct FontCandidates
+{
+    const char *layoutFamily;
+    int stretch;
+    std::array<const char *, 2> installed; // the first one installed is taken
+};
+
+// Families with Cyrillic glyphs whose widths keep the captions inside the
+// controls the layouts size for the Windows fonts. Naming an installed
+// family spares Qt a fontconfig fallback search for every font it loads.
+constexpr FontCandidates FontChoices[] = {
+    // A narrow bitmap font: 86 % is the widest Liberation Sans that keeps
+    // every caption inside its control at scale 1, 1.5 and 2
+    // (tst_captionfit).
+    {"MS Sans Serif", 86, {"Liberation Sans", "DejaVu Sans"}},
+    // Metric-compatible with Arial; at full width the ink of "ver 1.00"
+    // overhangs its label, sized to the advance, by a pixel at scale 1.5.
+    {"Arial", 98, {"Liberation Sans", "DejaVu Sans"}},
+    // Vera's widths, and so DejaVu's, follow Verdana's.
+    {"Verdana", 100, {"DejaVu Sans", "Liberation Sans"}},
+    // No free font shares Trebuchet's widths; this one is as close and is
+    // loaded for the other labels already.
+    {"Trebuchet MS", 100, {"Liberation Sans", "DejaVu Sans"}},
+};
+
+const std::array<InstalledFont, std::size(FontChoices)> &chosenFonts()
+{
+    static const auto chosen = [] {
+        const QStringList families = QFontDatabase::families();
+        std::array<InstalledFont, std::size(FontChoices)> fonts;
+        for (std::size_t i = 0; i < fonts.size(); ++i) {
+            const FontCandidates &choice = FontChoices[i];
+            // Left to fontconfig's own search when none is installed.
+            fonts[i] = {QString::fromLatin1(choice.layoutFamily), choice.stretch};
+            for (const char *family : choice.installed) {
+                if (families.contains(QLatin1String(family), Qt::CaseInsensitive)) {
+                    fonts[i].family = QString::fromLatin1(family);
+                    break;
+                }
+            }
+        }
+        return fonts;
+    }();
+    return chosen;
+}
+
+// The background a control draws its text on, where the desktop's theme
+// gives it: buttons draw on the button colour, edits on the base colour,
+// everything else on the window's (or its own fixed background).
+QPalette::ColorRole backgroundRoleOfText(const QWidget *widget)
+{
+    if (qobject_cast<const QAbstractButton *>(widget) && !qobject_cast<const QCheckBox *>(widget)
+        && !qobject_cast<const QRadioButton *>(widget))
+        return QPalette::Button;
+    if (qobject_cast<const QLineEdit *>(widget))
+        return QPalette::Base;
+    return QPalette::Window;
+}
+
+double linearChannel(double value)
+{
+    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+}
+
+double relativeLuminance(const QColor &color)
+{
+    return 0.2126 * linearChannel(color.redF()) + 0.7152 * linearChannel(color.greenF())
+        + 0.0722 * linearChannel(color.blueF());
+}
 
 void applyStyle(QWidget *widget)
 {
@@ -43,22 +110,69 @@ void applyStyle(QWidget *widget)
     if (!text.isValid() && !background.isValid())
         return;
     QPalette palette = widget->palette();
-    if (text.isValid()) {
-        const QColor color = text.value<QColor>();
-        // Labels paint with WindowText, buttons with ButtonText, edits with
-        // Text. A disabled control keeps the style's grey, as it always did.
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            palette.setColor(group, QPalette::WindowText, color);
-            palette.setColor(group, QPalette::ButtonText, color);
-            palette.setColor(group, QPalette::Text, color);
-        }
-    }
     if (background.isValid()) {
         palette.setColor(QPalette::Window, background.value<QColor>());
         widget->setAutoFillBackground(true);
     }
+    if (text.isValid()) {
+        // The colours were chosen for the light grey of the windows they
+        // were drawn on. They are kept wherever they stay readable, as on
+        // any light theme; on a dark theme's background the same hue is
+        // lightened instead, so that the text keeps the desktop's choice of
+        // a dark look readable rather than forcing a light one on it.
+        const QColor color = text.value<QColor>();
+        const QPalette::ColorRole under = background.isValid() ? QPalette::Window : backgroundRoleOfText(widget);
+        // Labels paint with WindowText, buttons with ButtonText, edits with
+        // Text. A disabled control keeps the style's grey, as it always did.
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor readable = ReadableOn(color, palette.color(group, under));
+            palette.setColor(group, QPalette::WindowText, readable);
+            palette.setColor(group, QPalette::ButtonText, readable);
+            palette.setColor(group, QPalette::Text, readable);
+        }
+    }
     widget->setPalette(palette);
 }
+
+const InstalledFont *chosenFor(const QString &layoutFamily)
+{
+    for (std::size_t i = 0; i < std::size(FontChoices); ++i) {
+        if (layoutFamily == QLatin1String(FontChoices[i].layoutFamily))
+            return &chosenFonts()[i];
+    }
+    return nullptr;
+}
+
+void useInstalledFont(QWidget *widget)
+{
+    QFont font = widget->font();
+    const InstalledFont *installed = chosenFor(font.family());
+    if (!installed)
+        return;
+    font.setFamilies({installed->family});
+    font.setStretch(installed->stretch);
+    widget->setFont(font);
+}
+
+// A screen reader reads the edit that has the focus, never the label beside
+// it: the label's hint, given when the window is activated, describes the
+// edit as well.
+class LabelHintToBuddy : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTipChange) {
+            const auto *label = static_cast<QLabel *>(watched);
+            if (QWidget *buddy = label->buddy())
+                buddy->setAccessibleDescription(label->toolTip());
+        }
+        return false;
+    }
+};
 
 // Keeps every button's focus policy in step with its checked state.
 class CheckedTabStop : public QObject
@@ -101,22 +215,54 @@ private:
 
 } // namespace
 
+InstalledFont InstalledFontFor(const QString &layoutFamily)
+{
+    if (const InstalledFont *installed = chosenFor(layoutFamily))
+        return *installed;
+    return {layoutFamily, 100};
+}
+
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const double first = relativeLuminance(a);
+    const double second = relativeLuminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QColor ReadableOn(const QColor &text, const QColor &background)
+{
+    if (ContrastRatio(text, background) >= MinimumContrast)
+        return text;
+    const bool lighten = ContrastRatio(Qt::white, background) > ContrastRatio(Qt::black, background);
+    // As painted: eight bits a channel.
+    const auto withLightness = [&text](double lightness) {
+        return QColor(QColor::fromHslF(text.hslHueF(), text.hslSaturationF(), lightness).rgb());
+    };
+    // Lightness moves luminance one way only: bisect for the least change.
+    double readable = lighten ? 1.0 : 0.0;
+    double unreadable = text.lightnessF();
+    for (int step = 0; step < 16; ++step) {
+        const double middle = (readable + unreadable) / 2;
+        (ContrastRatio(withLightness(middle), background) >= AdjustedContrast ? readable : unreadable) = middle;
+    }
+    return withLightness(readable);
+}
+
 void ApplyLayoutStyles(QWidget *root)
 {
-    // Parents first, so a child's own size or colour is set after what it inherits.
-    applyStyle(root);
-    const QList<QWidget *> descendants = root->findChildren<QWidget *>();
-    for (QWidget *widget : descendants)
+    // Parents first, so a child's own size or colour is set after what it
+    // inherits, and a child that names no family of its own inherits its
+    // parent's installed one.
+    const QList<QWidget *> widgets = QList<QWidget *>{root} + root->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
         applyStyle(widget);
+        useInstalledFont(widget);
+    }
 
-    // The layouts were drawn for a narrow bitmap font; its substitute is
-    // about a tenth wider, which would clip the field labels in their boxes.
-    for (QWidget *widget : QList<QWidget *>{root} + descendants) {
-        QFont font = widget->font();
-        if (font.family() == QLatin1String("MS Sans Serif") && font.stretch() != NarrowStretch) {
-            font.setStretch(NarrowStretch);
-            widget->setFont(font);
-        }
+    auto *hints = new LabelHintToBuddy(root);
+    for (QLabel *label : root->findChildren<QLabel *>()) {
+        if (label->buddy())
+            label->installEventFilter(hints);
     }
 }
 

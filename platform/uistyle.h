@@ -1,22 +1,47 @@
 #pragma once
 
 // Qt
+#include <QColor>
 #include <QList>
+#include <QString>
 
 class QRadioButton;
 class QWidget;
 
 namespace platform {
 
-// Registers metric-compatible substitutes with Cyrillic glyphs for the
-// fonts the layouts name (MS Sans Serif, Arial, Verdana, Trebuchet MS),
-// which a Linux system seldom has. Call once before the first window.
-void InstallFontSubstitutes();
+// The family, and the width in percent, that a font the layouts name (MS
+// Sans Serif, Arial, Verdana, Trebuchet MS) is drawn with. Chosen once, at
+// the first window, among installed fonts with Cyrillic glyphs; a family
+// the layouts do not name comes back as it is, at full width.
+struct InstalledFont
+{
+    QString family;
+    int stretch = 100;
+};
+[[nodiscard]] InstalledFont InstalledFontFor(const QString &layoutFamily);
 
 // Applies what the .ui files cannot say themselves, from dynamic
 // properties on each widget: "pixelSize" (font size in pixels),
-// "textColor" and "backgroundColor".
+// "textColor" and "backgroundColor". Fonts are drawn with their installed
+// families (InstalledFontFor); a fixed text colour that would fall below
+// MinimumContrast on the background the desktop's theme gives is made
+// readable (ReadableOn); a field label's hint also describes its buddy edit.
 void ApplyLayoutStyles(QWidget *root);
+
+// WCAG 2's contrast between two opaque colours, 1 to 21.
+[[nodiscard]] double ContrastRatio(const QColor &a, const QColor &b);
+
+// The level for normal text (WCAG AA).
+inline constexpr double MinimumContrast = 4.5;
+// What a colour that falls short is brought to: the thin strokes of small
+// anti-aliased text never reach their full colour on the screen.
+inline constexpr double AdjustedContrast = 6.0;
+
+// The text colour itself where it reaches MinimumContrast on the
+// background; otherwise the same hue made just light enough (on a dark
+// background) or dark enough (on a light one) to reach AdjustedContrast.
+[[nodiscard]] QColor ReadableOn(const QColor &text, const QColor &background);
 
 // Lets each of the buttons take part in the Tab order only while it is
 // checked, on every toggle from then on. Qt's own rule differs: an

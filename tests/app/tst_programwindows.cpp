@@ -48,6 +48,20 @@ private slots:
     void init() { folder = std::make_unique<GameFolder>(); }
     void cleanup() { folder.reset(); }
 
+    // Window managers pick the size they show; none is a 32 px image scaled.
+    void iconAtEverySize()
+    {
+        const QIcon icon = ProgramWindows::icon();
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+        for (const QSize &size : icon.availableSizes()) {
+            const QImage image = icon.pixmap(size).toImage();
+            QCOMPARE(image.size(), size);
+            // Drawn, not blank: the source's transparent corner and opaque middle.
+            QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+            QVERIFY(qAlpha(image.pixel(size.width() / 2, size.height() / 2)) > 0);
+        }
+    }
+
     void editorFollowsTheChoosersFirstPaint()
     {
         ProgramWindows windows;

@@ -61,6 +61,15 @@ for _k in range(1, 7):
 
 ITEM_EDITS = ('Edit1', 'Edit2', 'Edit3', 'Edit35', 'Edit36')
 
+# Desktop themes as Qt programs meet them: none (Qt's own look, as CI's bare
+# X server gives it), and GTK's Adwaita, light and dark, through Qt's gtk3
+# platform theme.
+THEMES = {
+    'none': {},
+    'light': {'QT_QPA_PLATFORMTHEME': 'gtk3', 'GTK_THEME': 'Adwaita'},
+    'dark': {'QT_QPA_PLATFORMTHEME': 'gtk3', 'GTK_THEME': 'Adwaita:dark'},
+}
+
 # How the boxes look: an error box has the stop icon, a plain message none.
 ERROR_BOX = {'text': True, 'stop icon': True}
 PLAIN_BOX = {'text': True, 'stop icon': False}
@@ -199,13 +208,14 @@ def white_share(pixels):
 class Desktop:
     """A private Xvfb with openbox on it."""
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, size=(1280, 1024)):
         self.workdir = workdir
+        self.size = size
         self.procs = []
         self.cookie = os.urandom(16)
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1280x1024x24', '-nolisten', 'tcp',
+            ['Xvfb', '-displayfd', str(write_end), '-screen', '0', '%dx%dx24' % size, '-nolisten', 'tcp',
              '-auth', self.authority(workdir), '-noreset'],
             pass_fds=(write_end,), preexec_fn=die_with_parent, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL,
@@ -318,7 +328,7 @@ class Desktop:
         self.screenshot(path)
         raw = subprocess.run(['convert', path, '-depth', '8', 'rgb:-'], capture_output=True, check=True,
                              timeout=60).stdout
-        return Image(1280, 1024, raw)
+        return Image(self.size[0], self.size[1], raw)
 
     def clipboard(self, timeout):
         """The clipboard's text, as its owner gives it now."""
@@ -386,6 +396,9 @@ class Velmora:
     def __init__(self, args, workdir, desktop, settings=None):
         self.args = args
         self.desktop = desktop
+        # More of the program's environment: a desktop theme, a session bus,
+        # a scale factor (QT_SCALE_FACTOR, which scale() follows).
+        self.env = {}
         self.timeout = args.timeout
         self.game = os.path.join(workdir, 'game')
         self.bin = os.path.join(workdir, 'bin')
@@ -491,7 +504,7 @@ class Velmora:
         """Starts the program with these arguments in this folder, by
         default the game folder, without waiting for its windows; wrapper
         is a command that runs it (strace, to slow it down)."""
-        env = self.desktop.env(HOME=self.home, XDG_RUNTIME_DIR=self.home, **(env_extra or {}))
+        env = self.desktop.env(HOME=self.home, XDG_RUNTIME_DIR=self.home, **{**self.env, **(env_extra or {})})
         for name in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
             if name in os.environ:
                 env[name] = self.reachable_options(os.environ[name])
@@ -505,13 +518,20 @@ class Velmora:
                                      preexec_fn=die_with_parent, **extra)
         print('the program runs as uid %d' % (os.geteuid() if self.user is None else self.user), flush=True)
 
+    def scale(self):
+        return float(self.env.get('QT_SCALE_FACTOR', 1))
+
+    def scaled(self, size):
+        """A size or point of the layouts in screen pixels."""
+        return tuple(round(n * self.scale()) for n in size)
+
     def start(self, arguments=(), cwd=None, wrapper=(), env_extra=None):
         self.launch(arguments, cwd, wrapper, env_extra)
         self.slot_chooser_shown()
 
     def slot_chooser_shown(self):
         """Waits for the slot chooser of a program launched."""
-        self.form1 = self.wait_window('the slot chooser', FORM1_SIZE)
+        self.form1 = self.wait_window('the slot chooser', self.scaled(FORM1_SIZE))
         # Qt's own hidden windows, there from the start.
         self.quiet = self.named_windows()
 
@@ -567,7 +587,8 @@ class Velmora:
     def wait_window(self, what, size):
         def probe():
             for wid, w in self.windows().items():
-                if (w[3], w[4]) == size and w[0] == 'Velmora' and not w[5]:
+                # A scaled size may round either way.
+                if abs(w[3] - size[0]) <= 1 and abs(w[4] - size[1]) <= 1 and w[0] == 'Velmora' and not w[5]:
                     return wid
             return None
         return wait_for(what, probe, self.timeout)
@@ -596,12 +617,12 @@ class Velmora:
 
     def click1(self, rect):
         x, y = self.origin(self.form1)
-        cx, cy = centre(rect)
+        cx, cy = self.scaled(centre(rect))
         self.desktop.click(x + cx, y + cy)
 
     def click2(self, name):
         x, y = self.origin(self.form2)
-        cx, cy = centre(FORM2[name])
+        cx, cy = self.scaled(centre(FORM2[name]))
         self.desktop.click(x + cx, y + cy)
 
     def click_slot(self, slot):
@@ -611,7 +632,7 @@ class Velmora:
         """Waits for the editor to be shown, and for the program to have
         handled what showed it."""
         if self.form2 is None:
-            self.form2 = self.wait_window('the editor', FORM2_SIZE)
+            self.form2 = self.wait_window('the editor', self.scaled(FORM2_SIZE))
         wait_for('the editor to be shown', lambda: self.visible(self.form2), self.timeout)
         self.settle()
 
@@ -706,8 +727,17 @@ class Velmora:
 
     def form_region(self, image, wid, rect, inset=0):
         x, y = self.origin(wid)
-        left, top, width, height = rect
+        left, top, width, height = self.scaled(rect)
         return image.region(x + left + inset, y + top + inset, width - 2 * inset, height - 2 * inset)
+
+    def painted(self, wid, path):
+        """Whether the window shows an image of more than one colour, the
+        same as at the last call: drawn, and not drawing any more."""
+        x, y = self.origin(wid)
+        _, _, _, width, height, _ = self.windows()[wid]
+        pixels = self.grab(path).crop_bytes(x, y, width, height)
+        last, self.last_image = getattr(self, 'last_image', None), pixels
+        return pixels == last and len(set(pixels[i:i + 3] for i in range(0, len(pixels), 3 * 97))) > 1
 
     # Each of these reads a state off a screenshot; what is not clearly one
     # thing or the other comes back as a text that matches no expectation.

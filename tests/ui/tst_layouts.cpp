@@ -2,6 +2,8 @@
 #include "charactereditor.h"
 #include "savefixture.h"
 #include "slotchooser.h"
+#include "ui_charactereditor.h"
+#include "ui_slotchooser.h"
 #include "uistyle.h"
 
 // Qt
@@ -38,6 +40,47 @@ std::unique_ptr<QWidget> createSlotChooser()
 std::unique_ptr<QWidget> createWindow(const QString &name)
 {
     return name == QLatin1String("Form1") ? createSlotChooser() : createCharacterEditor();
+}
+
+// The font family a control has as the layout names it, before the program
+// draws it in an installed family.
+QString layoutFamily(const QString &window, const QString &name)
+{
+    QWidget bare;
+    if (window == QLatin1String("Form1")) {
+        Ui::SlotChooser ui;
+        ui.setupUi(&bare);
+    } else {
+        Ui::CharacterEditor ui;
+        ui.setupUi(&bare);
+    }
+    const QWidget *widget = name == window ? &bare : bare.findChild<QWidget *>(name);
+    return widget ? widget->font().family() : QString();
+}
+
+struct InstalledRow
+{
+    const char *layoutFamily;
+    const char *family;
+    int stretch;
+};
+
+// The installed families the layouts' Windows fonts are drawn in, with
+// Cyrillic glyphs and about their widths (MS Sans Serif is a narrow bitmap font).
+constexpr InstalledRow InstalledFonts[] = {
+    {"MS Sans Serif", "Liberation Sans", 86},
+    {"Arial", "Liberation Sans", 98},
+    {"Verdana", "DejaVu Sans", 100},
+    {"Trebuchet MS", "Liberation Sans", 100},
+};
+
+const InstalledRow &installedFor(const QString &layoutFamily)
+{
+    for (const InstalledRow &row : InstalledFonts) {
+        if (layoutFamily == QLatin1String(row.layoutFamily))
+            return row;
+    }
+    qFatal("no installed family for %s", qPrintable(layoutFamily));
 }
 
 QWidget *control(const QWidget *window, const QString &name)
@@ -239,7 +282,6 @@ class TestLayouts : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void window_data();
     void window();
     void everyControlIsLaidOut_data();
@@ -252,16 +294,11 @@ private slots:
     void labelAlignment();
     void namesShowLiterally_data();
     void namesShowLiterally();
-    void fontSubstitutes_data();
-    void fontSubstitutes();
+    void installedFonts_data();
+    void installedFonts();
     void tabOrder_data();
     void tabOrder();
 };
-
-void TestLayouts::initTestCase()
-{
-    platform::InstallFontSubstitutes();
-}
 
 void TestLayouts::window_data()
 {
@@ -295,7 +332,9 @@ void TestLayouts::window()
     QCOMPARE(form->size(), clientSize);
     QCOMPARE(form->minimumSize(), clientSize);
     QCOMPARE(form->maximumSize(), clientSize);
-    QCOMPARE(form->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(layoutFamily(window, window), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(form->font().family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(form->font().stretch(), 86);
     QCOMPARE(form->font().pixelSize(), 11);
     QVERIFY(!form->font().bold());
     QVERIFY(!form->font().italic());
@@ -375,17 +414,32 @@ void TestLayouts::controls()
     QCOMPARE(widget->isEnabled(), enabled);
 
     const QFont font = widget->font();
-    QCOMPARE(font.family(), family);
+    QCOMPARE(layoutFamily(window, name), family);
+    const InstalledRow &installed = installedFor(family);
+    QCOMPARE(font.family(), QString::fromLatin1(installed.family));
+    QCOMPARE(font.stretch(), installed.stretch);
     QCOMPARE(font.pixelSize(), pixelSize);
     QCOMPARE(font.bold(), bold);
     QCOMPARE(font.italic(), italic);
 
     const QPalette palette = widget->palette();
     const QPalette standard = QApplication::palette(widget);
+    // A layout's colour too pale for the light grey it is drawn on is
+    // darkened to 6:1, its hue kept; every other one is shown as it is.
+    const QPalette::ColorRole under = className == QLatin1String("QPushButton") ? QPalette::Button : QPalette::Window;
+    const bool tooPale = textColor.isValid() && platform::ContrastRatio(textColor, palette.color(under)) < 4.5;
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
         const QColor expected = textColor.isValid() ? textColor : standard.color(QPalette::Active, role);
-        QCOMPARE(palette.color(QPalette::Active, role), expected);
-        QCOMPARE(palette.color(QPalette::Inactive, role), expected);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor shown = palette.color(group, role);
+            if (!tooPale) {
+                QCOMPARE(shown, expected);
+                continue;
+            }
+            QVERIFY2(platform::ContrastRatio(shown, palette.color(group, under)) >= 6.0, qPrintable(shown.name()));
+            QCOMPARE(shown.hslHue(), expected.hslHue());
+            QCOMPARE(shown.hslSaturation(), expected.hslSaturation());
+        }
         // A disabled control greys its text whatever its own colour is.
         QCOMPARE(palette.color(QPalette::Disabled, role), standard.color(QPalette::Disabled, role));
     }
@@ -476,27 +530,32 @@ void TestLayouts::namesShowLiterally()
                             .arg(label->sizeHint().width())));
 }
 
-void TestLayouts::fontSubstitutes_data()
+void TestLayouts::installedFonts_data()
 {
+    QTest::addColumn<QString>("layoutFamily");
     QTest::addColumn<QString>("family");
-    QTest::addColumn<QString>("shownWith");
+    QTest::addColumn<int>("stretch");
 
-    // clang-format off
-    QTest::newRow("MS Sans Serif") << "MS Sans Serif" << "Liberation Sans";
-    QTest::newRow("Arial") << "Arial" << "Liberation Sans";
-    QTest::newRow("Verdana") << "Verdana" << "DejaVu Sans";
-    QTest::newRow("Trebuchet MS") << "Trebuchet MS" << "DejaVu Sans";
-    // clang-format on
+    for (const InstalledRow &row : InstalledFonts)
+        QTest::newRow(row.layoutFamily) << QString::fromLatin1(row.layoutFamily) << QString::fromLatin1(row.family)
+                                        << row.stretch;
 }
 
-void TestLayouts::fontSubstitutes()
+// The family is installed itself: Qt draws it without any search for a
+// substitute, and it has the Cyrillic letters.
+void TestLayouts::installedFonts()
 {
+    QFETCH(QString, layoutFamily);
     QFETCH(QString, family);
-    QFETCH(QString, shownWith);
+    QFETCH(int, stretch);
 
+    const platform::InstalledFont installed = platform::InstalledFontFor(layoutFamily);
+    QCOMPARE(installed.family, family);
+    QCOMPARE(installed.stretch, stretch);
     QFont font(family);
     font.setPixelSize(12);
-    QCOMPARE(QFontInfo(font).family(), shownWith);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    QCOMPARE(QFontInfo(font).family(), family);
     const QFontMetrics metrics(font);
     for (char32_t letter : {U'Ж', U'щ', U'Ё', U'я'})
         QVERIFY2(metrics.inFontUcs4(letter), qPrintable(family + " lacks a Cyrillic letter"));

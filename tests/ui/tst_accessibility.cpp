@@ -1,0 +1,310 @@
+// What a screen reader says of each control, and whether each text can be
+// read on its background under a light and a dark desktop palette.
+
+// lib
+#include "charactereditor.h"
+#include "editorfixture.h"
+#include "slotchooser.h"
+#include "uistyle.h"
+
+// Qt
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+struct SpokenRow
+{
+    const char *control;
+    const char *name;
+};
+
+// Every control of the editor that takes the focus, with the name its label
+// (or, for the five item edits, which have none, its hint) gives it.
+constexpr SpokenRow EditorNames[] = {
+    {"UROVEN", "уров."},
+    {"ZOLOTO", "золото"},
+    {"HAR", "ИНТ"},
+    {"LOV", "ЛОВ"},
+    {"SIL", "СИЛ"},
+    {"VIN", "ВЫН"},
+    {"ATAKA", "атака"},
+    {"BRONYA", "броня"},
+    {"ZOU", "защ/от/уд"},
+    {"ZOO", "ЗоО"},
+    {"ZOYA", "ЗоЯ"},
+    {"ZOH", "ЗоХ"},
+    {"OHAR", "св/очки/хар"},
+    {"ONAV", "св/очки/нав"},
+    {"Edit4", "одн/оруж"},
+    {"Edit5", "двуруч"},
+    {"Edit6", "стр/оруж"},
+    {"Edit7", "два/оруж"},
+    {"Edit8", "берсерк"},
+    {"Edit9", "смер/уда"},
+    {"Edit10", "рок/стре"},
+    {"Edit11", "дубл/кож"},
+    {"Edit12", "маст/щита"},
+    {"Edit13", "неуязв"},
+    {"Edit14", "ста/блок"},
+    {"Edit15", "танец/сме"},
+    {"Edit16", "сил/прир"},
+    {"Edit17", "сил/огн"},
+    {"Edit18", "сил/яд"},
+    {"Edit19", "сил/хаос"},
+    {"Edit20", "зельевар"},
+    {"Edit21", "знах"},
+    {"Edit22", "креп/спин"},
+    {"Edit23", "лидер"},
+    {"Edit24", "трениров"},
+    {"Edit25", "ору/дел"},
+    {"Edit26", "торг"},
+    {"Edit1", "первое оружие"},
+    {"Edit2", "доспех"},
+    {"Edit3", "второе оружие"},
+    {"Edit35", "левая ячейка быстрого доступа"},
+    {"Edit36", "правая ячейка быстрого доступа"},
+    {"RadioButton1", "Герой"},
+    {"RadioButton2", "Боец 2"},
+    {"RadioButton3", "Боец 3"},
+    {"RadioButton4", "Боец 4"},
+    {"RadioButton5", "Боец 5"},
+    {"RadioButton6", "Боец 6"},
+    {"CheckBox1", "активировать"},
+    {"Button1", "СОХРАНИТЬ"},
+    {"Button2", "ЗАКРЫТЬ"},
+    {"Button3", "о программе"},
+};
+
+QString spoken(QWidget *widget, QAccessible::Text text)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    if (!face)
+        qFatal("no accessible interface for %s", qPrintable(widget->objectName()));
+    return face->text(text);
+}
+
+QList<QWidget *> focusable(const QWidget *window)
+{
+    QList<QWidget *> found;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (widget->focusPolicy() != Qt::NoFocus)
+            found << widget;
+    }
+    return found;
+}
+
+// A dark desktop's colours, as Qt's gtk3 theme takes them from Adwaita dark.
+QPalette darkPalette()
+{
+    QPalette palette(QColor(53, 53, 53));
+    palette.setColor(QPalette::Window, QColor(53, 53, 53));
+    palette.setColor(QPalette::WindowText, QColor(238, 238, 236));
+    palette.setColor(QPalette::Button, QColor(62, 62, 62));
+    palette.setColor(QPalette::ButtonText, QColor(238, 238, 236));
+    palette.setColor(QPalette::Base, QColor(45, 45, 45));
+    palette.setColor(QPalette::Text, QColor(238, 238, 236));
+    return palette;
+}
+
+// The colour a control's text is drawn in, and the one it is drawn on.
+std::pair<QColor, QColor> textAndBackground(const QWidget *widget)
+{
+    // As enabled: a disabled control's grey is the theme's own.
+    const QPalette &palette = widget->palette();
+    const auto active = [&palette](QPalette::ColorRole role) { return palette.color(QPalette::Active, role); };
+    if (qobject_cast<const QLineEdit *>(widget))
+        return {active(QPalette::Text), active(QPalette::Base)};
+    if (qobject_cast<const QPushButton *>(widget))
+        return {active(QPalette::ButtonText), active(QPalette::Button)};
+    return {active(QPalette::WindowText), active(QPalette::Window)};
+}
+
+bool showsText(const QWidget *widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return !label->text().isEmpty();
+    return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QGroupBox *>(widget)
+        || qobject_cast<const QLineEdit *>(widget);
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void editorNames_data();
+    void editorNames();
+    void namesUnique_data();
+    void namesUnique();
+    void slotButtonsKeepTheirNames();
+    void hintsDescribe_data();
+    void hintsDescribe();
+    void contrastRatio_data();
+    void contrastRatio();
+    void readableOnPalette_data();
+    void readableOnPalette();
+};
+
+void TestAccessibility::editorNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+
+    for (const SpokenRow &row : EditorNames)
+        QTest::newRow(row.control) << QString::fromLatin1(row.control) << QString::fromUtf8(row.name);
+}
+
+void TestAccessibility::editorNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+
+    CharacterEditor editor;
+    auto *widget = editor.findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QCOMPARE(spoken(widget, QAccessible::Name), name);
+}
+
+void TestAccessibility::namesUnique_data()
+{
+    QTest::addColumn<bool>("editor");
+
+    QTest::newRow("slot chooser") << false;
+    QTest::newRow("editor") << true;
+}
+
+// Nothing that takes the focus goes unnamed, or shares its name with another
+// control of its window, also told apart by case only.
+void TestAccessibility::namesUnique()
+{
+    QFETCH(bool, editor);
+
+    CharacterEditor characterEditor;
+    SlotChooser chooser(characterEditor);
+    const QWidget *window = editor ? static_cast<QWidget *>(&characterEditor) : &chooser;
+    QCOMPARE(focusable(window).size(), editor ? qsizetype(std::size(EditorNames)) : 11);
+    QSet<QString> names;
+    for (QWidget *widget : focusable(window)) {
+        const QString name = spoken(widget, QAccessible::Name).toLower();
+        QVERIFY2(!name.isEmpty(), qPrintable(widget->objectName() + " has no name"));
+        QVERIFY2(!names.contains(name), qPrintable(widget->objectName() + " repeats the name " + name));
+        names.insert(name);
+    }
+}
+
+void TestAccessibility::slotButtonsKeepTheirNames()
+{
+    CharacterEditor editor;
+    SlotChooser chooser(editor);
+    QStringList names;
+    for (int n = 1; n <= 11; ++n)
+        names << spoken(chooser.findChild<QWidget *>(QStringLiteral("Button%1").arg(n)), QAccessible::Name);
+    QCOMPARE(names,
+             (QStringList{"konung3.sa0", "konung3.sa1", "konung3.sa2", "konung3.sa3", "konung3.sa4", "konung3.sa5",
+                          "konung3.sa6", "konung3.sa7", "konung3.sa8", "konung3.sa9", "konung3.saa"}));
+}
+
+void TestAccessibility::hintsDescribe_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("description");
+
+    // clang-format off
+    QTest::newRow("level edit, by its label's hint") << "UROVEN" << "уровень";
+    QTest::newRow("first weapon") << "Edit1" << "первое оружие";
+    QTest::newRow("armour") << "Edit2" << "доспех";
+    QTest::newRow("second weapon") << "Edit3" << "второе оружие";
+    QTest::newRow("left quick slot") << "Edit35" << "левая ячейка быстрого доступа";
+    QTest::newRow("right quick slot") << "Edit36" << "правая ячейка быстрого доступа";
+    QTest::newRow("save button") << "Button1" << "сохранить";
+    QTest::newRow("close button") << "Button2" << "закрыть";
+    QTest::newRow("about button") << "Button3" << "о программе";
+    QTest::newRow("gold edit has no hint") << "ZOLOTO" << "";
+    // clang-format on
+}
+
+// The hints are handed out by the editor's activation.
+void TestAccessibility::hintsDescribe()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, description);
+
+    EditorFixture editor;
+    editor.open(editor.saveWith(QStringLiteral("konung3.sa0"), fixture::saveBytes()));
+    QCOMPARE(spoken(editor.w(qPrintable(control)), QAccessible::Description), description);
+}
+
+void TestAccessibility::contrastRatio_data()
+{
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("second");
+    QTest::addColumn<double>("ratio");
+
+    // WCAG 2's own figures, and the layout's colours on Qt's light grey.
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("white on black, either order") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("the same colour") << QColor(128, 0, 0) << QColor(128, 0, 0) << 1.0;
+    QTest::newRow("#767676 on white, just enough") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+    QTest::newRow("#777777 on white, just short") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+    QTest::newRow("maroon on #efefef") << QColor(128, 0, 0) << QColor(239, 239, 239) << 9.52;
+    QTest::newRow("grey 128 on #efefef") << QColor(128, 128, 128) << QColor(239, 239, 239) << 3.43;
+    QTest::newRow("navy on Adwaita dark's button") << QColor(0, 0, 128) << QColor(62, 62, 62) << 1.50;
+}
+
+void TestAccessibility::contrastRatio()
+{
+    QFETCH(QColor, first);
+    QFETCH(QColor, second);
+    QFETCH(double, ratio);
+
+    QVERIFY2(qAbs(platform::ContrastRatio(first, second) - ratio) < 0.005,
+             qPrintable(QString::number(platform::ContrastRatio(first, second), 'f', 4)));
+}
+
+void TestAccessibility::readableOnPalette_data()
+{
+    QTest::addColumn<bool>("dark");
+
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// Every text of both windows, the fixed colours of the layouts included,
+// stands out from its background by at least 4.5:1.
+void TestAccessibility::readableOnPalette()
+{
+    QFETCH(bool, dark);
+
+    const QPalette before = QApplication::palette();
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    {
+        CharacterEditor editor;
+        SlotChooser chooser(editor);
+        for (QWidget *window : {static_cast<QWidget *>(&chooser), static_cast<QWidget *>(&editor)}) {
+            for (QWidget *widget : window->findChildren<QWidget *>()) {
+                if (!showsText(widget))
+                    continue;
+                const auto [text, background] = textAndBackground(widget);
+                const double ratio = platform::ContrastRatio(text, background);
+                QVERIFY2(ratio >= 4.5,
+                         qPrintable(QStringLiteral("%1 %2: %3 on %4, %5:1")
+                                        .arg(window->objectName(), widget->objectName(), text.name(), background.name())
+                                        .arg(ratio, 0, 'f', 2)));
+            }
+        }
+    }
+    QApplication::setPalette(before);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
