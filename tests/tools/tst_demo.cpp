@@ -224,13 +224,13 @@ void TestDemo::folderLooksLikeTheGame()
             const int level = file.ReadByteField(1136913 + shift);
             QVERIFY2(level >= 1 && level <= 30, qPrintable(who + "level " + QString::number(level)));
             QVERIFY2(file.ReadWordField(1136790 + shift) < 60000, qPrintable(who + "gold"));
-            for (std::uint64_t attribute : {1136896, 1136897, 1136898, 1136899}) {
+            for (const std::uint64_t attribute : {1136896u, 1136897u, 1136898u, 1136899u}) {
                 const int value = file.ReadByteField(attribute + shift);
                 QVERIFY2(value >= 5 && value <= 40, qPrintable(who + "attribute " + QString::number(value)));
             }
             for (std::uint64_t skill = 1136844; skill <= 1136866; ++skill)
                 QVERIFY2(file.ReadByteField(skill + shift) <= 10, qPrintable(who + "skill"));
-            for (std::uint64_t item : {1136816, 1136820, 1136822, 1136836, 1136838})
+            for (const std::uint64_t item : {1136816u, 1136820u, 1136822u, 1136836u, 1136838u})
                 QVERIFY2(file.ReadWordField(item + shift) < 1000, qPrintable(who + "item"));
         }
         // Bytes the editor never touches are not a blank page either.
