@@ -5,7 +5,7 @@
 // save names in Windows-1251. The output depends on nothing but this file:
 // two runs give byte-identical folders.
 //
-// Usage: velmora-demo <folder>
+// Usage: velmora-demo FOLDER (velmora-demo --help)
 
 // lib
 #include "savelayout.h"
@@ -208,16 +208,42 @@ void setMode(const fs::path &path, bool readOnly)
     fs::permissions(path, readOnly ? read : read | perms::owner_write, fs::perm_options::replace);
 }
 
+constexpr std::string_view Usage = "usage: velmora-demo FOLDER\n"
+                                   "Writes a demo game folder: slot files konung3.sa0 to konung3.saa and the\n"
+                                   "catalog konung3.sav. A folder whose name starts with '-' follows \"--\".\n";
+
+// The folder named on the command line; empty after --help or a mistake,
+// with `status` the exit code. A name like an option is never taken for a
+// folder, so a mistyped option makes no folder of that name.
+fs::path folderArgument(int argc, char **argv, int &status)
+{
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << Usage;
+        status = 0;
+        return {};
+    }
+    if (args.size() == 2 && args[0] == "--")
+        args.erase(args.begin());
+    else if (args.size() == 1 && args[0].starts_with('-'))
+        args.clear();
+    if (args.size() != 1 || args[0].empty()) {
+        std::cerr << Usage;
+        status = 2;
+        return {};
+    }
+    return fs::path(args[0]);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: velmora-demo <folder>\n";
-        return 2;
-    }
+    int status = 0;
+    const fs::path folder = folderArgument(argc, argv, status);
+    if (folder.empty())
+        return status;
     try {
-        const fs::path folder = argv[1];
         fs::create_directories(folder);
         int written = 0;
         for (SaveSlot slot = 0; slot < SlotCount; ++slot) {

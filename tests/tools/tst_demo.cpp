@@ -87,6 +87,8 @@ private slots:
     void initTestCase();
     void sameFolderEveryRun();
     void folderLooksLikeTheGame();
+    void commandLine_data();
+    void commandLine();
 
 private:
     // Runs the tool on `dir`; an empty string when it succeeded.
@@ -264,6 +266,54 @@ void TestDemo::folderLooksLikeTheGame()
     QCOMPARE(fromCp1251(QByteArray::fromStdString(ReadCatalogNameFrom(dir.filePath("konung3.sav").toStdString(), 0))),
              QStringLiteral("Начало пути"));
     QVERIFY2(names.contains(QStringLiteral("Ёлки на болоте")), "Ё is not encoded as 0xA8");
+}
+
+// Help and mistakes print the usage and write nothing: an option, even a
+// mistyped one, never becomes a folder of that name.
+void TestDemo::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("usageOnStdout");
+    QTest::addColumn<QStringList>("made");
+
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << true << QStringList{};
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << true << QStringList{};
+    QTest::newRow("no folder") << QStringList{} << 2 << false << QStringList{};
+    QTest::newRow("two folders") << QStringList{"one", "two"} << 2 << false << QStringList{};
+    QTest::newRow("unknown long option") << QStringList{"--bogus"} << 2 << false << QStringList{};
+    QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << false << QStringList{};
+    QTest::newRow("empty name") << QStringList{""} << 2 << false << QStringList{};
+    QTest::newRow("--help with a folder") << QStringList{"--help", "game"} << 2 << false << QStringList{};
+    QTest::newRow("a folder named like an option after --")
+        << QStringList{"--", "-game"} << 0 << false << QStringList{"-game"};
+}
+
+void TestDemo::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(bool, usageOnStdout);
+    QFETCH(QStringList, made);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess tool;
+    tool.setWorkingDirectory(dir.path());
+    tool.start(QStringLiteral(VELMORA_DEMO_TOOL), arguments);
+    QVERIFY2(tool.waitForFinished(60000), qPrintable(tool.errorString()));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    const QByteArray out = tool.readAllStandardOutput();
+    const QByteArray err = tool.readAllStandardError();
+    QCOMPARE(tool.exitCode(), exitCode);
+    if (made.isEmpty()) {
+        const QByteArray usage = usageOnStdout ? out : err;
+        QVERIFY2(usage.startsWith("usage: velmora-demo FOLDER\n"), usage.constData());
+        QVERIFY2((usageOnStdout ? err : out).isEmpty(), "output on the other stream too");
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), made);
+    for (const QString &folder : made)
+        QVERIFY2(QFileInfo::exists(dir.filePath(folder + "/konung3.sav")), qPrintable(folder + " holds no catalog"));
 }
 
 QTEST_GUILESS_MAIN(TestDemo)
