@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,23 +34,15 @@ namespace {
 const QStringList SlotNames{"konung3.sa0", "konung3.sa1", "konung3.sa2", "konung3.sa3", "konung3.sa4", "konung3.sa5",
                             "konung3.sa6", "konung3.sa7", "konung3.sa8", "konung3.sa9", "konung3.saa"};
 
-// Windows-1251 as far as Russian text goes; a null string for anything else.
+// Windows-1251 read by Qt's converter (the tool writes through iconv); a
+// null string unless it is printable ASCII and the Russian alphabet.
 QString fromCp1251(const QByteArray &bytes)
 {
-    QString text;
-    for (char c : bytes) {
-        const uchar b = uchar(c);
-        if (b >= 0x20 && b < 0x7F)
-            text += QChar(b);
-        else if (b >= 0xC0)
-            text += QChar(0x410 + (b - 0xC0));
-        else if (b == 0xA8)
-            text += QChar(0x401);
-        else if (b == 0xB8)
-            text += QChar(0x451);
-        else
-            return {};
-    }
+    QStringDecoder decoder("windows-1251");
+    const QString text = decoder(bytes);
+    static const QRegularExpression russian(QStringLiteral("^[\\x{20}-\\x{7E}А-яЁё]*$"));
+    if (!decoder.isValid() || decoder.hasError() || !russian.match(text).hasMatch())
+        return {};
     return text.isNull() ? QStringLiteral("") : text;
 }
 
@@ -266,6 +259,9 @@ void TestDemo::folderLooksLikeTheGame()
     QCOMPARE(fromCp1251(QByteArray::fromStdString(ReadCatalogNameFrom(dir.filePath("konung3.sav").toStdString(), 0))),
              QStringLiteral("Начало пути"));
     QVERIFY2(names.contains(QStringLiteral("Ёлки на болоте")), "Ё is not encoded as 0xA8");
+    // The code page's own bytes for "Ёлки" and "ещё", as the game writes them.
+    QCOMPARE(catalog.mid(50 * 5, 4), QByteArray("\xA8\xEB\xEA\xE8"));
+    QVERIFY2(catalog.mid(50 * 9, 50).contains("\xE5\xF9\xB8"), "ё is not encoded as 0xB8");
 }
 
 // Help and mistakes print the usage and write nothing: an option, even a
