@@ -14,9 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Std
-#include <functional>
-
 // POSIX
 #include <sys/stat.h>
 
@@ -46,16 +43,6 @@ QString outcome(const QStringList &arguments)
     case StartRequest::Action::Refuse: return QStringLiteral("refused: ") + request.text;
     }
     return {};
-}
-
-// Runs the job as user 65534 in `folder`; its answer, or "!" and what went wrong.
-QString inUnprivilegedChild(const QString &folder, const std::function<QString()> &job)
-{
-    const testsupport::ChildOutcome outcome
-        = testsupport::runUnprivilegedForText(folder, [&job] { return job().toStdString(); });
-    if (outcome.kind != testsupport::ChildOutcome::Returned)
-        return QLatin1Char('!') + testsupport::describe(outcome);
-    return QString::fromStdString(outcome.message);
 }
 
 bool makeFolder(const QString &path, mode_t mode)
@@ -167,7 +154,7 @@ void TestCommandLine::start()
     QStringList commandLine{QStringLiteral("velmora")};
     for (const QString &argument : arguments)
         commandLine.append(QString(argument).replace(QLatin1Char('@'), m_root));
-    const QString answer = inUnprivilegedChild(m_root, [&] { return outcome(commandLine); });
+    const QString answer = testsupport::textFromUnprivileged(m_root, [&] { return outcome(commandLine); });
     QCOMPARE(answer, expected.replace(QLatin1Char('@'), m_root));
 }
 

@@ -3,26 +3,17 @@
 #pragma once
 
 // lib
+#include "currentfolder.h"
 #include "paths.h"
 
 // Qt
-#include <QDir>
 #include <QTemporaryDir>
 
 class GameFolder
 {
 public:
-    GameFolder()
-        : m_previousDir(QDir::currentPath())
-    {
-        QDir::setCurrent(game.path());
-        platform::SetExecutableDirForTesting(settings.path());
-    }
-    ~GameFolder()
-    {
-        platform::SetExecutableDirForTesting(QString());
-        QDir::setCurrent(m_previousDir);
-    }
+    GameFolder() { platform::SetExecutableDirForTesting(settings.path()); }
+    ~GameFolder() { platform::SetExecutableDirForTesting(QString()); }
     GameFolder(const GameFolder &) = delete;
     GameFolder &operator=(const GameFolder &) = delete;
 
@@ -33,5 +24,6 @@ public:
     QString settingsPath() const { return settings.filePath(QStringLiteral("kn3.ini")); }
 
 private:
-    QString m_previousDir;
+    // Declared after the folders: left before they are removed.
+    testsupport::CurrentFolderScope m_current{game.path()};
 };
