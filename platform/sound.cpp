@@ -2,6 +2,7 @@
 
 // Qt
 #include <QResource>
+#include <QtEndian>
 
 // Std
 #include <algorithm>
@@ -81,23 +82,13 @@ struct Pcm
     std::vector<std::int16_t> samples; // interleaved
 };
 
-std::uint32_t le32(const unsigned char *p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-unsigned le16(const unsigned char *p)
-{
-    return p[0] | p[1] << 8u;
-}
-
 bool parseWave(const QByteArray &wave, Pcm &pcm)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(wave.constData());
     const std::size_t size = static_cast<std::size_t>(wave.size());
     if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
         return false;
-    const std::size_t end = std::min<std::size_t>(size, std::size_t{le32(bytes + 4)} + 8);
+    const std::size_t end = std::min<std::size_t>(size, std::size_t{qFromLittleEndian<quint32>(bytes + 4)} + 8);
 
     bool haveFormat = false;
     const unsigned char *data = nullptr;
@@ -105,15 +96,15 @@ bool parseWave(const QByteArray &wave, Pcm &pcm)
     for (std::size_t pos = 12; pos + 8 <= end;) {
         const unsigned char *chunk = bytes + pos;
         const std::size_t body = pos + 8;
-        const std::size_t length = std::min<std::size_t>(le32(chunk + 4), end - body);
+        const std::size_t length = std::min<std::size_t>(qFromLittleEndian<quint32>(chunk + 4), end - body);
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (length < 16)
                 return false;
             const unsigned char *fmt = bytes + body;
-            pcm.channels = le16(fmt + 2);
-            pcm.rate = le32(fmt + 4);
-            if (le16(fmt) != 1 || le16(fmt + 14) != 16 || pcm.channels == 0 || pcm.rate == 0
-                || le16(fmt + 12) != pcm.channels * 2)
+            pcm.channels = qFromLittleEndian<quint16>(fmt + 2);
+            pcm.rate = qFromLittleEndian<quint32>(fmt + 4);
+            if (qFromLittleEndian<quint16>(fmt) != 1 || qFromLittleEndian<quint16>(fmt + 14) != 16 || pcm.channels == 0
+                || pcm.rate == 0 || qFromLittleEndian<quint16>(fmt + 12) != pcm.channels * 2)
                 return false;
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0 && !data) {
@@ -129,7 +120,7 @@ bool parseWave(const QByteArray &wave, Pcm &pcm)
     const std::size_t frames = dataSize / (2 * pcm.channels);
     pcm.samples.resize(frames * pcm.channels);
     for (std::size_t i = 0; i < pcm.samples.size(); ++i)
-        pcm.samples[i] = static_cast<std::int16_t>(le16(data + 2 * i));
+        pcm.samples[i] = qFromLittleEndian<qint16>(data + 2 * i);
     return true;
 }
 

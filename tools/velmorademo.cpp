@@ -5,7 +5,7 @@
 // save names in Windows-1251. The output depends on nothing but this file:
 // two runs give byte-identical folders.
 //
-// Usage: velmora-demo <folder>
+// Usage: velmora-demo FOLDER (velmora-demo --help)
 
 // lib
 #include "savelayout.h"
@@ -18,39 +18,41 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// POSIX
+#include <iconv.h>
 
 namespace fs = std::filesystem;
 using namespace savegame;
 
 namespace {
 
-// splitmix64: the same numbers on every platform, unlike the standard
-// library's distributions.
+// The standard fixes mt19937_64's numbers, but not those of its
+// distributions, so the ranges are cut by hand to give the same folder with
+// every standard library.
 class Random
 {
 public:
     explicit Random(std::uint64_t seed)
-        : m_state(seed)
+        : m_engine(seed)
     {
     }
 
-    std::uint64_t next()
-    {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    std::uint64_t next() { return m_engine(); }
 
     // A number from low to high, both included.
-    int between(int low, int high) { return low + int(next() % std::uint64_t(high - low + 1)); }
+    int between(int low, int high)
+    {
+        return low + static_cast<int>(next() % static_cast<std::uint64_t>(high - low + 1));
+    }
 
 private:
-    std::uint64_t m_state;
+    std::mt19937_64 m_engine;
 };
 
 struct SlotPlan
@@ -79,29 +81,23 @@ constexpr std::array<SlotPlan, SlotCount> Plans{{
 // Every field of fighter 6 needs this many bytes.
 constexpr std::size_t MinimumLength = 1142038;
 
-// UTF-8 to Windows-1251 for what the save names use: ASCII and the Russian
-// alphabet.
+// The catalog holds the save names in Windows-1251, the game's code page.
 std::string toCp1251(std::string_view utf8)
 {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            continue;
-        }
-        if ((lead & 0xE0) != 0xC0 || i + 1 >= utf8.size())
-            throw std::invalid_argument("save name outside the Russian alphabet");
-        const unsigned code = (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[++i]) & 0x3Fu);
-        if (code >= 0x410 && code <= 0x44F)
-            out += static_cast<char>(0xC0 + (code - 0x410));
-        else if (code == 0x401)
-            out += static_cast<char>(0xA8);
-        else if (code == 0x451)
-            out += static_cast<char>(0xB8);
-        else
-            throw std::invalid_argument("save name outside the Russian alphabet");
-    }
+    const iconv_t converter = ::iconv_open("CP1251", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)))
+        throw std::runtime_error("no converter from UTF-8 to CP1251");
+    std::string in(utf8);
+    std::string out(in.size(), '\0'); // never longer than the UTF-8
+    char *inPos = in.data();
+    char *outPos = out.data();
+    std::size_t inLeft = in.size();
+    std::size_t outLeft = out.size();
+    const std::size_t done = ::iconv(converter, &inPos, &inLeft, &outPos, &outLeft);
+    ::iconv_close(converter);
+    if (done == static_cast<std::size_t>(-1) || inLeft != 0)
+        throw std::invalid_argument("save name outside Windows-1251: " + std::string(utf8));
+    out.resize(out.size() - outLeft);
     return out;
 }
 
@@ -208,16 +204,42 @@ void setMode(const fs::path &path, bool readOnly)
     fs::permissions(path, readOnly ? read : read | perms::owner_write, fs::perm_options::replace);
 }
 
+constexpr std::string_view Usage = "usage: velmora-demo FOLDER\n"
+                                   "Writes a demo game folder: slot files konung3.sa0 to konung3.saa and the\n"
+                                   "catalog konung3.sav. A folder whose name starts with '-' follows \"--\".\n";
+
+// The folder named on the command line; empty after --help or a mistake,
+// with `status` the exit code. A name like an option is never taken for a
+// folder, so a mistyped option makes no folder of that name.
+fs::path folderArgument(int argc, char **argv, int &status)
+{
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << Usage;
+        status = 0;
+        return {};
+    }
+    if (args.size() == 2 && args[0] == "--")
+        args.erase(args.begin());
+    else if (args.size() == 1 && args[0].starts_with('-'))
+        args.clear();
+    if (args.size() != 1 || args[0].empty()) {
+        std::cerr << Usage;
+        status = 2;
+        return {};
+    }
+    return fs::path(args[0]);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: velmora-demo <folder>\n";
-        return 2;
-    }
+    int status = 0;
+    const fs::path folder = folderArgument(argc, argv, status);
+    if (folder.empty())
+        return status;
     try {
-        const fs::path folder = argv[1];
         fs::create_directories(folder);
         int written = 0;
         for (SaveSlot slot = 0; slot < SlotCount; ++slot) {

@@ -14,9 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Std
-#include <functional>
-
 // POSIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,16 +49,6 @@ QString outcome(const QByteArrayList &arguments)
     case StartRequest::Action::Refuse: return QStringLiteral("refused: ") + request.text;
     }
     return {};
-}
-
-// Runs the job as user 65534 in `folder`; its answer, or "!" and what went wrong.
-QString inUnprivilegedChild(const QString &folder, const std::function<QString()> &job)
-{
-    const testsupport::ChildOutcome outcome
-        = testsupport::runUnprivilegedForText(folder, [&job] { return job().toStdString(); });
-    if (outcome.kind != testsupport::ChildOutcome::Returned)
-        return QLatin1Char('!') + testsupport::describe(outcome);
-    return QString::fromStdString(outcome.message);
 }
 
 bool makeFolder(const QString &path, mode_t mode)
@@ -196,7 +183,7 @@ void TestCommandLine::start()
     QByteArrayList commandLine{"velmora"};
     for (const QByteArray &argument : arguments)
         commandLine.append(QByteArray(argument).replace('@', QFile::encodeName(m_root)));
-    const QString answer = inUnprivilegedChild(m_root, [&] { return outcome(commandLine); });
+    const QString answer = testsupport::textFromUnprivileged(m_root, [&] { return outcome(commandLine); });
     QCOMPARE(answer, expected.replace(QLatin1Char('@'), m_root));
 }
 

@@ -2,15 +2,13 @@
 // editor (the stored setting) and the about box.
 
 // lib
+#include "alsacapture.h"
 #include "boxwatcher.h"
 #include "editorfixture.h"
 #include "savefixture.h"
 
 // Qt
 #include <QtTest>
-
-// ALSA
-#include <alsa/asoundlib.h>
 
 // Std
 #include <cstdlib>
@@ -209,26 +207,15 @@ private slots:
 
     void aboutBoxOpensAfterTheBeep()
     {
-        // ALSA's file plugin stands in for a sound card and records what
-        // was played; the box must find the whole beep there.
-        QTemporaryDir alsa;
-        const QString out = alsa.filePath(QStringLiteral("beep.raw"));
-        const QString conf = alsa.filePath(QStringLiteral("asound.conf"));
-        QVERIFY(writeFile(conf,
-                          QStringLiteral("pcm.!default { type file slave.pcm \"null\" file \"%1\" format \"raw\" }\n")
-                              .arg(out)
-                              .toUtf8()));
-        qputenv("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + conf.toLocal8Bit());
-        snd_config_update_free_global();
+        // The box must find the whole beep played.
+        testsupport::AlsaCapture alsa;
+        QVERIFY(alsa.ready());
 
         openWithSetting(QByteArray());
         qint64 bytesWhenShown = -1;
         BoxWatcher boxes;
-        boxes.onBox = [&](QMessageBox *) { bytesWhenShown = QFileInfo(out).size(); };
+        boxes.onBox = [&](QMessageBox *) { bytesWhenShown = alsa.played().size(); };
         f->click(f->w("Button3"));
-
-        qunsetenv("ALSA_CONFIG_PATH");
-        snd_config_update_free_global();
 
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Velmora"));

@@ -9,25 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Std
-#include <functional>
-
 // POSIX
 #include <sys/stat.h>
 
 namespace {
-
-// Root writes into any folder, so every answer that rests on permissions
-// is given by a forked child that first drops to the unprivileged user.
-// Returns what the job returned, or what went wrong, prefixed with "!".
-QString inUnprivilegedChild(const std::function<QString()> &job)
-{
-    const testsupport::ChildOutcome outcome
-        = testsupport::runUnprivilegedForText(QStringLiteral("/"), [&job] { return job().toStdString(); });
-    if (outcome.kind != testsupport::ChildOutcome::Returned)
-        return QLatin1Char('!') + testsupport::describe(outcome);
-    return QString::fromStdString(outcome.message);
-}
 
 bool setMode(const QString &path, mode_t mode)
 {
@@ -172,7 +157,7 @@ void TestPaths::settingsBesideExecutable()
     }
     const QString installFolder = isInstallFolder ? folder : QStringLiteral("/usr/bin");
 
-    const QString answer = inUnprivilegedChild([&] {
+    const QString answer = testsupport::textFromUnprivileged(QStringLiteral("/"), [&] {
         return platform::SettingsBesideExecutable(executableDir, installFolder) ? QStringLiteral("beside")
                                                                                 : QStringLiteral("elsewhere");
     });
@@ -206,7 +191,7 @@ void TestPaths::settingsFileOfTheRunningCopy()
     const QString folder = row + QStringLiteral("/bin");
     QVERIFY(QDir().mkpath(folder) && setMode(row, 0755) && setMode(folder, static_cast<mode_t>(mode)));
 
-    const QString answer = inUnprivilegedChild([&] {
+    const QString answer = testsupport::textFromUnprivileged(QStringLiteral("/"), [&] {
         qputenv("HOME", QFile::encodeName(row + QStringLiteral("/home")));
         if (xdgSet)
             qputenv("XDG_CONFIG_HOME", QFile::encodeName(row + QStringLiteral("/config")));

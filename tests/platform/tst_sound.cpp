@@ -3,6 +3,7 @@
 // does not exist), so what would reach the speaker is captured and compared.
 
 // lib
+#include "alsacapture.h"
 #include "sound.h"
 
 // Qt
@@ -18,9 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-
-// ALSA
-#include <alsa/asoundlib.h>
 
 // POSIX
 #include <fcntl.h>
@@ -151,48 +149,23 @@ private slots:
     void missingDeviceIsSilentAndQuick();
 
 private:
-    // Points ALSA's "default" at the given definition; libasound reads its
-    // configuration again on the next open.
-    void useDefaultPcm(const QByteArray &definition);
-    void captureToFile()
-    {
-        useDefaultPcm("{ type file slave.pcm \"null\" file \"" + QFile::encodeName(m_out) + "\" format \"raw\" }");
-    }
-    QByteArray captured() const;
     QByteArray resourceBytes() const;
 
     QTemporaryDir m_dir;
-    QString m_out;
+    testsupport::AlsaCapture m_alsa;
 };
 
 void tst_Sound::initTestCase()
 {
     QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
     QVERIFY2(QFile::exists("/usr/share/alsa/alsa.conf"), "ALSA's system configuration is missing");
-    m_out = m_dir.filePath("played.raw");
+    QVERIFY2(m_alsa.ready(), "cannot point ALSA at its file plugin");
 }
 
 void tst_Sound::init()
 {
-    QFile::remove(m_out);
-    captureToFile();
-}
-
-void tst_Sound::useDefaultPcm(const QByteArray &definition)
-{
-    const QString path = m_dir.filePath("asound-test.conf");
-    QFile conf(path);
-    QVERIFY2(conf.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(conf.errorString()));
-    conf.write("pcm.!default " + definition + "\n");
-    conf.close();
-    qputenv("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + QFile::encodeName(path));
-    snd_config_update_free_global();
-}
-
-QByteArray tst_Sound::captured() const
-{
-    QFile file(m_out);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    m_alsa.clear();
+    QVERIFY(m_alsa.capture());
 }
 
 QByteArray tst_Sound::resourceBytes() const
@@ -285,7 +258,7 @@ void tst_Sound::playsResourceOnce()
     platform::PlayWaveResource(name);
     const qint64 elapsed = timer.elapsed();
 
-    const QByteArray played = captured();
+    const QByteArray played = m_alsa.played();
     QCOMPARE(played.size(), 12034);
     QVERIFY2(played == resourceBytes().mid(44, 12034), "captured samples differ from the data chunk");
     QVERIFY2(elapsed >= ChimeMs - 2, qPrintable(QStringLiteral("returned after %1 ms").arg(elapsed)));
@@ -307,7 +280,7 @@ void tst_Sound::missingResourcePlaysNothing()
     timer.start();
     platform::PlayWaveResource(name);
     QVERIFY2(timer.elapsed() < QuickMs, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
-    QVERIFY2(!QFile::exists(m_out), "the output device was opened");
+    QVERIFY2(!QFile::exists(m_alsa.playedPath()), "the output device was opened");
 }
 
 void tst_Sound::playWaveCaptures_data()
@@ -334,7 +307,7 @@ void tst_Sound::playWaveCaptures()
     QFETCH(QByteArray, expected);
 
     QVERIFY(platform::PlayWave(wave));
-    QCOMPARE(captured().toHex(' '), expected.toHex(' '));
+    QCOMPARE(m_alsa.played().toHex(' '), expected.toHex(' '));
 }
 
 void tst_Sound::playWaveRejects_data()
@@ -359,7 +332,7 @@ void tst_Sound::playWaveRejects()
     QFETCH(QByteArray, wave);
 
     QVERIFY(!platform::PlayWave(wave));
-    QVERIFY2(!QFile::exists(m_out), "the output device was opened");
+    QVERIFY2(!QFile::exists(m_alsa.playedPath()), "the output device was opened");
 }
 
 void tst_Sound::beepPlaysItsLength()
@@ -369,7 +342,7 @@ void tst_Sound::beepPlaysItsLength()
     platform::Beep(3000, 100);
     const qint64 elapsed = timer.elapsed();
 
-    const QVector<qint16> samples = samplesOf(captured());
+    const QVector<qint16> samples = samplesOf(m_alsa.played());
     QCOMPARE(samples.size(), 2205);
     QVERIFY2(elapsed >= 98 && elapsed < 1000, qPrintable(QStringLiteral("returned after %1 ms").arg(elapsed)));
 
@@ -397,7 +370,7 @@ void tst_Sound::missingDeviceIsSilentAndQuick_data()
 void tst_Sound::missingDeviceIsSilentAndQuick()
 {
     QFETCH(QByteArray, definition);
-    useDefaultPcm(definition);
+    QVERIFY(m_alsa.useDefault(definition));
 
     qint64 resourceMs = 0;
     qint64 beepMs = 0;
@@ -419,7 +392,7 @@ void tst_Sound::missingDeviceIsSilentAndQuick()
     QVERIFY(!played);
     QVERIFY2(resourceMs < QuickMs && beepMs < QuickMs,
              qPrintable(QStringLiteral("sound took %1 ms, beep %2 ms").arg(resourceMs).arg(beepMs)));
-    QVERIFY2(!QFile::exists(m_out), "played into the file of an earlier configuration");
+    QVERIFY2(!QFile::exists(m_alsa.playedPath()), "played into the file of an earlier configuration");
 }
 
 QTEST_GUILESS_MAIN(tst_Sound)

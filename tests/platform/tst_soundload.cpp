@@ -3,12 +3,11 @@
 // (This test must not link libasound itself.)
 
 // lib
+#include "alsacapture.h"
 #include "sound.h"
 
 // Qt
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // POSIX
@@ -40,13 +39,10 @@ void tst_SoundLoad::loadedByTheFirstSound()
 
     // A device that takes any sound and plays nothing, so that the beep
     // lasts as long as it would on a speaker.
-    QTemporaryDir dir;
-    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
-    QFile conf(dir.filePath(QStringLiteral("asound.conf")));
-    QVERIFY2(conf.open(QIODevice::WriteOnly), qPrintable(conf.errorString()));
-    conf.write("pcm.!default { type null }\n");
-    conf.close();
-    qputenv("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + QFile::encodeName(conf.fileName()));
+    testsupport::AlsaCapture alsa;
+    QVERIFY(alsa.ready());
+    QVERIFY(alsa.useDefault("{ type null }"));
+    QVERIFY2(!alsaLoaded(), "pointing ALSA at a device loaded libasound");
 
     QElapsedTimer played;
     played.start();

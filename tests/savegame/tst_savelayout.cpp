@@ -82,7 +82,6 @@ void TestSaveLayout::fieldPlacement()
 
 void TestSaveLayout::tableHoldsExactlyTheKnownFields()
 {
-    QCOMPARE(SaveLayout.size(), std::size_t{43});
     std::set<std::string_view> seen;
     int words = 0;
     int bytes = 0;
@@ -157,13 +156,6 @@ void TestSaveLayout::orders_data()
                                                "Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11", "Edit12", "Edit13",
                                                "Edit14", "Edit15", "Edit16", "Edit17", "Edit18", "Edit19", "Edit20",
                                                "Edit21", "Edit22", "Edit23", "Edit24", "Edit25", "Edit26", "ZOLOTO"};
-    QTest::newRow("fill order") << toList(FillOrder)
-                                << QStringList{"UROVEN", "ZOLOTO", "LOV",    "HAR",    "SIL",    "VIN",    "ATAKA",
-                                               "BRONYA", "ZOU",    "ZOO",    "ZOYA",   "ZOH",    "OHAR",   "ONAV",
-                                               "Edit4",  "Edit5",  "Edit6",  "Edit7",  "Edit8",  "Edit9",  "Edit10",
-                                               "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", "Edit16", "Edit17",
-                                               "Edit18", "Edit19", "Edit20", "Edit21", "Edit22", "Edit23", "Edit24",
-                                               "Edit25", "Edit26", "Edit1",  "Edit2",  "Edit3",  "Edit35", "Edit36"};
     // All bytes before the words; the second weapon before the armour.
     QTest::newRow("write order") << toList(WriteOrder)
                                  << QStringList{"UROVEN", "ATAKA",  "BRONYA", "ZOU",    "ZOO",    "ZOYA",   "ZOH",

@@ -5,10 +5,10 @@
 #pragma once
 
 // lib
+#include "currentfolder.h"
 #include "paths.h"
 
 // Qt
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -16,10 +16,8 @@ class GameFolder
 {
 public:
     GameFolder()
-        : m_previousDir(QDir::currentPath())
-        , m_previousStateHome(qgetenv("XDG_STATE_HOME"))
+        : m_previousStateHome(qgetenv("XDG_STATE_HOME"))
     {
-        QDir::setCurrent(game.path());
         platform::SetExecutableDirForTesting(settings.path());
         qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome()));
     }
@@ -30,7 +28,6 @@ public:
         else
             qputenv("XDG_STATE_HOME", m_previousStateHome);
         platform::SetExecutableDirForTesting(QString());
-        QDir::setCurrent(m_previousDir);
     }
     GameFolder(const GameFolder &) = delete;
     GameFolder &operator=(const GameFolder &) = delete;
@@ -45,6 +42,7 @@ public:
     QString stateHome() const { return state.filePath(QStringLiteral("state")); }
 
 private:
-    QString m_previousDir;
     QByteArray m_previousStateHome;
+    // Declared after the folders: left before they are removed.
+    testsupport::CurrentFolderScope m_current{game.path()};
 };

@@ -157,6 +157,16 @@ inline ChildOutcome runUnprivilegedForText(const QString &dir, const std::functi
     return {};
 }
 
+// A text job run as user 65534 in `dir`, for rows that compare one line:
+// the job's text, or "!" and what went wrong, which no expected text matches.
+inline QString textFromUnprivileged(const QString &dir, const std::function<QString()> &job)
+{
+    const ChildOutcome outcome = runUnprivilegedForText(dir, [&job] { return job().toStdString(); });
+    if (outcome.kind != ChildOutcome::Returned)
+        return QLatin1Char('!') + describe(outcome);
+    return QString::fromStdString(outcome.message);
+}
+
 // Lets user 65534 enter and read the folder (mode 0755).
 [[nodiscard]] inline bool openToChildUser(const QString &dir)
 {

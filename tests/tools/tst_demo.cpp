@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,23 +34,15 @@ namespace {
 const QStringList SlotNames{"konung3.sa0", "konung3.sa1", "konung3.sa2", "konung3.sa3", "konung3.sa4", "konung3.sa5",
                             "konung3.sa6", "konung3.sa7", "konung3.sa8", "konung3.sa9", "konung3.saa"};
 
-// Windows-1251 as far as Russian text goes; a null string for anything else.
+// Windows-1251 read by Qt's converter (the tool writes through iconv); a
+// null string unless it is printable ASCII and the Russian alphabet.
 QString fromCp1251(const QByteArray &bytes)
 {
-    QString text;
-    for (char c : bytes) {
-        const uchar b = uchar(c);
-        if (b >= 0x20 && b < 0x7F)
-            text += QChar(b);
-        else if (b >= 0xC0)
-            text += QChar(0x410 + (b - 0xC0));
-        else if (b == 0xA8)
-            text += QChar(0x401);
-        else if (b == 0xB8)
-            text += QChar(0x451);
-        else
-            return {};
-    }
+    QStringDecoder decoder("windows-1251");
+    const QString text = decoder(bytes);
+    static const QRegularExpression russian(QStringLiteral("^[\\x{20}-\\x{7E}А-яЁё]*$"));
+    if (!decoder.isValid() || decoder.hasError() || !russian.match(text).hasMatch())
+        return {};
     return text.isNull() ? QStringLiteral("") : text;
 }
 
@@ -87,6 +80,8 @@ private slots:
     void initTestCase();
     void sameFolderEveryRun();
     void folderLooksLikeTheGame();
+    void commandLine_data();
+    void commandLine();
 
 private:
     // Runs the tool on `dir`; an empty string when it succeeded.
@@ -224,13 +219,13 @@ void TestDemo::folderLooksLikeTheGame()
             const int level = file.ReadByteField(1136913 + shift);
             QVERIFY2(level >= 1 && level <= 30, qPrintable(who + "level " + QString::number(level)));
             QVERIFY2(file.ReadWordField(1136790 + shift) < 60000, qPrintable(who + "gold"));
-            for (std::uint64_t attribute : {1136896, 1136897, 1136898, 1136899}) {
+            for (const std::uint64_t attribute : {1136896u, 1136897u, 1136898u, 1136899u}) {
                 const int value = file.ReadByteField(attribute + shift);
                 QVERIFY2(value >= 5 && value <= 40, qPrintable(who + "attribute " + QString::number(value)));
             }
             for (std::uint64_t skill = 1136844; skill <= 1136866; ++skill)
                 QVERIFY2(file.ReadByteField(skill + shift) <= 10, qPrintable(who + "skill"));
-            for (std::uint64_t item : {1136816, 1136820, 1136822, 1136836, 1136838})
+            for (const std::uint64_t item : {1136816u, 1136820u, 1136822u, 1136836u, 1136838u})
                 QVERIFY2(file.ReadWordField(item + shift) < 1000, qPrintable(who + "item"));
         }
         // Bytes the editor never touches are not a blank page either.
@@ -264,6 +259,57 @@ void TestDemo::folderLooksLikeTheGame()
     QCOMPARE(fromCp1251(QByteArray::fromStdString(ReadCatalogNameFrom(dir.filePath("konung3.sav").toStdString(), 0))),
              QStringLiteral("Начало пути"));
     QVERIFY2(names.contains(QStringLiteral("Ёлки на болоте")), "Ё is not encoded as 0xA8");
+    // The code page's own bytes for "Ёлки" and "ещё", as the game writes them.
+    QCOMPARE(catalog.mid(50 * 5, 4), QByteArray("\xA8\xEB\xEA\xE8"));
+    QVERIFY2(catalog.mid(50 * 9, 50).contains("\xE5\xF9\xB8"), "ё is not encoded as 0xB8");
+}
+
+// Help and mistakes print the usage and write nothing: an option, even a
+// mistyped one, never becomes a folder of that name.
+void TestDemo::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("usageOnStdout");
+    QTest::addColumn<QStringList>("made");
+
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << true << QStringList{};
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << true << QStringList{};
+    QTest::newRow("no folder") << QStringList{} << 2 << false << QStringList{};
+    QTest::newRow("two folders") << QStringList{"one", "two"} << 2 << false << QStringList{};
+    QTest::newRow("unknown long option") << QStringList{"--bogus"} << 2 << false << QStringList{};
+    QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << false << QStringList{};
+    QTest::newRow("empty name") << QStringList{""} << 2 << false << QStringList{};
+    QTest::newRow("--help with a folder") << QStringList{"--help", "game"} << 2 << false << QStringList{};
+    QTest::newRow("a folder named like an option after --")
+        << QStringList{"--", "-game"} << 0 << false << QStringList{"-game"};
+}
+
+void TestDemo::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(bool, usageOnStdout);
+    QFETCH(QStringList, made);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess tool;
+    tool.setWorkingDirectory(dir.path());
+    tool.start(QStringLiteral(VELMORA_DEMO_TOOL), arguments);
+    QVERIFY2(tool.waitForFinished(60000), qPrintable(tool.errorString()));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    const QByteArray out = tool.readAllStandardOutput();
+    const QByteArray err = tool.readAllStandardError();
+    QCOMPARE(tool.exitCode(), exitCode);
+    if (made.isEmpty()) {
+        const QByteArray usage = usageOnStdout ? out : err;
+        QVERIFY2(usage.startsWith("usage: velmora-demo FOLDER\n"), usage.constData());
+        QVERIFY2((usageOnStdout ? err : out).isEmpty(), "output on the other stream too");
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), made);
+    for (const QString &folder : made)
+        QVERIFY2(QFileInfo::exists(dir.filePath(folder + "/konung3.sav")), qPrintable(folder + " holds no catalog"));
 }
 
 QTEST_GUILESS_MAIN(TestDemo)
