@@ -50,7 +50,8 @@ int main(int argc, char *argv[])
     int number = 0;
     auto save = [&](savegame::MemberIndex member) {
         ++number;
-        (void)savegame::writeMember(slot, member, [&](std::string_view) { return number; }, copies);
+        (void)savegame::writeMember(
+            slot, member, [&](std::string_view) { return number; }, copies);
     };
 
     const std::map<std::string, std::function<void()>> operations{
@@ -61,8 +62,8 @@ int main(int argc, char *argv[])
         {"first-save", [&] { save(0); }},
         {"probe",
          [] {
-             for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot)
-                 (void)savegame::ProbeSlot(slot);
+             for (savegame::SaveSlot probed = 0; probed < savegame::SlotCount; ++probed)
+                 (void)savegame::ProbeSlot(probed);
          }},
         {"catalog", [] { (void)savegame::ReadCatalogName(BenchSlot); }},
     };

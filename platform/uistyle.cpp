@@ -236,7 +236,7 @@ QColor ReadableOn(const QColor &text, const QColor &background)
     const bool lighten = ContrastRatio(Qt::white, background) > ContrastRatio(Qt::black, background);
     // As painted: eight bits a channel.
     const auto withLightness = [&text](double lightness) {
-        return QColor(QColor::fromHslF(text.hslHueF(), text.hslSaturationF(), lightness).rgb());
+        return QColor(QColor::fromHslF(text.hslHueF(), text.hslSaturationF(), static_cast<float>(lightness)).rgb());
     };
     // Lightness moves luminance one way only: bisect for the least change.
     double readable = lighten ? 1.0 : 0.0;
