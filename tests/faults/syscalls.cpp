@@ -56,8 +56,7 @@ Strike strike(const char *name)
     return Strike::Fail;
 }
 
-template <class Function>
-Function real(const char *name)
+template <class Function> Function real(const char *name)
 {
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }

@@ -11,13 +11,13 @@ namespace syscalls {
 
 struct Plan
 {
-    int at = 0;                   // the call that strikes, counted from 1 (0: none, -1: every one)
-    const char *only = nullptr;   // count only the calls of this name
-    int err = 0;                  // fail with this errno
-    bool kill = false;            // or raise SIGKILL
-    bool shorten = false;         // or move a single byte (reads and writes)
-    bool shortenEarlier = false;  // the counted calls before it move a single byte
-    void (*action)() = nullptr;   // or do this first, then make the call
+    int at = 0;                  // the call that strikes, counted from 1 (0: none, -1: every one)
+    const char *only = nullptr;  // count only the calls of this name
+    int err = 0;                 // fail with this errno
+    bool kill = false;           // or raise SIGKILL
+    bool shorten = false;        // or move a single byte (reads and writes)
+    bool shortenEarlier = false; // the counted calls before it move a single byte
+    void (*action)() = nullptr;  // or do this first, then make the call
 };
 
 // Arms the plan until disarm(); the names of the calls made meanwhile are

@@ -14,8 +14,8 @@
 
 // Qt
 #include <QDir>
-#include <QElapsedTimer>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -75,7 +75,8 @@ int descriptorsOn(const QString &path)
 
 savegame::SaveOutcome saveNumber(int number, savegame::SaveBackups &copies)
 {
-    return savegame::writeMember(Save.toStdString(), Member, [number](std::string_view) { return number; }, copies);
+    return savegame::writeMember(
+        Save.toStdString(), Member, [number](std::string_view) { return number; }, copies);
 }
 
 // A game folder that is the current directory, with the save in it, and a
@@ -200,10 +201,9 @@ void TestFaults::failedRead_data()
         << -1 << syscalls::Plan{.at = 1, .only = "openat", .err = EMFILE} << "Too many open files";
     QTest::newRow("party size: read I/O error")
         << -1 << syscalls::Plan{.at = 1, .only = "pread", .err = EIO} << "I/O error 5";
-    QTest::newRow("hero: open I/O error") << 0 << syscalls::Plan{.at = 1, .only = "openat", .err = EIO}
-                                          << "I/O error 5";
-    QTest::newRow("hero: status unknown") << 0 << syscalls::Plan{.at = 1, .only = "fstat", .err = EIO}
-                                          << "I/O error 5";
+    QTest::newRow("hero: open I/O error")
+        << 0 << syscalls::Plan{.at = 1, .only = "openat", .err = EIO} << "I/O error 5";
+    QTest::newRow("hero: status unknown") << 0 << syscalls::Plan{.at = 1, .only = "fstat", .err = EIO} << "I/O error 5";
     QTest::newRow("fighter 6: read I/O error")
         << 5 << syscalls::Plan{.at = 1, .only = "pread", .err = EIO} << "I/O error 5";
 }
@@ -258,15 +258,15 @@ void TestFaults::failedSave_data()
                                  << "File access denied" << whole << old;
     QTest::newRow("read I/O error") << true << syscalls::Plan{.at = 1, .only = "pread", .err = EIO} << "I/O error 5"
                                     << whole << old;
-    QTest::newRow("disk full at the write") << false << syscalls::Plan{.at = 1, .only = "pwrite", .err = ENOSPC}
-                                            << "Disk full" << whole << old;
-    QTest::newRow("I/O error at the write") << false << syscalls::Plan{.at = 1, .only = "pwrite", .err = EIO}
-                                            << "I/O error 5" << whole << old;
+    QTest::newRow("disk full at the write")
+        << false << syscalls::Plan{.at = 1, .only = "pwrite", .err = ENOSPC} << "Disk full" << whole << old;
+    QTest::newRow("I/O error at the write")
+        << false << syscalls::Plan{.at = 1, .only = "pwrite", .err = EIO} << "I/O error 5" << whole << old;
     QTest::newRow("write cut short, then disk full")
         << false << syscalls::Plan{.at = 2, .only = "pwrite", .err = ENOSPC, .shortenEarlier = true} << "Disk full"
         << whole << old;
-    QTest::newRow("data flush I/O error") << false << syscalls::Plan{.at = 1, .only = "fdatasync", .err = EIO}
-                                          << "I/O error 5" << whole << 2000;
+    QTest::newRow("data flush I/O error")
+        << false << syscalls::Plan{.at = 1, .only = "fdatasync", .err = EIO} << "I/O error 5" << whole << 2000;
     QTest::newRow("data flush finds the disk full")
         << false << syscalls::Plan{.at = 1, .only = "fdatasync", .err = ENOSPC} << "Disk full" << whole << 2000;
     QTest::newRow("renamed over during the save")
@@ -390,8 +390,8 @@ void TestFaults::killsAtRandomMomentsLeaveNoMixedMember()
             savegame::SaveBackups copies;
             for (int number = 5000 + run * 1000;; ++number) {
                 const int member = number % 6;
-                (void)savegame::writeMember(Save.toStdString(), member, [number](std::string_view) { return number; },
-                                            copies);
+                (void)savegame::writeMember(
+                    Save.toStdString(), member, [number](std::string_view) { return number; }, copies);
             }
         }
         ::usleep(random.bounded(span));
