@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "appinfo.h"
 
 // lib
 #include "gamefolders.h"
@@ -93,7 +94,9 @@ StartRequest ReadCommandLine(const QByteArrayList &arguments)
         return {StartRequest::Action::PrintHelp, {}, text};
     }
     if (parser.isSet(version))
-        return {StartRequest::Action::PrintVersion, {}, QStringLiteral("Velmora " VELMORA_VERSION "\n")};
+        return {StartRequest::Action::PrintVersion,
+                {},
+                QStringLiteral("%1 %2\n").arg(QLatin1String(platform::AppTitle), QLatin1String(platform::AppVersion))};
 
     // Decoded text need not come back as the same bytes: the paths are
     // taken from the arguments themselves.

@@ -1,6 +1,7 @@
 #include "gamefolderlist.h"
 
 // lib
+#include "appinfo.h"
 #include "messagebox.h"
 
 // Qt

@@ -6,6 +6,7 @@
 // shown.
 
 // lib
+#include "appinfo.h"
 #include "commandline.h"
 #include "displayplatform.h"
 #include "gamefolders.h"

@@ -2,8 +2,10 @@
 
 // lib
 #include "activation.h"
+#include "appinfo.h"
 #include "charactereditor.h"
 #include "handlers.h"
+#include "keyboard.h"
 #include "messagebox.h"
 #include "uistyle.h"
 
@@ -39,7 +41,7 @@ SlotChooser::SlotChooser(EditorSource editor, QWidget *parent)
         connect(buttons[static_cast<std::size_t>(slot)], &QPushButton::clicked, this,
                 Handler([this, slot] { openSlot(slot); }));
 
-    platform::WindowActivation::instance().addWindow(this, [this] { enableAvailableSlots(); });
+    platform::WindowActivation::instance().addWindow(this, platform::Handler([this] { enableAvailableSlots(); }));
 }
 
 std::array<QPushButton *, savegame::SlotCount> SlotChooser::slotButtons() const

@@ -2,8 +2,10 @@
 
 // lib
 #include "activation.h"
+#include "appinfo.h"
 #include "fieldvalue.h"
 #include "handlers.h"
+#include "keyboard.h"
 #include "memberfile.h"
 #include "messagebox.h"
 #include "paths.h"
@@ -65,7 +67,7 @@ CharacterEditor::CharacterEditor(QWidget *parent)
     // toggled also follows changes made from code, as the handler must.
     connect(CheckBox1, &QCheckBox::toggled, this, Handler([this] { guardItemFields(); }));
 
-    platform::WindowActivation::instance().addWindow(this, [this] { prepareOnActivation(); });
+    platform::WindowActivation::instance().addWindow(this, Handler([this] { prepareOnActivation(); }));
 }
 
 void CharacterEditor::setCatalogName(const QString &name)
@@ -182,14 +184,14 @@ void CharacterEditor::saveSelectedMember()
             return;
         }
     }
-    platform::ShowMessage(QStringLiteral("Выберите персонажа!"));
+    platform::ShowMessage(QStringLiteral("Выберите персонажа!"), this);
 }
 
 void CharacterEditor::guardItemFields()
 {
     platform::Answer answer = platform::Answer::None;
     if (m_itemEditMode == 0 && CheckBox1->isChecked())
-        answer = platform::AskWarning(itemWarningText());
+        answer = platform::AskWarning(itemWarningText(), this);
 
     if (answer == platform::Answer::Yes) {
         CheckBox1->setChecked(true);
@@ -220,7 +222,8 @@ QString CharacterEditor::aboutText()
     const QStringList lines{
         blanks + QStringLiteral("О ПРОГРАММЕ") + blanks,
         QStringLiteral(" "),
-        QStringLiteral("Velmora 1.00, редактор сохранённых игр"),
+        QStringLiteral("%1 %2, редактор сохранённых игр")
+            .arg(QLatin1String(platform::AppTitle), QLatin1String(platform::AppVersion)),
         QStringLiteral("Страница проекта: https://velmora.example.org"),
         QStringLiteral("Почта: velmora@example.org"),
         QStringLiteral("Исходный код открыт, распространяется свободно"),
@@ -234,5 +237,5 @@ QString CharacterEditor::aboutText()
 void CharacterEditor::showAbout()
 {
     platform::Beep(3000, 100);
-    platform::ShowMessage(aboutText());
+    platform::ShowMessage(aboutText(), this);
 }

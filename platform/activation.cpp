@@ -1,5 +1,4 @@
 #include "activation.h"
-#include "handlers.h"
 
 // Qt
 #include <QApplication>
@@ -176,7 +175,7 @@ void WindowActivation::enter(QWidget *window)
         if (e.window == window && e.onActivated) {
             qCDebug(activationLog, "activation: %s", qPrintable(window->objectName()));
             const auto activate = e.onActivated; // the handler may add windows
-            RunHandler(activate);
+            activate();
             return;
         }
     }

@@ -73,6 +73,8 @@ class WindowActivation : public QObject
 public:
     static WindowActivation &instance();
 
+    // `onActivated` is run as it is: wrap a handler that may raise in
+    // platform::Handler.
     void addWindow(QWidget *window, std::function<void()> onActivated);
 
     // Makes the window visible, also out of minimised, brings it to the

@@ -1,6 +1,5 @@
 #include "messagebox.h"
-#include "activation.h"
-#include "handlers.h"
+#include "appinfo.h"
 
 // Qt
 #include <QApplication>
@@ -12,13 +11,6 @@
 namespace platform {
 
 namespace {
-
-// Boxes belong to the program's active window, so that closing one hands
-// the focus straight back to it and nothing else gets activated.
-QWidget *owner()
-{
-    return WindowActivation::instance().activeWindow();
-}
 
 // Texts shown in boxes come from files and from the user: never rich text.
 void prepare(QMessageBox &box, const QString &caption, const QString &text)
@@ -67,18 +59,18 @@ QString ErrorBoxText(const QString &message)
     return message;
 }
 
-void ShowErrorBox(const QString &message)
+void ShowErrorBox(const QString &message, QWidget *owner)
 {
-    QMessageBox box(owner());
+    QMessageBox box(owner);
     prepare(box, QString::fromLatin1(AppTitle), ErrorBoxText(message));
     box.setIcon(QMessageBox::Critical);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
 }
 
-void ShowMessage(const QString &text)
+void ShowMessage(const QString &text, QWidget *owner)
 {
-    QMessageBox box(owner());
+    QMessageBox box(owner);
     prepare(box, QString::fromLatin1(AppTitle), text);
     box.setIcon(QMessageBox::NoIcon);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -87,9 +79,9 @@ void ShowMessage(const QString &text)
     box.exec();
 }
 
-Answer AskWarning(const QString &text)
+Answer AskWarning(const QString &text, QWidget *owner)
 {
-    ConfirmBox box(owner());
+    ConfirmBox box(owner);
     prepare(box, QStringLiteral("Warning"), text);
     box.setIcon(QMessageBox::Warning);
     QPushButton *yes = box.addButton(QStringLiteral("Yes"), QMessageBox::YesRole);
@@ -100,16 +92,6 @@ Answer AskWarning(const QString &text)
     if (box.closedWithoutAnswer)
         return Answer::None;
     return box.clickedButton() == yes ? Answer::Yes : Answer::No;
-}
-
-void ReportHandlerError(const std::exception &error)
-{
-    ShowErrorBox(QString::fromUtf8(error.what()));
-}
-
-void ReportUnknownHandlerError()
-{
-    ShowErrorBox(QStringLiteral("Unknown error"));
 }
 
 } // namespace platform

@@ -2,10 +2,8 @@
 
 // Qt
 #include <QColor>
-#include <QList>
 #include <QString>
 
-class QRadioButton;
 class QWidget;
 
 namespace platform {
@@ -42,15 +40,5 @@ inline constexpr double AdjustedContrast = 6.0;
 // background; otherwise the same hue made just light enough (on a dark
 // background) or dark enough (on a light one) to reach AdjustedContrast.
 [[nodiscard]] QColor ReadableOn(const QColor &text, const QColor &background);
-
-// Lets each of the buttons take part in the Tab order only while it is
-// checked, on every toggle from then on. Qt's own rule differs: an
-// exclusive group's tab stop is whichever button last had the focus.
-void FollowCheckForTabStop(const QList<QRadioButton *> &buttons);
-
-// Lets Return and keypad Enter press whichever push button has the focus,
-// as Space does; Qt does that only inside dialogs. No button becomes the
-// window's default, so Enter in an edit or on a check box does nothing.
-void PressFocusedButtonOnEnter(QWidget *root);
 
 } // namespace platform

@@ -1,0 +1,10 @@
+// The program's name and version: the captions of its windows and boxes,
+// the about box and --version all take them from here.
+#pragma once
+
+namespace platform {
+
+inline constexpr const char *AppTitle = "Velmora";
+inline constexpr const char *AppVersion = VELMORA_VERSION;
+
+} // namespace platform
