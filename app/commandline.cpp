@@ -62,7 +62,7 @@ QByteArray folderOf(const QByteArray &path)
 
 } // namespace
 
-StartRequest ReadCommandLine(const QByteArrayList &arguments)
+StartRequest readCommandLine(const QByteArrayList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Edits the saved games in a game folder: the save files "
@@ -114,7 +114,7 @@ StartRequest ReadCommandLine(const QByteArrayList &arguments)
         return {StartRequest::Action::Refuse, {}, cannotOpen(path, systemReason(errno))};
     if (S_ISDIR(info.st_mode))
         return {StartRequest::Action::Start, path, {}};
-    if (S_ISREG(info.st_mode) && gamefolders::IsGameFileName(fileNameOf(path).toStdString()))
+    if (S_ISREG(info.st_mode) && gamefolders::isGameFileName(fileNameOf(path).toStdString()))
         return {StartRequest::Action::Start, folderOf(path), {}};
     return {StartRequest::Action::Refuse,
             {},
@@ -123,7 +123,7 @@ StartRequest ReadCommandLine(const QByteArrayList &arguments)
                                       "nor the catalog (konung3.sav)"))};
 }
 
-QString EnterGameFolder(const QByteArray &folder)
+QString enterGameFolder(const QByteArray &folder)
 {
     if (::chdir(folder.constData()) != 0)
         return cannotOpen(folder, systemReason(errno));

@@ -27,7 +27,7 @@ struct StartRequest
 inline constexpr int ExitBadCommandLine = 2;
 
 // `arguments` as the program received them, its own name first.
-[[nodiscard]] StartRequest ReadCommandLine(const QByteArrayList &arguments);
+[[nodiscard]] StartRequest readCommandLine(const QByteArrayList &arguments);
 
 // Makes the game folder the current folder. Empty when done, else why not.
-[[nodiscard]] QString EnterGameFolder(const QByteArray &folder);
+[[nodiscard]] QString enterGameFolder(const QByteArray &folder);

@@ -92,7 +92,7 @@ private:
                     continue;
                 type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
             }
-            if (type == DT_REG && IsGameFileName(name)) {
+            if (type == DT_REG && isGameFileName(name)) {
                 struct stat info = {};
                 if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
                     game = true;
@@ -136,7 +136,7 @@ private:
 
 } // namespace
 
-bool IsGameFileName(std::string_view name)
+bool isGameFileName(std::string_view name)
 {
     constexpr std::string_view stem = "konung3.sa";
     if (name.size() != stem.size() + 1 || !name.starts_with(stem))
@@ -145,7 +145,7 @@ bool IsGameFileName(std::string_view name)
     return (last >= '0' && last <= '9') || last == 'a' || last == 'v';
 }
 
-bool HoldsGameFiles(const std::string &folder)
+bool holdsGameFiles(const std::string &folder)
 {
     const savegame::FileDescriptor opened = savegame::openAt(AT_FDCWD, folder, FolderFlags & ~O_NOFOLLOW);
     if (!opened.isOpen())
@@ -165,7 +165,7 @@ bool HoldsGameFiles(const std::string &folder)
     return holds;
 }
 
-std::vector<Place> UsualPlaces(const std::string &home, const std::string &winePrefix)
+std::vector<Place> usualPlaces(const std::string &home, const std::string &winePrefix)
 {
     // A game's folder lies a few levels below drive_c: Program Files
     // (x86), a publisher, the game, perhaps a version.
@@ -194,7 +194,7 @@ std::vector<Place> UsualPlaces(const std::string &home, const std::string &wineP
     return places;
 }
 
-SearchResult FindGameFolders(const std::vector<Place> &places, const Limits &limits)
+SearchResult findGameFolders(const std::vector<Place> &places, const Limits &limits)
 {
     Search search(limits);
     for (const Place &place : places)

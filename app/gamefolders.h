@@ -18,10 +18,10 @@
 namespace gamefolders {
 
 // konung3.sa0 to konung3.saa and konung3.sav.
-[[nodiscard]] bool IsGameFileName(std::string_view name);
+[[nodiscard]] bool isGameFileName(std::string_view name);
 
 // Whether the folder holds a slot file or the catalog as a regular file.
-[[nodiscard]] bool HoldsGameFiles(const std::string &folder);
+[[nodiscard]] bool holdsGameFiles(const std::string &folder);
 
 // A place to search and how many folder levels below it a game may lie.
 struct Place
@@ -35,7 +35,7 @@ struct Place
 // prefixes of Bottles and of the Flatpak Lutris; ~/Games, which holds the
 // prefixes and the games of Lutris and Heroic. Empty `home` or
 // `winePrefix` leave out the places below them.
-[[nodiscard]] std::vector<Place> UsualPlaces(const std::string &home, const std::string &winePrefix);
+[[nodiscard]] std::vector<Place> usualPlaces(const std::string &home, const std::string &winePrefix);
 
 struct Limits
 {
@@ -60,6 +60,6 @@ struct SearchResult
     bool complete = true;
 };
 
-[[nodiscard]] SearchResult FindGameFolders(const std::vector<Place> &places, const Limits &limits = {});
+[[nodiscard]] SearchResult findGameFolders(const std::vector<Place> &places, const Limits &limits = {});
 
 } // namespace gamefolders

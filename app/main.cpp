@@ -38,19 +38,19 @@ void setUpApplication()
 void settleGameFolder(bool given)
 {
     if (!given) {
-        if (gamefolders::HoldsGameFiles("."))
+        if (gamefolders::holdsGameFiles("."))
             return;
-        const std::optional<std::string> folder = ChooseGameFolder();
+        const std::optional<std::string> folder = chooseGameFolder();
         if (!folder)
             return;
-        const QString refusal = EnterGameFolder(QByteArray::fromStdString(*folder));
+        const QString refusal = enterGameFolder(QByteArray::fromStdString(*folder));
         if (!refusal.isEmpty()) {
-            platform::ShowErrorBox(refusal);
+            platform::showErrorBox(refusal);
             return;
         }
     }
     try {
-        RememberGameFolder(CurrentFolder());
+        rememberGameFolder(currentFolder());
     } catch (const std::exception &error) {
         std::fprintf(stderr, "velmora: the game folder is not remembered: %s\n", error.what());
     }
@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
     QByteArrayList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
-    const StartRequest request = ReadCommandLine(arguments);
+    const StartRequest request = readCommandLine(arguments);
     if (request.action == StartRequest::Action::PrintHelp || request.action == StartRequest::Action::PrintVersion) {
         std::fputs(request.text.toLocal8Bit().constData(), stdout);
         return 0;
@@ -71,16 +71,16 @@ int main(int argc, char *argv[])
 
     QString refusal = request.action == StartRequest::Action::Refuse ? request.text : QString();
     if (refusal.isEmpty() && !request.gameFolder.isEmpty())
-        refusal = EnterGameFolder(request.gameFolder);
+        refusal = enterGameFolder(request.gameFolder);
 
-    const bool display = platform::HasDisplay(platform::CurrentDisplayEnvironment());
+    const bool display = platform::hasDisplay(platform::currentDisplayEnvironment());
     if (!refusal.isEmpty()) {
         std::fprintf(stderr, "velmora: %s\n", refusal.toLocal8Bit().constData());
         if (display) {
-            platform::ApplyPreferredQtPlatform();
+            platform::applyPreferredQtPlatform();
             QApplication app(argc, argv);
             setUpApplication();
-            platform::ShowErrorBox(refusal);
+            platform::showErrorBox(refusal);
         }
         return ExitBadCommandLine;
     }
@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    platform::ApplyPreferredQtPlatform();
+    platform::applyPreferredQtPlatform();
     QApplication app(argc, argv);
     setUpApplication();
     // Closing the slot chooser ends the program, also while the editor is

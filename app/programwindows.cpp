@@ -48,7 +48,7 @@ ProgramWindows::ProgramWindows()
     : m_chooser([this]() -> CharacterEditor & { return editor(); })
 {
     m_prepareEditor.setSingleShot(true);
-    connect(&m_prepareEditor, &QTimer::timeout, this, [this] { platform::RunHandler([this] { prepareEditor(); }); });
+    connect(&m_prepareEditor, &QTimer::timeout, this, [this] { platform::runHandler([this] { prepareEditor(); }); });
     m_chooser.installEventFilter(this);
 }
 

@@ -12,7 +12,7 @@
 // Qt
 #include <QStringDecoder>
 
-using platform::Handler;
+using platform::asHandler;
 
 SlotChooser::SlotChooser(CharacterEditor &editor, QWidget *parent)
     : SlotChooser([&editor]() -> CharacterEditor & { return editor; }, parent)
@@ -27,21 +27,21 @@ SlotChooser::SlotChooser(EditorSource editor, QWidget *parent)
 {
     setupUi(this);
     setWindowTitle(QString::fromLatin1(platform::AppTitle));
-    platform::ApplyLayoutStyles(this);
+    platform::applyLayoutStyles(this);
     // The window's texts are fixed, and each of their glyphs is in the font
     // itself: no font is merged in, so none is looked up for merging.
     QFont unmerged = font();
     unmerged.setStyleStrategy(QFont::NoFontMerging);
     setFont(unmerged);
-    platform::PressFocusedButtonOnEnter(this);
+    platform::pressFocusedButtonOnEnter(this);
     move(172, 95);
 
     const auto buttons = slotButtons();
     for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot)
         connect(buttons[static_cast<std::size_t>(slot)], &QPushButton::clicked, this,
-                Handler([this, slot] { openSlot(slot); }));
+                asHandler([this, slot] { openSlot(slot); }));
 
-    platform::WindowActivation::instance().addWindow(this, platform::Handler([this] { enableAvailableSlots(); }));
+    platform::WindowActivation::instance().addWindow(this, platform::asHandler([this] { enableAvailableSlots(); }));
 }
 
 std::array<QPushButton *, savegame::SlotCount> SlotChooser::slotButtons() const

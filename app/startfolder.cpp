@@ -28,36 +28,36 @@ std::string environment(const char *name)
 
 } // namespace
 
-std::optional<std::string> RememberedGameFolder()
+std::optional<std::string> rememberedGameFolder()
 {
     std::optional<std::string> folder
-        = platform::IniFile(platform::SettingsFilePath()).ReadBytes(FolderSection, FolderKey);
+        = platform::IniFile(platform::settingsFilePath()).readBytes(FolderSection, FolderKey);
     if (folder && folder->empty())
         return std::nullopt;
     return folder;
 }
 
-void RememberGameFolder(const std::string &folder)
+void rememberGameFolder(const std::string &folder)
 {
-    const platform::IniFile settings(platform::SettingsFilePath());
-    if (settings.ReadBytes(FolderSection, FolderKey) != folder)
-        settings.WriteBytes(FolderSection, FolderKey, folder);
+    const platform::IniFile settings(platform::settingsFilePath());
+    if (settings.readBytes(FolderSection, FolderKey) != folder)
+        settings.writeBytes(FolderSection, FolderKey, folder);
 }
 
-std::string CurrentFolder()
+std::string currentFolder()
 {
     std::error_code error;
     std::filesystem::path folder = std::filesystem::current_path(error);
     return error ? std::string() : folder.native();
 }
 
-std::optional<std::string> ChooseGameFolder()
+std::optional<std::string> chooseGameFolder()
 {
-    if (std::optional<std::string> last = RememberedGameFolder(); last && gamefolders::HoldsGameFiles(*last))
+    if (std::optional<std::string> last = rememberedGameFolder(); last && gamefolders::holdsGameFiles(*last))
         return last;
 
     const gamefolders::SearchResult found
-        = gamefolders::FindGameFolders(gamefolders::UsualPlaces(environment("HOME"), environment("WINEPREFIX")));
+        = gamefolders::findGameFolders(gamefolders::usualPlaces(environment("HOME"), environment("WINEPREFIX")));
     if (found.folders.size() == 1)
         return found.folders.front().path;
     if (found.folders.size() > 1)

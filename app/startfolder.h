@@ -12,15 +12,15 @@
 #include <string>
 
 // The folder used last as stored; none when nothing usable is stored.
-[[nodiscard]] std::optional<std::string> RememberedGameFolder();
+[[nodiscard]] std::optional<std::string> rememberedGameFolder();
 
 // Stores the folder as the one used last, unless it is already. Raises
 // platform::IniWriteError.
-void RememberGameFolder(const std::string &folder);
+void rememberGameFolder(const std::string &folder);
 
 // The current folder as an absolute path; empty when it cannot be told.
-[[nodiscard]] std::string CurrentFolder();
+[[nodiscard]] std::string currentFolder();
 
 // Where to work when no folder was given, by the order above: the folder
 // to enter, or none to stay in the working folder. May show a dialog.
-[[nodiscard]] std::optional<std::string> ChooseGameFolder();
+[[nodiscard]] std::optional<std::string> chooseGameFolder();

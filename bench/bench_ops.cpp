@@ -116,7 +116,7 @@ void BenchOps::copySlotFile()
     std::string made;
     QBENCHMARK
     {
-        made = savegame::MakeBackupCopy(BenchSlotFile, slot.get(), ++time);
+        made = savegame::makeBackupCopy(BenchSlotFile, slot.get(), ++time);
     }
     QFile copy(QString::fromStdString(made));
     QVERIFY2(copy.open(QIODevice::ReadOnly) && copy.readAll() == slotBytes(), "the copy is not the slot file");

@@ -24,13 +24,13 @@ public:
         ready = game.isValid() && settings.isValid() && demo.waitForFinished()
             && demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0;
         QDir::setCurrent(game.path());
-        platform::SetExecutableDirForTesting(settings.path());
+        platform::setExecutableDirForTesting(settings.path());
     }
     BenchGame(const BenchGame &) = delete;
     BenchGame &operator=(const BenchGame &) = delete;
     ~BenchGame()
     {
-        platform::SetExecutableDirForTesting(QString());
+        platform::setExecutableDirForTesting(QString());
         QDir::setCurrent(m_previousDir);
     }
 

@@ -96,12 +96,12 @@ int main(int argc, char *argv[])
     for (int i = 0; g_files < 100000; ++i)
         files(home + "/.cache/thumbnails/d" + std::to_string(i), std::min(1000, 100000 - g_files));
 
-    const auto places = gamefolders::UsualPlaces(home, {});
+    const auto places = gamefolders::usualPlaces(home, {});
     std::vector<double> ms;
     gamefolders::SearchResult result;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        result = gamefolders::FindGameFolders(places);
+        result = gamefolders::findGameFolders(places);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());

@@ -17,7 +17,7 @@
 #include <QCloseEvent>
 #include <QFile>
 
-using platform::Handler;
+using platform::asHandler;
 using namespace savegame;
 
 namespace {
@@ -39,12 +39,12 @@ CharacterEditor::CharacterEditor(QWidget *parent)
 {
     setupUi(this);
     setWindowTitle(QString::fromLatin1(platform::AppTitle));
-    platform::ApplyLayoutStyles(this);
-    platform::PressFocusedButtonOnEnter(this);
+    platform::applyLayoutStyles(this);
+    platform::pressFocusedButtonOnEnter(this);
     move(299, 134);
     // A title and no buttons, also where the window manager draws by the
     // decorations hint.
-    platform::RequestTitleBarOnly(this);
+    platform::requestTitleBarOnly(this);
 
     for (std::size_t i = 0; i < SaveLayout.size(); ++i) {
         if (!SaveLayout[i].edit.empty())
@@ -52,22 +52,22 @@ CharacterEditor::CharacterEditor(QWidget *parent)
     }
 
     const auto members = memberButtons();
-    platform::FollowCheckForTabStop({members.begin(), members.end()});
+    platform::followCheckForTabStop({members.begin(), members.end()});
     for (int k = 0; k < MemberCount; ++k) {
         // Only a change from unchecked to checked shows a member; the
         // program itself only ever unchecks these buttons.
         connect(members[static_cast<std::size_t>(k)], &QRadioButton::toggled, this, [this, k](bool checked) {
             if (checked)
-                platform::RunHandler([this, k] { showMember(k); });
+                platform::runHandler([this, k] { showMember(k); });
         });
     }
-    connect(Button1, &QPushButton::clicked, this, Handler([this] { saveSelectedMember(); }));
-    connect(Button2, &QPushButton::clicked, this, Handler([this] { storeSettingAndClose(); }));
-    connect(Button3, &QPushButton::clicked, this, Handler([this] { showAbout(); }));
+    connect(Button1, &QPushButton::clicked, this, asHandler([this] { saveSelectedMember(); }));
+    connect(Button2, &QPushButton::clicked, this, asHandler([this] { storeSettingAndClose(); }));
+    connect(Button3, &QPushButton::clicked, this, asHandler([this] { showAbout(); }));
     // toggled also follows changes made from code, as the handler must.
-    connect(CheckBox1, &QCheckBox::toggled, this, Handler([this] { guardItemFields(); }));
+    connect(CheckBox1, &QCheckBox::toggled, this, asHandler([this] { guardItemFields(); }));
 
-    platform::WindowActivation::instance().addWindow(this, Handler([this] { prepareOnActivation(); }));
+    platform::WindowActivation::instance().addWindow(this, asHandler([this] { prepareOnActivation(); }));
 }
 
 void CharacterEditor::setCatalogName(const QString &name)
@@ -125,8 +125,8 @@ void CharacterEditor::prepareOnActivation()
             members[static_cast<std::size_t>(k)]->setEnabled(k < partySize);
     }
 
-    m_settings.emplace(platform::SettingsFilePath());
-    m_itemEditMode = m_settings->ReadInteger(SettingSection, SettingKey, ItemEditModeUnset);
+    m_settings.emplace(platform::settingsFilePath());
+    m_itemEditMode = m_settings->readInteger(SettingSection, SettingKey, ItemEditModeUnset);
 
     if (m_itemEditMode == 1) {
         CheckBox1->setChecked(true);
@@ -184,14 +184,14 @@ void CharacterEditor::saveSelectedMember()
             return;
         }
     }
-    platform::ShowMessage(QStringLiteral("Выберите персонажа!"), this);
+    platform::showMessage(QStringLiteral("Выберите персонажа!"), this);
 }
 
 void CharacterEditor::guardItemFields()
 {
     platform::Answer answer = platform::Answer::None;
     if (m_itemEditMode == 0 && CheckBox1->isChecked())
-        answer = platform::AskWarning(itemWarningText(), this);
+        answer = platform::askWarning(itemWarningText(), this);
 
     if (answer == platform::Answer::Yes) {
         CheckBox1->setChecked(true);
@@ -210,8 +210,8 @@ void CharacterEditor::storeSettingAndClose()
     // Without an activation since the last close (its read of the save file
     // failed) there is no handle: open the settings path for this write.
     if (!m_settings)
-        m_settings.emplace(platform::SettingsFilePath());
-    m_settings->WriteInteger(SettingSection, SettingKey, CheckBox1->isChecked() ? 1 : 0);
+        m_settings.emplace(platform::settingsFilePath());
+    m_settings->writeInteger(SettingSection, SettingKey, CheckBox1->isChecked() ? 1 : 0);
     m_settings.reset();
     platform::WindowActivation::instance().hideWindow(this);
 }
@@ -236,6 +236,6 @@ QString CharacterEditor::aboutText()
 
 void CharacterEditor::showAbout()
 {
-    platform::Beep(3000, 100);
-    platform::ShowMessage(aboutText(), this);
+    platform::beep(3000, 100);
+    platform::showMessage(aboutText(), this);
 }

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     writeCatalog(data, size);
     const std::array<std::string, Slots> expected = model(data, size);
     for (int slot = 0; slot < Slots; ++slot) {
-        if (savegame::ReadCatalogNameFrom(catalogPath(), slot) != expected[static_cast<std::size_t>(slot)])
+        if (savegame::readCatalogNameFrom(catalogPath(), slot) != expected[static_cast<std::size_t>(slot)])
             __builtin_trap();
     }
     return 0;

@@ -84,15 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view value = Values[data[0] % std::size(Values)];
     const std::string_view before(reinterpret_cast<const char *>(data) + 1, size - 1);
 
-    const std::string after = platform::SetIniValue(before, "param", "cb1", value);
+    const std::string after = platform::setIniValue(before, "param", "cb1", value);
 
-    const std::optional<std::string> read = platform::FindIniValue(after, "param", "cb1");
+    const std::optional<std::string> read = platform::findIniValue(after, "param", "cb1");
     check(read.has_value());
     // Blanks around an existing value stay where they were.
     const std::size_t from = read->find_first_not_of(" \t");
     const std::size_t to = read->find_last_not_of(" \t");
     check(from != std::string::npos && read->substr(from, to - from + 1) == value);
-    check(platform::ParseIniInteger(*read, 77) == platform::ParseIniInteger(value, 77));
+    check(platform::parseIniInteger(*read, 77) == platform::parseIniInteger(value, 77));
 
     const std::vector<Line> old = linesOf(before);
     const std::vector<Line> now = linesOf(after);
@@ -146,6 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     // Writing the same value again changes nothing.
-    check(platform::SetIniValue(after, "param", "cb1", value) == after);
+    check(platform::setIniValue(after, "param", "cb1", value) == after);
     return 0;
 }

@@ -74,7 +74,7 @@ public:
     static WindowActivation &instance();
 
     // `onActivated` is run as it is: wrap a handler that may raise in
-    // platform::Handler.
+    // platform::asHandler.
     void addWindow(QWidget *window, std::function<void()> onActivated);
 
     // Makes the window visible, also out of minimised, brings it to the

@@ -5,12 +5,12 @@
 
 namespace platform {
 
-DisplayEnvironment CurrentDisplayEnvironment()
+DisplayEnvironment currentDisplayEnvironment()
 {
     return {qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM")};
 }
 
-QByteArray PreferredQtPlatform(const DisplayEnvironment &environment)
+QByteArray preferredQtPlatform(const DisplayEnvironment &environment)
 {
     // Qt takes an empty QT_QPA_PLATFORM for none, and so do we.
     if (!environment.qpaPlatform.isEmpty() || environment.display.isEmpty())
@@ -19,15 +19,15 @@ QByteArray PreferredQtPlatform(const DisplayEnvironment &environment)
     return wayland ? QByteArrayLiteral("xcb") : QByteArray();
 }
 
-bool HasDisplay(const DisplayEnvironment &environment)
+bool hasDisplay(const DisplayEnvironment &environment)
 {
     return !environment.display.isEmpty() || !environment.waylandDisplay.isEmpty()
         || !environment.qpaPlatform.isEmpty();
 }
 
-void ApplyPreferredQtPlatform()
+void applyPreferredQtPlatform()
 {
-    const QByteArray platform = PreferredQtPlatform(CurrentDisplayEnvironment());
+    const QByteArray platform = preferredQtPlatform(currentDisplayEnvironment());
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
 }

@@ -19,16 +19,16 @@ struct DisplayEnvironment
     QByteArray qpaPlatform;    // QT_QPA_PLATFORM, the user's choice
 };
 
-[[nodiscard]] DisplayEnvironment CurrentDisplayEnvironment();
+[[nodiscard]] DisplayEnvironment currentDisplayEnvironment();
 
 // The platform to ask Qt for; empty leaves the choice to Qt.
-[[nodiscard]] QByteArray PreferredQtPlatform(const DisplayEnvironment &environment);
+[[nodiscard]] QByteArray preferredQtPlatform(const DisplayEnvironment &environment);
 
 // Whether there is anything to show windows on; without it Qt aborts.
-[[nodiscard]] bool HasDisplay(const DisplayEnvironment &environment);
+[[nodiscard]] bool hasDisplay(const DisplayEnvironment &environment);
 
 // Puts the preferred platform into QT_QPA_PLATFORM; call it before the
 // application object exists.
-void ApplyPreferredQtPlatform();
+void applyPreferredQtPlatform();
 
 } // namespace platform

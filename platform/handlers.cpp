@@ -8,14 +8,14 @@ namespace platform {
 
 // The box belongs to the program's active window, as the window framework
 // would place it.
-void ReportHandlerError(const std::exception &error)
+void reportHandlerError(const std::exception &error)
 {
-    ShowErrorBox(QString::fromUtf8(error.what()), WindowActivation::instance().activeWindow());
+    showErrorBox(QString::fromUtf8(error.what()), WindowActivation::instance().activeWindow());
 }
 
-void ReportUnknownHandlerError()
+void reportUnknownHandlerError()
 {
-    ShowErrorBox(QStringLiteral("Unknown error"), WindowActivation::instance().activeWindow());
+    showErrorBox(QStringLiteral("Unknown error"), WindowActivation::instance().activeWindow());
 }
 
 } // namespace platform

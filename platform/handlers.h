@@ -7,27 +7,27 @@
 namespace platform {
 
 // Shows an error that escaped an event handler in the error box.
-void ReportHandlerError(const std::exception &error);
-void ReportUnknownHandlerError();
+void reportHandlerError(const std::exception &error);
+void reportUnknownHandlerError();
 
 // Runs one event handler the way the window framework would: an error that
 // escapes it is reported in the error box and goes no further, so it never
 // unwinds through Qt's own frames.
-template <class F> void RunHandler(F &&handler)
+template <class F> void runHandler(F &&handler)
 {
     try {
         std::forward<F>(handler)();
     } catch (const std::exception &error) {
-        ReportHandlerError(error);
+        reportHandlerError(error);
     } catch (...) {
-        ReportUnknownHandlerError();
+        reportUnknownHandlerError();
     }
 }
 
 // A slot for connect() that runs `handler` through RunHandler.
-template <class F> auto Handler(F handler)
+template <class F> auto asHandler(F handler)
 {
-    return [handler = std::move(handler)]() { RunHandler(handler); };
+    return [handler = std::move(handler)]() { runHandler(handler); };
 }
 
 } // namespace platform

@@ -142,12 +142,12 @@ std::string_view completion(std::string_view ending, std::string_view style)
 
 } // namespace
 
-std::int32_t ParseIniInteger(std::string_view value, std::int32_t fallback)
+std::int32_t parseIniInteger(std::string_view value, std::int32_t fallback)
 {
-    return savegame::ParseInteger(trimmed(value), {"$", "0x", "0X"}).value_or(fallback);
+    return savegame::parseInteger(trimmed(value), {"$", "0x", "0X"}).value_or(fallback);
 }
 
-std::optional<std::string> FindIniValue(std::string_view content, std::string_view section, std::string_view key)
+std::optional<std::string> findIniValue(std::string_view content, std::string_view section, std::string_view key)
 {
     const std::vector<Line> lines = splitLines(content);
     const KeyPosition at = locate(lines, section, key);
@@ -157,7 +157,7 @@ std::optional<std::string> FindIniValue(std::string_view content, std::string_vi
     return std::string(text.substr(parseLine(text).equalsAt + 1));
 }
 
-std::string SetIniValue(std::string_view content, std::string_view section, std::string_view key,
+std::string setIniValue(std::string_view content, std::string_view section, std::string_view key,
                         std::string_view value)
 {
     const std::vector<Line> lines = splitLines(content);
@@ -221,7 +221,7 @@ int hexDigit(char c)
 
 } // namespace
 
-std::string EscapeIniBytes(std::string_view bytes)
+std::string escapeIniBytes(std::string_view bytes)
 {
     constexpr std::string_view digits = "0123456789ABCDEF";
     std::string escaped;
@@ -239,7 +239,7 @@ std::string EscapeIniBytes(std::string_view bytes)
     return escaped;
 }
 
-std::optional<std::string> UnescapeIniBytes(std::string_view value)
+std::optional<std::string> unescapeIniBytes(std::string_view value)
 {
     const std::string_view text = trimmed(value);
     std::string bytes;

@@ -15,26 +15,26 @@ namespace platform {
 // blanks dropped, then decimal with an optional sign in the signed 32-bit
 // range, or hexadecimal after "$" or "0x" with at most eight significant
 // digits (read as two's complement). Anything else gives `fallback`.
-[[nodiscard]] std::int32_t ParseIniInteger(std::string_view value, std::int32_t fallback);
+[[nodiscard]] std::int32_t parseIniInteger(std::string_view value, std::int32_t fallback);
 
 // The raw text after the '=' of the first `key` in the first `section`
 // (both matched without regard to ASCII case); none when either is missing.
-[[nodiscard]] std::optional<std::string> FindIniValue(std::string_view content, std::string_view section,
+[[nodiscard]] std::optional<std::string> findIniValue(std::string_view content, std::string_view section,
                                                       std::string_view key);
 
 // `content` with the first `key` of the first `section` set to `value`.
 // Creates the key after the section's last non-blank line, or the section
 // at the end, in the file's own line-ending style; every other byte stays.
-[[nodiscard]] std::string SetIniValue(std::string_view content, std::string_view section, std::string_view key,
+[[nodiscard]] std::string setIniValue(std::string_view content, std::string_view section, std::string_view key,
                                       std::string_view value);
 
 // Any bytes as a value that reads back as the same bytes: every byte but an
 // ASCII letter, digit or one of "-./_~" becomes %XX, so that line breaks,
 // blanks, comment marks and text that is no UTF-8 survive the file.
-[[nodiscard]] std::string EscapeIniBytes(std::string_view bytes);
+[[nodiscard]] std::string escapeIniBytes(std::string_view bytes);
 
 // The bytes of an escaped value, surrounding blanks dropped; none when the
 // text is no such escape.
-[[nodiscard]] std::optional<std::string> UnescapeIniBytes(std::string_view value);
+[[nodiscard]] std::optional<std::string> unescapeIniBytes(std::string_view value);
 
 } // namespace platform

@@ -68,17 +68,17 @@ bool makeFolders(const QString &folder)
 
 } // namespace
 
-std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t fallback) const
+std::int32_t IniFile::readInteger(std::string_view section, std::string_view key, std::int32_t fallback) const
 {
     const std::optional<QByteArray> bytes = readAllBytes(m_path);
     if (!bytes)
         return fallback;
     const std::optional<std::string> value
-        = FindIniValue(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())), section, key);
-    return value ? ParseIniInteger(*value, fallback) : fallback;
+        = findIniValue(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())), section, key);
+    return value ? parseIniInteger(*value, fallback) : fallback;
 }
 
-void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const
+void IniFile::writeInteger(std::string_view section, std::string_view key, std::int32_t value) const
 {
     writeValue(section, key, std::to_string(value));
 }
@@ -96,7 +96,7 @@ void IniFile::writeValue(std::string_view section, std::string_view key, const s
         current = std::move(*bytes);
     }
 
-    const std::string updated = SetIniValue(
+    const std::string updated = setIniValue(
         std::string_view(current.constData(), static_cast<std::size_t>(current.size())), section, key, text);
 
     if (!makeFolders(QFileInfo(m_path).absolutePath()))
@@ -120,19 +120,19 @@ void IniFile::writeValue(std::string_view section, std::string_view key, const s
         throw IniWriteError(m_path);
 }
 
-std::optional<std::string> IniFile::ReadBytes(std::string_view section, std::string_view key) const
+std::optional<std::string> IniFile::readBytes(std::string_view section, std::string_view key) const
 {
     const std::optional<QByteArray> bytes = readAllBytes(m_path);
     if (!bytes)
         return std::nullopt;
     const std::optional<std::string> value
-        = FindIniValue(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())), section, key);
-    return value ? UnescapeIniBytes(*value) : std::nullopt;
+        = findIniValue(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())), section, key);
+    return value ? unescapeIniBytes(*value) : std::nullopt;
 }
 
-void IniFile::WriteBytes(std::string_view section, std::string_view key, std::string_view bytes) const
+void IniFile::writeBytes(std::string_view section, std::string_view key, std::string_view bytes) const
 {
-    writeValue(section, key, EscapeIniBytes(bytes));
+    writeValue(section, key, escapeIniBytes(bytes));
 }
 
 } // namespace platform

@@ -28,19 +28,19 @@ public:
 
     // The key's integer by the rules of ParseIniInteger; `fallback` when the
     // file, section or key is missing or unreadable.
-    [[nodiscard]] std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t fallback) const;
+    [[nodiscard]] std::int32_t readInteger(std::string_view section, std::string_view key, std::int32_t fallback) const;
 
     // Stores the value, keeping every other byte of the file, atomically
     // where the folder allows it; a missing folder is created, private to
     // the user. Raises IniWriteError.
-    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const;
+    void writeInteger(std::string_view section, std::string_view key, std::int32_t value) const;
 
     // Any bytes, stored escaped (EscapeIniBytes): none when the file,
     // section or key is missing or unreadable or the value is no escape.
-    [[nodiscard]] std::optional<std::string> ReadBytes(std::string_view section, std::string_view key) const;
+    [[nodiscard]] std::optional<std::string> readBytes(std::string_view section, std::string_view key) const;
 
     // Stores the bytes escaped, as WriteInteger stores a number.
-    void WriteBytes(std::string_view section, std::string_view key, std::string_view bytes) const;
+    void writeBytes(std::string_view section, std::string_view key, std::string_view bytes) const;
 
 private:
     // Stores the text as the key's value, for both kinds above.

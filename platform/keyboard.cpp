@@ -54,14 +54,14 @@ private:
 
 } // namespace
 
-void FollowCheckForTabStop(const QList<QRadioButton *> &buttons)
+void followCheckForTabStop(const QList<QRadioButton *> &buttons)
 {
     if (buttons.isEmpty())
         return;
     new CheckedTabStop(buttons, buttons.first());
 }
 
-void PressFocusedButtonOnEnter(QWidget *root)
+void pressFocusedButtonOnEnter(QWidget *root)
 {
     // An auto-default button clicks on Enter while it has the focus, also
     // outside a dialog, where no default button is ever set.

@@ -13,11 +13,11 @@ namespace platform {
 // Lets each of the buttons take part in the Tab order only while it is
 // checked, on every toggle from then on. Qt's own rule differs: an
 // exclusive group's tab stop is whichever button last had the focus.
-void FollowCheckForTabStop(const QList<QRadioButton *> &buttons);
+void followCheckForTabStop(const QList<QRadioButton *> &buttons);
 
 // Lets Return and keypad Enter press whichever push button has the focus,
 // as Space does; Qt does that only inside dialogs. No button becomes the
 // window's default, so Enter in an edit or on a check box does nothing.
-void PressFocusedButtonOnEnter(QWidget *root);
+void pressFocusedButtonOnEnter(QWidget *root);
 
 } // namespace platform

@@ -52,23 +52,23 @@ protected:
 
 } // namespace
 
-QString ErrorBoxText(const QString &message)
+QString errorBoxText(const QString &message)
 {
     if (!message.isEmpty() && message.back().unicode() > u'.')
         return message + QLatin1Char('.');
     return message;
 }
 
-void ShowErrorBox(const QString &message, QWidget *owner)
+void showErrorBox(const QString &message, QWidget *owner)
 {
     QMessageBox box(owner);
-    prepare(box, QString::fromLatin1(AppTitle), ErrorBoxText(message));
+    prepare(box, QString::fromLatin1(AppTitle), errorBoxText(message));
     box.setIcon(QMessageBox::Critical);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
 }
 
-void ShowMessage(const QString &text, QWidget *owner)
+void showMessage(const QString &text, QWidget *owner)
 {
     QMessageBox box(owner);
     prepare(box, QString::fromLatin1(AppTitle), text);
@@ -79,7 +79,7 @@ void ShowMessage(const QString &text, QWidget *owner)
     box.exec();
 }
 
-Answer AskWarning(const QString &text, QWidget *owner)
+Answer askWarning(const QString &text, QWidget *owner)
 {
     ConfirmBox box(owner);
     prepare(box, QStringLiteral("Warning"), text);

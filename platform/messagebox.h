@@ -12,19 +12,19 @@ namespace platform {
 
 // An error's message as its box shows it: a full stop is added when the
 // last character's code is above that of the full stop.
-[[nodiscard]] QString ErrorBoxText(const QString &message);
+[[nodiscard]] QString errorBoxText(const QString &message);
 
 // The modal error box: caption "Velmora", the critical icon, one OK.
-void ShowErrorBox(const QString &message, QWidget *owner = nullptr);
+void showErrorBox(const QString &message, QWidget *owner = nullptr);
 
 // A plain modal message: no icon, caption "Velmora", one OK, centred on
 // the screen. Lines may be separated by a carriage return alone.
-void ShowMessage(const QString &text, QWidget *owner);
+void showMessage(const QString &text, QWidget *owner);
 
 enum class Answer { Yes, No, None };
 
 // The modal warning with "Yes" (default) and "No" (also Escape), caption
 // "Warning". Closing it with the title bar's close button gives None.
-[[nodiscard]] Answer AskWarning(const QString &text, QWidget *owner);
+[[nodiscard]] Answer askWarning(const QString &text, QWidget *owner);
 
 } // namespace platform

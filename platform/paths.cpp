@@ -22,7 +22,7 @@ QString &testingDir()
 
 } // namespace
 
-QString ExecutableDir()
+QString executableDir()
 {
     if (!testingDir().isEmpty())
         return testingDir();
@@ -32,7 +32,7 @@ QString ExecutableDir()
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
 }
 
-bool SettingsBesideExecutable(const QString &executableDir, const QString &installedBinDir)
+bool settingsBesideExecutable(const QString &executableDir, const QString &installedBinDir)
 {
     const QString canonical = QFileInfo(executableDir).canonicalFilePath();
     if (canonical.isEmpty() || canonical == QFileInfo(installedBinDir).canonicalFilePath())
@@ -41,7 +41,7 @@ bool SettingsBesideExecutable(const QString &executableDir, const QString &insta
     return ::faccessat(AT_FDCWD, QFile::encodeName(canonical).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-QString SettingsFilePathFor(const QString &executableDir, bool besideExecutable, const QString &xdgConfigHome,
+QString settingsFilePathFor(const QString &executableDir, bool besideExecutable, const QString &xdgConfigHome,
                             const QString &home)
 {
     const QString name = QStringLiteral("kn3.ini");
@@ -53,14 +53,14 @@ QString SettingsFilePathFor(const QString &executableDir, bool besideExecutable,
     return configHome + QStringLiteral("/velmora/") + name;
 }
 
-QString SettingsFilePath()
+QString settingsFilePath()
 {
-    const QString dir = ExecutableDir();
-    return SettingsFilePathFor(dir, SettingsBesideExecutable(dir, QStringLiteral(VELMORA_INSTALL_BINDIR)),
+    const QString dir = executableDir();
+    return settingsFilePathFor(dir, settingsBesideExecutable(dir, QStringLiteral(VELMORA_INSTALL_BINDIR)),
                                qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
 }
 
-void SetExecutableDirForTesting(const QString &dir)
+void setExecutableDirForTesting(const QString &dir)
 {
     testingDir() = dir;
 }

@@ -6,26 +6,26 @@
 namespace platform {
 
 // The directory of the running executable, without a trailing separator.
-[[nodiscard]] QString ExecutableDir();
+[[nodiscard]] QString executableDir();
 
 // The settings file, kn3.ini: beside the executable where its user may
 // write there, else in the user's configuration folder.
-[[nodiscard]] QString SettingsFilePath();
+[[nodiscard]] QString settingsFilePath();
 
 // Whether kn3.ini belongs beside an executable in `executableDir`: the
 // folder takes new files from this user and is not the folder the program
 // is installed into (where an administrator could write, but a package
 // owns it).
-[[nodiscard]] bool SettingsBesideExecutable(const QString &executableDir, const QString &installedBinDir);
+[[nodiscard]] bool settingsBesideExecutable(const QString &executableDir, const QString &installedBinDir);
 
 // Where kn3.ini lives, given the place of the executable and the
 // environment: $XDG_CONFIG_HOME/velmora, by default ~/.config/velmora,
 // for a copy that keeps it elsewhere than beside itself.
-[[nodiscard]] QString SettingsFilePathFor(const QString &executableDir, bool besideExecutable,
+[[nodiscard]] QString settingsFilePathFor(const QString &executableDir, bool besideExecutable,
                                           const QString &xdgConfigHome, const QString &home);
 
 // Tests put the executable's directory elsewhere, so that each has its own
 // settings file. An empty path restores the real one.
-void SetExecutableDirForTesting(const QString &dir);
+void setExecutableDirForTesting(const QString &dir);
 
 } // namespace platform

@@ -181,16 +181,16 @@ void PlayWaveResource(const QString &name)
         return;
     // Stays in the resource's own memory unless rcc compressed it; a folder
     // of that name gives no bytes and so plays nothing.
-    (void)PlayWave(resource.uncompressedData());
+    (void)playWave(resource.uncompressedData());
 }
 
-bool PlayWave(const QByteArray &wave)
+bool playWave(const QByteArray &wave)
 {
     Pcm sound;
     return parseWave(wave, sound) && play(sound);
 }
 
-void Beep(int frequencyHz, int durationMs)
+void beep(int frequencyHz, int durationMs)
 {
     if (frequencyHz <= 0 || durationMs <= 0)
         return;

@@ -14,10 +14,10 @@ void PlayWaveResource(const QString &name);
 
 // Plays a complete RIFF WAVE image (16-bit PCM) from memory, synchronously.
 // Returns false when it could not be played.
-bool PlayWave(const QByteArray &wave);
+bool playWave(const QByteArray &wave);
 
 // A sine tone of the given frequency and length through the same output;
 // returns when it has ended (at once without a device).
-void Beep(int frequencyHz, int durationMs);
+void beep(int frequencyHz, int durationMs);
 
 } // namespace platform

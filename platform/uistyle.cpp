@@ -125,7 +125,7 @@ void applyStyle(QWidget *widget)
         // Labels paint with WindowText, buttons with ButtonText, edits with
         // Text. A disabled control keeps the style's grey, as it always did.
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            const QColor readable = ReadableOn(color, palette.color(group, under));
+            const QColor readable = readableOn(color, palette.color(group, under));
             palette.setColor(group, QPalette::WindowText, readable);
             palette.setColor(group, QPalette::ButtonText, readable);
             palette.setColor(group, QPalette::Text, readable);
@@ -176,25 +176,25 @@ protected:
 
 } // namespace
 
-InstalledFont InstalledFontFor(const QString &layoutFamily)
+InstalledFont installedFontFor(const QString &layoutFamily)
 {
     if (const InstalledFont *installed = chosenFor(layoutFamily))
         return *installed;
     return {layoutFamily, 100};
 }
 
-double ContrastRatio(const QColor &a, const QColor &b)
+double contrastRatio(const QColor &a, const QColor &b)
 {
     const double first = relativeLuminance(a);
     const double second = relativeLuminance(b);
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
-QColor ReadableOn(const QColor &text, const QColor &background)
+QColor readableOn(const QColor &text, const QColor &background)
 {
-    if (ContrastRatio(text, background) >= MinimumContrast)
+    if (contrastRatio(text, background) >= MinimumContrast)
         return text;
-    const bool lighten = ContrastRatio(Qt::white, background) > ContrastRatio(Qt::black, background);
+    const bool lighten = contrastRatio(Qt::white, background) > contrastRatio(Qt::black, background);
     // As painted: eight bits a channel.
     const auto withLightness = [&text](double lightness) {
         return QColor(QColor::fromHslF(text.hslHueF(), text.hslSaturationF(), static_cast<float>(lightness)).rgb());
@@ -204,12 +204,12 @@ QColor ReadableOn(const QColor &text, const QColor &background)
     double unreadable = text.lightnessF();
     for (int step = 0; step < 16; ++step) {
         const double middle = (readable + unreadable) / 2;
-        (ContrastRatio(withLightness(middle), background) >= AdjustedContrast ? readable : unreadable) = middle;
+        (contrastRatio(withLightness(middle), background) >= AdjustedContrast ? readable : unreadable) = middle;
     }
     return withLightness(readable);
 }
 
-void ApplyLayoutStyles(QWidget *root)
+void applyLayoutStyles(QWidget *root)
 {
     // Parents first, so a child's own size or colour is set after what it
     // inherits, and a child that names no family of its own inherits its

@@ -17,7 +17,7 @@ struct InstalledFont
     QString family;
     int stretch = 100;
 };
-[[nodiscard]] InstalledFont InstalledFontFor(const QString &layoutFamily);
+[[nodiscard]] InstalledFont installedFontFor(const QString &layoutFamily);
 
 // Applies what the .ui files cannot say themselves, from dynamic
 // properties on each widget: "pixelSize" (font size in pixels),
@@ -25,10 +25,10 @@ struct InstalledFont
 // families (InstalledFontFor); a fixed text colour that would fall below
 // MinimumContrast on the background the desktop's theme gives is made
 // readable (ReadableOn); a field label's hint also describes its buddy edit.
-void ApplyLayoutStyles(QWidget *root);
+void applyLayoutStyles(QWidget *root);
 
 // WCAG 2's contrast between two opaque colours, 1 to 21.
-[[nodiscard]] double ContrastRatio(const QColor &a, const QColor &b);
+[[nodiscard]] double contrastRatio(const QColor &a, const QColor &b);
 
 // The level for normal text (WCAG AA).
 inline constexpr double MinimumContrast = 4.5;
@@ -39,6 +39,6 @@ inline constexpr double AdjustedContrast = 6.0;
 // The text colour itself where it reaches MinimumContrast on the
 // background; otherwise the same hue made just light enough (on a dark
 // background) or dark enough (on a light one) to reach AdjustedContrast.
-[[nodiscard]] QColor ReadableOn(const QColor &text, const QColor &background);
+[[nodiscard]] QColor readableOn(const QColor &text, const QColor &background);
 
 } // namespace platform

@@ -28,7 +28,7 @@ enum : std::uint32_t {
     DecorationTitle = 1u << 3,
 };
 
-void requestTitleBarOnly(QWidget *window)
+void setTitleBarOnlyHints(QWidget *window)
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
@@ -58,17 +58,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::WinIdChange && static_cast<QWidget *>(watched)->internalWinId())
-            requestTitleBarOnly(static_cast<QWidget *>(watched));
+            setTitleBarOnlyHints(static_cast<QWidget *>(watched));
         return QObject::eventFilter(watched, event);
     }
 };
 
 } // namespace
 
-void RequestTitleBarOnly(QWidget *window)
+void requestTitleBarOnly(QWidget *window)
 {
     if (window->internalWinId())
-        requestTitleBarOnly(window);
+        setTitleBarOnlyHints(window);
     window->installEventFilter(new TitleBarOnly(window));
 }
 

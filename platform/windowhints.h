@@ -11,6 +11,6 @@ namespace platform {
 // anyway. Some (openbox) still draw their buttons; the window comes back
 // when shown again (WindowActivation::showWindow). X11 only; for the native
 // window the window has or gets later.
-void RequestTitleBarOnly(QWidget *window);
+void requestTitleBarOnly(QWidget *window);
 
 } // namespace platform

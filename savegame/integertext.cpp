@@ -54,7 +54,7 @@ std::optional<std::int32_t> parseDecimal(std::string_view text)
 
 } // namespace
 
-std::optional<std::int32_t> ParseInteger(std::string_view text, std::initializer_list<std::string_view> hexPrefixes)
+std::optional<std::int32_t> parseInteger(std::string_view text, std::initializer_list<std::string_view> hexPrefixes)
 {
     for (std::string_view prefix : hexPrefixes) {
         if (text.starts_with(prefix))

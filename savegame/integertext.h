@@ -15,7 +15,7 @@ namespace savegame {
 
 // The text's integer: hexadecimal when it begins with one of the prefixes,
 // decimal otherwise. Nothing may surround it; none for any other text.
-[[nodiscard]] std::optional<std::int32_t> ParseInteger(std::string_view text,
+[[nodiscard]] std::optional<std::int32_t> parseInteger(std::string_view text,
                                                        std::initializer_list<std::string_view> hexPrefixes);
 
 } // namespace savegame

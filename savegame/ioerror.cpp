@@ -5,7 +5,7 @@
 
 namespace savegame {
 
-std::string IoErrorMessage(int code)
+std::string ioErrorMessage(int code)
 {
     switch (code) {
     case IoError::FileNotFound: return "File not found";
@@ -19,7 +19,7 @@ std::string IoErrorMessage(int code)
 }
 
 IoError::IoError(int code)
-    : IoError(code, IoErrorMessage(code))
+    : IoError(code, ioErrorMessage(code))
 {
 }
 

@@ -35,6 +35,6 @@ private:
     int m_code;
 };
 
-[[nodiscard]] std::string IoErrorMessage(int code);
+[[nodiscard]] std::string ioErrorMessage(int code);
 
 } // namespace savegame

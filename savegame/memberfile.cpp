@@ -59,7 +59,7 @@ std::uint8_t readPartySize(const std::string &path)
 
 std::uint16_t MemberFields::valueOf(std::string_view edit) const
 {
-    const LayoutRow &row = FieldOfEdit(edit);
+    const LayoutRow &row = fieldOfEdit(edit);
     return values[static_cast<std::size_t>(&row - SaveLayout.data())];
 }
 
@@ -86,8 +86,8 @@ SaveOutcome writeMember(const std::string &path, MemberIndex member, const Field
 
     FieldSpan after = before;
     for (std::string_view edit : WriteOrder) {
-        const LayoutRow &row = FieldOfEdit(edit);
-        if (row.offset + FieldSize(row.width) > held)
+        const LayoutRow &row = fieldOfEdit(edit);
+        if (row.offset + fieldSize(row.width) > held)
             throw IoError(IoError::ReadBeyondEnd);
         storeIn(after, row, valueOf(edit));
     }

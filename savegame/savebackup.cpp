@@ -118,7 +118,7 @@ void pruneCopies(int folder, std::string_view slotName, const std::string &made,
 {
     std::vector<std::string> copies;
     for (auto &[name, info] :
-         filesIn(folder, [&](std::string_view name) { return name != made && IsBackupCopyName(name, slotName); }))
+         filesIn(folder, [&](std::string_view name) { return name != made && isBackupCopyName(name, slotName); }))
         copies.push_back(std::move(name));
     if (copies.size() <= keep)
         return;
@@ -321,7 +321,7 @@ std::string copyInto(int folder, int slot, std::string_view slotName, const std:
     std::string temporary;
     FileDescriptor copy;
     for (int attempt = 0; !copy.isOpen() && attempt < TemporaryAttempts; ++attempt) {
-        temporary = TemporaryCopyName(slotName, ::getpid(), attempt);
+        temporary = temporaryCopyName(slotName, ::getpid(), attempt);
         copy = openAt(folder, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
         require(copy.isOpen() || errno == EEXIST);
     }
@@ -332,11 +332,11 @@ std::string copyInto(int folder, int slot, std::string_view slotName, const std:
     syncFile(copy.get());
     require(copy.close());
 
-    while (!nameCopy(folder, temporary, BackupCopyName(slotName, local, sequence))) {
+    while (!nameCopy(folder, temporary, backupCopyName(slotName, local, sequence))) {
         require(errno == EEXIST && sequence < MaxCopiesPerSecond);
         ++sequence;
     }
-    std::string name = BackupCopyName(slotName, local, sequence);
+    std::string name = backupCopyName(slotName, local, sequence);
     // A copy whose name may not last is none to rely on: from here a
     // failure removes the copy itself.
     cleanup.moveTo(name);
@@ -362,7 +362,7 @@ fs::path absoluteFolderOf(const fs::path &slotPath)
 
 } // namespace
 
-std::string BackupCopyName(std::string_view slotName, const std::tm &when, int sequence)
+std::string backupCopyName(std::string_view slotName, const std::tm &when, int sequence)
 {
     char time[64] = {};
     std::strftime(time, sizeof time, "%Y-%m-%d_%H-%M-%S", &when);
@@ -375,7 +375,7 @@ std::string BackupCopyName(std::string_view slotName, const std::tm &when, int s
     return name;
 }
 
-bool IsBackupCopyName(std::string_view name, std::string_view slotName)
+bool isBackupCopyName(std::string_view name, std::string_view slotName)
 {
     if (!name.starts_with(slotName) || name.size() <= slotName.size() || name[slotName.size()] != '.')
         return false;
@@ -393,13 +393,13 @@ bool IsBackupCopyName(std::string_view name, std::string_view slotName)
     return suffix[0] == '-' && isDigit(suffix[1]) && isDigit(suffix[2]) && suffix.substr(1) >= "02";
 }
 
-std::string TemporaryCopyName(std::string_view slotName, pid_t process, int attempt)
+std::string temporaryCopyName(std::string_view slotName, pid_t process, int attempt)
 {
     return '.' + std::string(slotName) + std::string(TemporaryMark) + std::to_string(process) + '-'
         + std::to_string(attempt);
 }
 
-std::string EscapedFolderName(std::string_view absolutePath)
+std::string escapedFolderName(std::string_view absolutePath)
 {
     std::string escaped;
     escaped.reserve(absolutePath.size() + 16);
@@ -414,7 +414,7 @@ std::string EscapedFolderName(std::string_view absolutePath)
     return escaped;
 }
 
-std::string MakeBackupCopy(const std::string &slotPath, int slot, std::time_t now)
+std::string makeBackupCopy(const std::string &slotPath, int slot, std::time_t now)
 {
     const fs::path slotFile(slotPath);
     const std::string slotName = slotFile.filename().native();
@@ -435,7 +435,7 @@ std::string MakeBackupCopy(const std::string &slotPath, int slot, std::time_t no
         } catch (const IoError &) {
             // Until the copy has its final name, errors name the first one
             // it would get.
-            shownCopy = shownFolder / BackupCopyName(slotName, local, sequence);
+            shownCopy = shownFolder / backupCopyName(slotName, local, sequence);
             return std::nullopt;
         }
     };
@@ -445,7 +445,7 @@ std::string MakeBackupCopy(const std::string &slotPath, int slot, std::time_t no
     if (auto made = copyIn(shownGameFolder / BackupFolderName, [&] { return openGameCopyFolder(game.get()); }))
         return *made;
     const fs::path home = stateHome();
-    const fs::path escaped = EscapedFolderName(shownGameFolder.native());
+    const fs::path escaped = escapedFolderName(shownGameFolder.native());
     if (auto made = copyIn(home / "velmora/backups" / escaped, [&] { return openStateCopyFolder(home, escaped); }))
         return *made;
     throw BackupError(shownCopy.native());
@@ -455,7 +455,7 @@ void SaveBackups::copyBeforeFirstWrite(const std::string &slotPath, int slot)
 {
     if (m_copied.contains(slotPath))
         return;
-    MakeBackupCopy(slotPath, slot, std::time(nullptr));
+    makeBackupCopy(slotPath, slot, std::time(nullptr));
     m_copied.insert(slotPath);
 }
 

@@ -47,21 +47,21 @@ private:
 // The name of the copy of `slotName` made at local time `when`. The first
 // copy within a second is sequence 1 and has no suffix; further ones get
 // "-02" to "-99", so that names still sort by age.
-[[nodiscard]] std::string BackupCopyName(std::string_view slotName, const std::tm &when, int sequence);
+[[nodiscard]] std::string backupCopyName(std::string_view slotName, const std::tm &when, int sequence);
 inline constexpr int MaxCopiesPerSecond = 99;
 
 // Whether `name` is exactly a name BackupCopyName gives for `slotName`.
-[[nodiscard]] bool IsBackupCopyName(std::string_view name, std::string_view slotName);
+[[nodiscard]] bool isBackupCopyName(std::string_view name, std::string_view slotName);
 
 // The hidden name a copy is written under before it is complete:
 // ".konung3.sa3.partial-<process id>-<attempt>". Found later with a process
 // id that no longer runs, or older than an hour, it is a leftover.
-[[nodiscard]] std::string TemporaryCopyName(std::string_view slotName, pid_t process, int attempt);
+[[nodiscard]] std::string temporaryCopyName(std::string_view slotName, pid_t process, int attempt);
 
 // The game folder's absolute path as one file name in the state folder:
 // every "%" becomes "%25" and every "/" becomes "%2F", nothing else changes,
 // so the path can be read back by undoing the two.
-[[nodiscard]] std::string EscapedFolderName(std::string_view absolutePath);
+[[nodiscard]] std::string escapedFolderName(std::string_view absolutePath);
 
 // Copies the slot file open as `slot` and named `slotPath` (relative paths
 // from the current directory) whole, holes kept, named by BackupCopyName for
@@ -71,7 +71,7 @@ inline constexpr int MaxCopiesPerSecond = 99;
 // complete one. Then the older copies of the slot in that place are pruned
 // to the newest KeptBackupCopies. Returns the copy's path. Raises
 // BackupError and then leaves nothing behind.
-std::string MakeBackupCopy(const std::string &slotPath, int slot, std::time_t now);
+std::string makeBackupCopy(const std::string &slotPath, int slot, std::time_t now);
 
 // The copies one run of the program makes: one per slot file, before its
 // first write, so that the copy holds the file as it was before the run

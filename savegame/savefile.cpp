@@ -60,12 +60,12 @@ void SaveFile::WriteWordField(std::uint64_t offset, std::int64_t value) const
     writeExactly(offset, bytes, 2);
 }
 
-std::uint16_t SaveFile::ReadField(std::uint64_t offset, FieldWidth width) const
+std::uint16_t SaveFile::readField(std::uint64_t offset, FieldWidth width) const
 {
     return width == FieldWidth::Word ? ReadWordField(offset) : ReadByteField(offset);
 }
 
-void SaveFile::WriteField(std::uint64_t offset, FieldWidth width, std::int64_t value) const
+void SaveFile::writeField(std::uint64_t offset, FieldWidth width, std::int64_t value) const
 {
     if (width == FieldWidth::Word)
         WriteWordField(offset, value);

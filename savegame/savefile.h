@@ -27,8 +27,8 @@ public:
     void WriteWordField(std::uint64_t offset, std::int64_t value) const;
 
     // The field as the layout gives its width, for uniform loops over it.
-    [[nodiscard]] std::uint16_t ReadField(std::uint64_t offset, FieldWidth width) const;
-    void WriteField(std::uint64_t offset, FieldWidth width, std::int64_t value) const;
+    [[nodiscard]] std::uint16_t readField(std::uint64_t offset, FieldWidth width) const;
+    void writeField(std::uint64_t offset, FieldWidth width, std::int64_t value) const;
 
     void CloseSaveFile() noexcept { (void)m_file.close(); }
 

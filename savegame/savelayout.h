@@ -68,7 +68,7 @@ inline constexpr std::array<LayoutRow, 43> SaveLayout{{
 }
 inline constexpr LayoutRow HeroId = heroIdRow();
 
-[[nodiscard]] constexpr std::uint32_t FieldSize(FieldWidth width)
+[[nodiscard]] constexpr std::uint32_t fieldSize(FieldWidth width)
 {
     return width == FieldWidth::Word ? 2 : 1;
 }
@@ -76,7 +76,7 @@ inline constexpr LayoutRow HeroId = heroIdRow();
 // Every field of a record lies in its first 128 bytes, so a member is read
 // and written as this one span.
 inline constexpr std::uint32_t MemberFieldSpan = 128;
-static_assert(SaveLayout.back().offset + FieldSize(SaveLayout.back().width) == MemberFieldSpan);
+static_assert(SaveLayout.back().offset + fieldSize(SaveLayout.back().width) == MemberFieldSpan);
 
 [[nodiscard]] constexpr std::uint64_t MemberRecordBase(MemberIndex member)
 {
@@ -91,7 +91,7 @@ static_assert(SaveLayout.back().offset + FieldSize(SaveLayout.back().width) == M
 }
 
 // The row of the field shown by the named edit.
-[[nodiscard]] constexpr const LayoutRow &FieldOfEdit(std::string_view edit)
+[[nodiscard]] constexpr const LayoutRow &fieldOfEdit(std::string_view edit)
 {
     for (const LayoutRow &row : SaveLayout)
         if (!row.edit.empty() && row.edit == edit)

@@ -111,10 +111,10 @@ bool ProbeSlot(SaveSlot slot) noexcept
 
 std::string ReadCatalogName(SaveSlot slot)
 {
-    return ReadCatalogNameFrom(CatalogFileName, slot);
+    return readCatalogNameFrom(CatalogFileName, slot);
 }
 
-std::string ReadCatalogNameFrom(const std::string &catalogPath, SaveSlot slot)
+std::string readCatalogNameFrom(const std::string &catalogPath, SaveSlot slot)
 {
     checkSlot(slot);
     ByteReader in(catalogPath);

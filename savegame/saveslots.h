@@ -23,6 +23,6 @@ inline constexpr std::size_t CatalogFieldSize = 50;
 [[nodiscard]] std::string ReadCatalogName(SaveSlot slot);
 
 // The same from a catalog at any path (for tools and tests).
-[[nodiscard]] std::string ReadCatalogNameFrom(const std::string &catalogPath, SaveSlot slot);
+[[nodiscard]] std::string readCatalogNameFrom(const std::string &catalogPath, SaveSlot slot);
 
 } // namespace savegame

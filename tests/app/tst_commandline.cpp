@@ -25,12 +25,12 @@ namespace {
 // entered is shown by its bytes, each one outside ASCII as %XX.
 QString outcome(const QByteArrayList &arguments)
 {
-    const StartRequest request = ReadCommandLine(arguments);
+    const StartRequest request = readCommandLine(arguments);
     switch (request.action) {
     case StartRequest::Action::Start: {
         if (request.gameFolder.isEmpty())
             return QStringLiteral("start here");
-        const QString refusal = EnterGameFolder(request.gameFolder);
+        const QString refusal = enterGameFolder(request.gameFolder);
         if (!refusal.isEmpty())
             return QStringLiteral("refused: ") + refusal;
         char folder[4096];

@@ -176,7 +176,7 @@ void TestGameFolders::usualPlaces()
     QVERIFY(make(root, QStringList{QStringLiteral("home/")} + layout));
     const QString home = root + QStringLiteral("/home");
 
-    const gamefolders::SearchResult result = gamefolders::FindGameFolders(gamefolders::UsualPlaces(
+    const gamefolders::SearchResult result = gamefolders::findGameFolders(gamefolders::usualPlaces(
         QFile::encodeName(home).toStdString(), QFile::encodeName(root + QStringLiteral("/wine")).toStdString()));
     QVERIFY(result.complete);
     QStringList shown = found(home, result);
@@ -198,7 +198,7 @@ void TestGameFolders::newestSave()
     QVERIFY(setModified(game + QStringLiteral("/readme.txt"), 1800000000)); // not a save
 
     const gamefolders::SearchResult result
-        = gamefolders::FindGameFolders(gamefolders::UsualPlaces(QFile::encodeName(dir.path()).toStdString(), {}));
+        = gamefolders::findGameFolders(gamefolders::usualPlaces(QFile::encodeName(dir.path()).toStdString(), {}));
     QCOMPARE(result.folders.size(), std::size_t(1));
     QCOMPARE(result.folders.front().newestSave.tv_sec, std::time_t(1700000500));
 }
@@ -211,16 +211,16 @@ void TestGameFolders::limits()
     const std::string root = QFile::encodeName(dir.path()).toStdString();
     const std::vector<gamefolders::Place> places{{root + "/a", 2}, {root + "/b", 2}};
 
-    const gamefolders::SearchResult all = gamefolders::FindGameFolders(places);
+    const gamefolders::SearchResult all = gamefolders::findGameFolders(places);
     QVERIFY(all.complete);
     QCOMPARE(all.folders.size(), std::size_t(2));
 
     // a and a/x listed: b is left out, and the search says so.
-    const gamefolders::SearchResult cut = gamefolders::FindGameFolders(places, {std::chrono::milliseconds(1000), 2});
+    const gamefolders::SearchResult cut = gamefolders::findGameFolders(places, {std::chrono::milliseconds(1000), 2});
     QVERIFY(!cut.complete);
     QCOMPARE(found(dir.path(), cut), QStringList{QStringLiteral("~/a/x")});
 
-    const gamefolders::SearchResult late = gamefolders::FindGameFolders(places, {std::chrono::milliseconds(-1), 100});
+    const gamefolders::SearchResult late = gamefolders::findGameFolders(places, {std::chrono::milliseconds(-1), 100});
     QVERIFY(!late.complete);
     QVERIFY(late.folders.empty());
 }
@@ -249,7 +249,7 @@ void TestGameFolders::holdsGameFiles()
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     QVERIFY(make(dir.path(), layout));
-    QCOMPARE(gamefolders::HoldsGameFiles(QFile::encodeName(dir.path()).toStdString()), holds);
+    QCOMPARE(gamefolders::holdsGameFiles(QFile::encodeName(dir.path()).toStdString()), holds);
 }
 
 QTEST_GUILESS_MAIN(TestGameFolders)

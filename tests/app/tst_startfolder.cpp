@@ -86,11 +86,11 @@ void TestStartFolder::remembered()
     const QByteArray setting("[param]\r\ncb1=1\r\n");
     QVERIFY(fixture::writeFile(fixture.settingsPath(), setting));
 
-    RememberGameFolder(folder.toStdString());
+    rememberGameFolder(folder.toStdString());
     QCOMPARE(fixture::readFile(fixture.settingsPath()), setting + "[velmora]\r\nlast-game-folder=" + stored + "\r\n");
-    QCOMPARE(RememberedGameFolder(), std::optional<std::string>(folder.toStdString()));
+    QCOMPARE(rememberedGameFolder(), std::optional<std::string>(folder.toStdString()));
 
-    RememberGameFolder("/next");
+    rememberGameFolder("/next");
     QCOMPARE(fixture::readFile(fixture.settingsPath()), setting + "[velmora]\r\nlast-game-folder=/next\r\n");
 }
 
@@ -113,7 +113,7 @@ void TestStartFolder::unusableRemembered()
     GameFolder fixture;
     if (!settings.isNull())
         QVERIFY(fixture::writeFile(fixture.settingsPath(), settings));
-    QCOMPARE(RememberedGameFolder(), std::nullopt);
+    QCOMPARE(rememberedGameFolder(), std::nullopt);
 }
 
 void TestStartFolder::order_data()
@@ -151,10 +151,10 @@ void TestStartFolder::order()
     const QString last = fixture.settings.filePath(QStringLiteral("last"));
     if (!remembered.isEmpty()) {
         QVERIFY(remembered == QStringLiteral("game") ? makeGame(last) : QDir().mkpath(last));
-        RememberGameFolder(QFile::encodeName(last).toStdString());
+        rememberGameFolder(QFile::encodeName(last).toStdString());
     }
 
-    const std::optional<std::string> chosen = ChooseGameFolder();
+    const std::optional<std::string> chosen = chooseGameFolder();
     QVERIFY(chosen);
     QString shown = QFile::decodeName(QByteArray::fromStdString(*chosen));
     shown.replace(last, QStringLiteral("remembered")).replace(home.path(), QStringLiteral("~"));

@@ -111,7 +111,7 @@ private:
     {
         const std::string game = QFileInfo(f->game.path()).canonicalFilePath().toStdString();
         const QString folder = stateHome + QStringLiteral("/velmora/backups/")
-            + QString::fromStdString(savegame::EscapedFolderName(game));
+            + QString::fromStdString(savegame::escapedFolderName(game));
         return QRegularExpression(QStringLiteral("^Unable to write to ")
                                   + QRegularExpression::escape(folder + '/' + slot)
                                   + QStringLiteral("\\.\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.$"));

@@ -210,12 +210,12 @@ void TestSpecialFiles::refusedAtOnceAndLeftAlone()
     case Role::Settings: {
         const platform::IniFile settings(QString::fromLocal8Bit(path));
         // Read as absent: the default.
-        QCOMPARE(runWithinTwoSeconds([&] { return settings.ReadInteger("param", "cb1", 55) == 55 ? Refused : 97; }),
+        QCOMPARE(runWithinTwoSeconds([&] { return settings.readInteger("param", "cb1", 55) == 55 ? Refused : 97; }),
                  Refused);
         // Writing is refused with the path in the message.
         answer = runWithinTwoSeconds([&] {
             try {
-                settings.WriteInteger("param", "cb1", 1);
+                settings.writeInteger("param", "cb1", 1);
                 return Accepted;
             } catch (const platform::IniWriteError &error) {
                 return QString::fromStdString(error.what()) == QStringLiteral("Unable to write to ") + settings.path()

@@ -60,8 +60,8 @@ void TestDisplayPlatform::preferredPlatform()
     QFETCH(bool, hasDisplay);
 
     const DisplayEnvironment environment{waylandDisplay, sessionType, display, qpaPlatform};
-    QCOMPARE(platform::PreferredQtPlatform(environment), expected);
-    QCOMPARE(platform::HasDisplay(environment), hasDisplay);
+    QCOMPARE(platform::preferredQtPlatform(environment), expected);
+    QCOMPARE(platform::hasDisplay(environment), hasDisplay);
 }
 
 // The choice reaches Qt only through QT_QPA_PLATFORM; a user's value stays.
@@ -70,16 +70,16 @@ void TestDisplayPlatform::appliedToTheEnvironment()
     qputenv("WAYLAND_DISPLAY", "wayland-0");
     qputenv("DISPLAY", ":0");
     qunsetenv("QT_QPA_PLATFORM");
-    platform::ApplyPreferredQtPlatform();
+    platform::applyPreferredQtPlatform();
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("xcb"));
 
     qputenv("QT_QPA_PLATFORM", "wayland");
-    platform::ApplyPreferredQtPlatform();
+    platform::applyPreferredQtPlatform();
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland"));
 
     qunsetenv("DISPLAY");
     qunsetenv("QT_QPA_PLATFORM");
-    platform::ApplyPreferredQtPlatform();
+    platform::applyPreferredQtPlatform();
     QVERIFY2(!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), qgetenv("QT_QPA_PLATFORM").constData());
 }
 

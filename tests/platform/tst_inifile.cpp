@@ -192,8 +192,8 @@ void TestIniFile::readInteger()
 
     const QString path = m_dir.filePath(QStringLiteral("read.ini"));
     QVERIFY2(writeFile(path, content), "cannot write the fixture");
-    QCOMPARE(IniFile(path).ReadInteger("param", "cb1", 55), expected);
-    QCOMPARE(IniFile(path).ReadInteger("param", "cb1", -7), expected == 55 ? -7 : expected);
+    QCOMPARE(IniFile(path).readInteger("param", "cb1", 55), expected);
+    QCOMPARE(IniFile(path).readInteger("param", "cb1", -7), expected == 55 ? -7 : expected);
 }
 
 void TestIniFile::readIntegerWithoutUsableFile_data()
@@ -220,7 +220,7 @@ void TestIniFile::readIntegerWithoutUsableFile()
     }
 
     const int status = runUnprivileged(
-        [&] { return IniFile(path).ReadInteger("param", "cb1", 55) == 55 ? ReadFallback : ReadOtherValue; });
+        [&] { return IniFile(path).readInteger("param", "cb1", 55) == 55 ? ReadFallback : ReadOtherValue; });
     QVERIFY2(status == ReadFallback, qPrintable(describe(status)));
 }
 
@@ -277,7 +277,7 @@ void TestIniFile::setIniValue()
     QFETCH(QByteArray, value);
     QFETCH(QByteArray, after);
 
-    const std::string result = platform::SetIniValue(view(before), "param", "cb1", view(value));
+    const std::string result = platform::setIniValue(view(before), "param", "cb1", view(value));
     QCOMPARE(QByteArray::fromStdString(result), after);
 }
 
@@ -328,7 +328,7 @@ void TestIniFile::writeInteger()
             if (::access(nativeFolder.constData(), X_OK) != 0)
                 return int(FolderUnreachable);
             try {
-                IniFile(path).WriteInteger("param", "cb1", value);
+                IniFile(path).writeInteger("param", "cb1", value);
                 return int(Written);
             } catch (const IniWriteError &error) {
                 return expectedMessage == error.what() ? int(WriteRefused) : int(WrongMessage);
@@ -353,7 +353,7 @@ void TestIniFile::writeInteger()
         return;
     }
     QCOMPARE(readFile(path), after);
-    QCOMPARE(IniFile(path).ReadInteger("param", "cb1", 55), value);
+    QCOMPARE(IniFile(path).readInteger("param", "cb1", 55), value);
 }
 
 void TestIniFile::writeIntegerFailingPartWay()
@@ -374,7 +374,7 @@ void TestIniFile::writeIntegerFailingPartWay()
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return int(UnexpectedError);
         try {
-            IniFile(path).WriteInteger("param", "cb1", 1);
+            IniFile(path).writeInteger("param", "cb1", 1);
             return int(Written);
         } catch (const IniWriteError &error) {
             return expectedMessage == error.what() ? int(WriteRefused) : int(WrongMessage);
@@ -390,7 +390,7 @@ void TestIniFile::writeIntegerOnFolderPath()
     const QString path = m_dir.filePath(QStringLiteral("kn3.ini"));
     QVERIFY(QDir().mkpath(path));
     try {
-        IniFile(path).WriteInteger("param", "cb1", 1);
+        IniFile(path).writeInteger("param", "cb1", 1);
         QFAIL("writing over a folder succeeded");
     } catch (const IniWriteError &error) {
         QCOMPARE(QString::fromStdString(error.what()), QStringLiteral("Unable to write to ") + path);
@@ -431,7 +431,7 @@ void TestIniFile::writeIntegerCreatesFolders()
         const std::string expectedMessage = "Unable to write to " + path.toStdString();
         const int status = runUnprivileged([&] {
             try {
-                IniFile(path).WriteInteger("param", "cb1", 1);
+                IniFile(path).writeInteger("param", "cb1", 1);
                 return int(Written);
             } catch (const IniWriteError &error) {
                 return expectedMessage == error.what() ? int(WriteRefused) : int(WrongMessage);

@@ -26,7 +26,7 @@ class TestPaths : public QObject
     Q_OBJECT
 
 public:
-    // What ExecutableDir() said before the application object existed,
+    // What executableDir() said before the application object existed,
     // when only the kernel can tell.
     explicit TestPaths(QString beforeApplication)
         : m_beforeApplication(std::move(beforeApplication))
@@ -63,7 +63,7 @@ void TestPaths::isTheFolderOfTheRunningProgram_data()
 {
     QTest::addColumn<QString>("dir");
     QTest::newRow("before the application object") << m_beforeApplication;
-    QTest::newRow("with the application object") << platform::ExecutableDir();
+    QTest::newRow("with the application object") << platform::executableDir();
 }
 
 void TestPaths::isTheFolderOfTheRunningProgram()
@@ -79,11 +79,11 @@ void TestPaths::isTheFolderOfTheRunningProgram()
 
 void TestPaths::testingOverrideAndRestore()
 {
-    const QString real = platform::ExecutableDir();
-    platform::SetExecutableDirForTesting(QStringLiteral("/nonexistent/velmora"));
-    QCOMPARE(platform::ExecutableDir(), QStringLiteral("/nonexistent/velmora"));
-    platform::SetExecutableDirForTesting(QString());
-    QCOMPARE(platform::ExecutableDir(), real);
+    const QString real = platform::executableDir();
+    platform::setExecutableDirForTesting(QStringLiteral("/nonexistent/velmora"));
+    QCOMPARE(platform::executableDir(), QStringLiteral("/nonexistent/velmora"));
+    platform::setExecutableDirForTesting(QString());
+    QCOMPARE(platform::executableDir(), real);
 }
 
 void TestPaths::settingsFilePathFor_data()
@@ -117,7 +117,7 @@ void TestPaths::settingsFilePathFor()
     QFETCH(QString, xdgConfigHome);
     QFETCH(QString, home);
     QFETCH(QString, expected);
-    QCOMPARE(platform::SettingsFilePathFor(QStringLiteral("/games/velmora"), besideExecutable, xdgConfigHome, home),
+    QCOMPARE(platform::settingsFilePathFor(QStringLiteral("/games/velmora"), besideExecutable, xdgConfigHome, home),
              expected);
 }
 
@@ -158,7 +158,7 @@ void TestPaths::settingsBesideExecutable()
     const QString installFolder = isInstallFolder ? folder : QStringLiteral("/usr/bin");
 
     const QString answer = testsupport::textFromUnprivileged(QStringLiteral("/"), [&] {
-        return platform::SettingsBesideExecutable(executableDir, installFolder) ? QStringLiteral("beside")
+        return platform::settingsBesideExecutable(executableDir, installFolder) ? QStringLiteral("beside")
                                                                                 : QStringLiteral("elsewhere");
     });
     if (mode != 0)
@@ -197,8 +197,8 @@ void TestPaths::settingsFileOfTheRunningCopy()
             qputenv("XDG_CONFIG_HOME", QFile::encodeName(row + QStringLiteral("/config")));
         else
             qunsetenv("XDG_CONFIG_HOME");
-        platform::SetExecutableDirForTesting(folder);
-        return platform::SettingsFilePath();
+        platform::setExecutableDirForTesting(folder);
+        return platform::settingsFilePath();
     });
     QVERIFY(setMode(folder, 0755));
     QCOMPARE(answer, row + QLatin1Char('/') + expected);
@@ -206,7 +206,7 @@ void TestPaths::settingsFileOfTheRunningCopy()
 
 int main(int argc, char *argv[])
 {
-    const QString beforeApplication = platform::ExecutableDir();
+    const QString beforeApplication = platform::executableDir();
     QCoreApplication app(argc, argv);
     TestPaths test(beforeApplication);
     QTEST_SET_MAIN_SOURCE_PATH

@@ -306,7 +306,7 @@ void tst_Sound::playWaveCaptures()
     QFETCH(QByteArray, wave);
     QFETCH(QByteArray, expected);
 
-    QVERIFY(platform::PlayWave(wave));
+    QVERIFY(platform::playWave(wave));
     QCOMPARE(m_alsa.played().toHex(' '), expected.toHex(' '));
 }
 
@@ -331,7 +331,7 @@ void tst_Sound::playWaveRejects()
 {
     QFETCH(QByteArray, wave);
 
-    QVERIFY(!platform::PlayWave(wave));
+    QVERIFY(!platform::playWave(wave));
     QVERIFY2(!QFile::exists(m_alsa.playedPath()), "the output device was opened");
 }
 
@@ -339,7 +339,7 @@ void tst_Sound::beepPlaysItsLength()
 {
     QElapsedTimer timer;
     timer.start();
-    platform::Beep(3000, 100);
+    platform::beep(3000, 100);
     const qint64 elapsed = timer.elapsed();
 
     const QVector<qint16> samples = samplesOf(m_alsa.played());
@@ -382,9 +382,9 @@ void tst_Sound::missingDeviceIsSilentAndQuick()
         timer.start();
         platform::PlayWaveResource("mywave");
         resourceMs = timer.restart();
-        platform::Beep(3000, 100);
+        platform::beep(3000, 100);
         beepMs = timer.restart();
-        played = platform::PlayWave(resourceBytes());
+        played = platform::playWave(resourceBytes());
         printed = capture.text();
     }
 

@@ -197,7 +197,7 @@ private:
     QString stateFolder() const
     {
         return stateHome() + QStringLiteral("/velmora/backups/")
-            + QString::fromStdString(EscapedFolderName(canonicalGame().toStdString()));
+            + QString::fromStdString(savegame::escapedFolderName(canonicalGame().toStdString()));
     }
     bool seedCopy(const QString &name, const QByteArray &bytes = "old copy") const
     {
@@ -260,8 +260,8 @@ void TestSaveBackup::copyName()
     const std::time_t when = time;
     std::tm local{};
     QVERIFY(::localtime_r(&when, &local));
-    QCOMPARE(QString::fromStdString(BackupCopyName(slot.toStdString(), local, sequence)), name);
-    QVERIFY(IsBackupCopyName(name.toStdString(), slot.toStdString()));
+    QCOMPARE(QString::fromStdString(backupCopyName(slot.toStdString(), local, sequence)), name);
+    QVERIFY(isBackupCopyName(name.toStdString(), slot.toStdString()));
 }
 
 void TestSaveBackup::escapedFolderName_data()
@@ -283,7 +283,7 @@ void TestSaveBackup::escapedFolderName()
 {
     QFETCH(QByteArray, folder);
     QFETCH(QByteArray, escaped);
-    QCOMPARE(QByteArray::fromStdString(EscapedFolderName(folder.toStdString())), escaped);
+    QCOMPARE(QByteArray::fromStdString(savegame::escapedFolderName(folder.toStdString())), escaped);
 }
 
 void TestSaveBackup::copyIsTheOpenFile()
@@ -296,7 +296,7 @@ void TestSaveBackup::copyIsTheOpenFile()
     QVERIFY(writeFile(path(QStringLiteral("newer")), saveBytes(fixture::FullSize, 4)));
     QVERIFY(::rename("newer", "konung3.sa3") == 0);
 
-    const std::string made = MakeBackupCopy("konung3.sa3", slot.get(), CopyTime);
+    const std::string made = makeBackupCopy("konung3.sa3", slot.get(), CopyTime);
 
     QCOMPARE(QString::fromStdString(made), shownPath(FirstName));
     QCOMPARE(copies(), QStringList{FirstName});
@@ -312,7 +312,7 @@ void TestSaveBackup::copiesInOneSecondGetTheirOwnNames()
     const QString target = path(QStringLiteral("elsewhere"));
     QVERIFY(QFile::link(target, planted));
     // So is one at the name the copy is first written under.
-    const QString temporaryName = QString::fromStdString(TemporaryCopyName("konung3.sa3", ::getpid(), 0));
+    const QString temporaryName = QString::fromStdString(temporaryCopyName("konung3.sa3", ::getpid(), 0));
     const QString plantedTemporary = folderPath() + QLatin1Char('/') + temporaryName;
     const QString temporaryTarget = path(QStringLiteral("elsewhere too"));
     QVERIFY(QFile::link(temporaryTarget, plantedTemporary));
@@ -321,7 +321,7 @@ void TestSaveBackup::copiesInOneSecondGetTheirOwnNames()
     for (quint32 round = 1; round <= 3; ++round) {
         contents << saveBytes(4096, round);
         QVERIFY(writeFile(slot, contents.last()));
-        (void)MakeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
+        (void)makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
     }
 
     QCOMPARE(copies(),
@@ -625,7 +625,7 @@ void TestSaveBackup::copyPlace()
         }
         const FileDescriptor opened = openSlot(Slot, obstacle == Obstacle::SlotWriteOnly ? O_WRONLY : O_RDONLY);
         try {
-            return std::pair<int, std::string>(int(Made), MakeBackupCopy("konung3.sa3", opened.get(), CopyTime));
+            return std::pair<int, std::string>(int(Made), makeBackupCopy("konung3.sa3", opened.get(), CopyTime));
         } catch (const BackupError &error) {
             return std::pair<int, std::string>(int(Refused), error.what());
         }
@@ -692,14 +692,14 @@ void TestSaveBackup::stateFolderLocation()
 
     std::string made;
     try {
-        made = MakeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
+        made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
     } catch (const BackupError &error) {
         made = error.what();
     }
     qputenv("HOME", home);
 
     const QString folder = m_state->filePath(expected) + QStringLiteral("/velmora/backups/")
-        + QString::fromStdString(EscapedFolderName(canonicalGame().toStdString()));
+        + QString::fromStdString(savegame::escapedFolderName(canonicalGame().toStdString()));
     QCOMPARE(QString::fromStdString(made), folder + QLatin1Char('/') + FirstName);
     QCOMPARE(entriesOf(folder), QStringList{FirstName});
     QVERIFY2(!QFileInfo::exists(path(QStringLiteral("relative"))), "a relative state folder was used");
@@ -751,7 +751,7 @@ void TestSaveBackup::leftoverTemporaries()
     const timespec stamps[2] = {{mtime, 0}, {mtime, 0}};
     QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(leftover).constData(), stamps, AT_SYMLINK_NOFOLLOW) == 0);
 
-    (void)MakeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
+    (void)makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
 
     QCOMPARE(QFileInfo(leftover).isSymLink() || QFileInfo::exists(leftover), !removed);
     QVERIFY2(copies().contains(FirstName), "no copy made");
@@ -783,7 +783,7 @@ void TestSaveBackup::twoProcessesInOneSecondKeepBothCopies()
             try {
                 for (int i = 0; i < Slots; ++i) {
                     const std::string name = "slot" + std::to_string(i);
-                    (void)MakeBackupCopy(name, openRegularFile(name, O_RDONLY).get(), CopyTime);
+                    (void)makeBackupCopy(name, openRegularFile(name, O_RDONLY).get(), CopyTime);
                 }
             } catch (...) {
                 ::_exit(1);
@@ -844,7 +844,8 @@ void TestSaveBackup::sparseSlotStaysSparse()
         qputenv("XDG_STATE_HOME", QFile::encodeName(shared->path()));
         QVERIFY(writeFile(folderPath(), "in the way"));
         copy = shared->path() + QStringLiteral("/velmora/backups/")
-            + QString::fromStdString(EscapedFolderName(canonicalGame().toStdString())) + QLatin1Char('/') + FirstName;
+            + QString::fromStdString(savegame::escapedFolderName(canonicalGame().toStdString())) + QLatin1Char('/')
+            + FirstName;
     }
 
     {
@@ -859,7 +860,7 @@ void TestSaveBackup::sparseSlotStaysSparse()
 
     QElapsedTimer clock;
     clock.start();
-    const std::string made = MakeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
+    const std::string made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
     const qint64 took = clock.elapsed();
 
     QCOMPARE(QString::fromStdString(made), copy);

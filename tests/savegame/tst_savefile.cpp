@@ -56,7 +56,7 @@ void storeField(QByteArray &bytes, qsizetype offset, int bits, std::int64_t valu
 
 const LayoutRow &libraryRow(std::string_view edit)
 {
-    return edit == "HeroId" ? HeroId : FieldOfEdit(edit);
+    return edit == "HeroId" ? HeroId : fieldOfEdit(edit);
 }
 
 // The known fields with HeroId, which is read for the hero only.
@@ -143,14 +143,14 @@ void TestSaveFile::fieldAccess()
     QByteArray expected = before;
     {
         SaveFile file = OpenSaveFile(str(path("slot")));
-        QCOMPARE(unsigned(file.ReadField(FieldOffset(member, row), row.width)), stored);
+        QCOMPARE(unsigned(file.readField(FieldOffset(member, row), row.width)), stored);
         const unsigned raw
             = bits == 8 ? file.ReadByteField(std::uint64_t(offset)) : file.ReadWordField(std::uint64_t(offset));
         QCOMPARE(raw, stored);
         if (edit != "HeroId") {
             // Every bit flipped, so no byte of the field keeps its value.
             const std::int64_t value = stored ^ (bits == 8 ? 0xFFu : 0xFFFFu);
-            file.WriteField(FieldOffset(member, row), row.width, value);
+            file.writeField(FieldOffset(member, row), row.width, value);
             storeField(expected, offset, bits, value);
         }
         file.CloseSaveFile();
@@ -274,7 +274,7 @@ void TestSaveFile::shortFile()
         const LayoutRow &row = libraryRow(f.edit);
         const std::string where = std::string(f.edit) + " at " + std::to_string(offset);
         try {
-            const unsigned value = file.ReadField(FieldOffset(member, row), row.width);
+            const unsigned value = file.readField(FieldOffset(member, row), row.width);
             QVERIFY2(!beyond, ("read past the end: " + where).c_str());
             QCOMPARE(value, fieldValue(bytes, offset, f.bits));
         } catch (const IoError &e) {
@@ -322,11 +322,11 @@ void TestSaveFile::writesTouchOnlyTheirFields()
                                         : std::numeric_limits<std::int32_t>::max();
                 }
                 const qsizetype offset = qsizetype(fixture::HeroBase + f.offset) + 1024 * member;
-                const LayoutRow &row = FieldOfEdit(f.edit);
-                file.WriteField(FieldOffset(member, row), row.width, value);
+                const LayoutRow &row = fieldOfEdit(f.edit);
+                file.writeField(FieldOffset(member, row), row.width, value);
                 storeField(model, offset, f.bits, value);
 
-                const unsigned readBack = file.ReadField(FieldOffset(member, row), row.width);
+                const unsigned readBack = file.readField(FieldOffset(member, row), row.width);
                 QVERIFY2(readBack == fieldValue(model, offset, f.bits),
                          qPrintable(QStringLiteral("seed %1, step %2: %3 of member %4 reads %5 after writing %6")
                                         .arg(seed)
@@ -459,7 +459,7 @@ void TestSaveFile::messageByCode()
     const IoError error(code);
     QCOMPARE(error.code(), code);
     QCOMPARE(QString::fromStdString(error.what()), message);
-    QCOMPARE(QString::fromStdString(IoErrorMessage(code)), message);
+    QCOMPARE(QString::fromStdString(ioErrorMessage(code)), message);
 }
 
 void TestSaveFile::fromErrno_data()

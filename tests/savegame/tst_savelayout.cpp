@@ -24,7 +24,7 @@ QStringList toList(const EditOrder &order)
 
 const LayoutRow &libraryRow(std::string_view edit)
 {
-    return edit == "HeroId" ? HeroId : FieldOfEdit(edit);
+    return edit == "HeroId" ? HeroId : fieldOfEdit(edit);
 }
 
 // The known fields with HeroId, which no edit shows.
@@ -107,12 +107,12 @@ void TestSaveLayout::tableHoldsExactlyTheKnownFields()
                               {"Edit2", 568411},
                               {"Edit35", 568418},
                               {"Edit36", 568419}}) {
-        QCOMPARE(FieldOfEdit(edit).width, FieldWidth::Word);
-        QCOMPARE(FieldOffset(0, FieldOfEdit(edit)), std::uint64_t(2 * word));
+        QCOMPARE(fieldOfEdit(edit).width, FieldWidth::Word);
+        QCOMPARE(FieldOffset(0, fieldOfEdit(edit)), std::uint64_t(2 * word));
     }
     QCOMPARE(PartySizeOffset, std::uint64_t{285805});
     // HeroId is shown by no edit.
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)FieldOfEdit(""));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)fieldOfEdit(""));
 }
 
 void TestSaveLayout::memberRecordBase_data()
@@ -138,8 +138,8 @@ void TestSaveLayout::outOfRangeIsRaised()
 {
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)MemberRecordBase(-1));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)MemberRecordBase(6));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)FieldOfEdit("Edit27"));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)FieldOfEdit("uroven"));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)fieldOfEdit("Edit27"));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)fieldOfEdit("uroven"));
 }
 
 void TestSaveLayout::orders_data()

@@ -265,7 +265,7 @@ void TestSaveSlots::catalogNames()
                                 .arg(QString::number(slot),
                                      QString::fromLatin1(QByteArray::fromStdString(name).toPercentEncoding(" ")),
                                      QString::fromLatin1(expected[slot].toPercentEncoding(" ")))));
-        QCOMPARE(ReadCatalogNameFrom(m_dir->filePath("konung3.sav").toStdString(), slot), name);
+        QCOMPARE(readCatalogNameFrom(m_dir->filePath("konung3.sav").toStdString(), slot), name);
     }
     QVERIFY2(readFile(m_dir->filePath("konung3.sav")) == catalog, "reading changed the catalog");
 }

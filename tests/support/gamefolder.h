@@ -18,7 +18,7 @@ public:
     GameFolder()
         : m_previousStateHome(qgetenv("XDG_STATE_HOME"))
     {
-        platform::SetExecutableDirForTesting(settings.path());
+        platform::setExecutableDirForTesting(settings.path());
         qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome()));
     }
     ~GameFolder()
@@ -27,7 +27,7 @@ public:
             qunsetenv("XDG_STATE_HOME");
         else
             qputenv("XDG_STATE_HOME", m_previousStateHome);
-        platform::SetExecutableDirForTesting(QString());
+        platform::setExecutableDirForTesting(QString());
     }
     GameFolder(const GameFolder &) = delete;
     GameFolder &operator=(const GameFolder &) = delete;

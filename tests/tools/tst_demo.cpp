@@ -245,7 +245,7 @@ void TestDemo::folderLooksLikeTheGame()
         QVERIFY2(nul < 0 || raw.mid(nul).count('\0') == raw.size() - nul, "a field is not padded with NULs");
 
         const QByteArray stored
-            = QByteArray::fromStdString(ReadCatalogNameFrom(dir.filePath("konung3.sav").toStdString(), slot));
+            = QByteArray::fromStdString(readCatalogNameFrom(dir.filePath("konung3.sav").toStdString(), slot));
         QCOMPARE(stored, raw.left(nul < 0 ? raw.size() : nul));
         const QString name = fromCp1251(stored);
         QVERIFY2(!name.isNull(), qPrintable(QStringLiteral("slot %1: not Russian text").arg(slot)));
@@ -256,7 +256,7 @@ void TestDemo::folderLooksLikeTheGame()
         }
     }
     QCOMPARE(names.size(), present.size());
-    QCOMPARE(fromCp1251(QByteArray::fromStdString(ReadCatalogNameFrom(dir.filePath("konung3.sav").toStdString(), 0))),
+    QCOMPARE(fromCp1251(QByteArray::fromStdString(readCatalogNameFrom(dir.filePath("konung3.sav").toStdString(), 0))),
              QStringLiteral("Начало пути"));
     QVERIFY2(names.contains(QStringLiteral("Ёлки на болоте")), "Ё is not encoded as 0xA8");
     // The code page's own bytes for "Ёлки" and "ещё", as the game writes them.

@@ -266,8 +266,8 @@ void TestAccessibility::contrastRatio()
     QFETCH(QColor, second);
     QFETCH(double, ratio);
 
-    QVERIFY2(qAbs(platform::ContrastRatio(first, second) - ratio) < 0.005,
-             qPrintable(QString::number(platform::ContrastRatio(first, second), 'f', 4)));
+    QVERIFY2(qAbs(platform::contrastRatio(first, second) - ratio) < 0.005,
+             qPrintable(QString::number(platform::contrastRatio(first, second), 'f', 4)));
 }
 
 void TestAccessibility::readableOnPalette_data()
@@ -295,7 +295,7 @@ void TestAccessibility::readableOnPalette()
                 if (!showsText(widget))
                     continue;
                 const auto [text, background] = textAndBackground(widget);
-                const double ratio = platform::ContrastRatio(text, background);
+                const double ratio = platform::contrastRatio(text, background);
                 QVERIFY2(ratio >= 4.5,
                          qPrintable(QStringLiteral("%1 %2: %3 on %4, %5:1")
                                         .arg(window->objectName(), widget->objectName(), text.name(), background.name())
