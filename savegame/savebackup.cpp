@@ -36,7 +36,7 @@ constexpr std::string_view TimeShape = "dddd-dd-dd_dd-dd-dd";
 constexpr std::string_view TemporaryMark = ".partial-";
 // A leftover temporary of a process that still runs: a copy takes seconds.
 constexpr std::time_t TemporaryLifetime = 60 * 60;
-// Large enough to keep the calls few, small enough to let the window answer.
+// What one call copies at the most, so that a large copy goes in pieces.
 constexpr std::size_t CopyChunk = 64 * 1024 * 1024;
 constexpr std::size_t ReadWriteBuffer = 1024 * 1024;
 constexpr int TemporaryAttempts = 100;
