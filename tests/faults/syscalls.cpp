@@ -105,30 +105,21 @@ using syscalls::Strike;
 
 FORWARD(int, fstat, -1, (int fd, struct stat *info), (fd, info))
 FORWARD(int, stat, -1, (const char *path, struct stat *info), (path, info))
-FORWARD(int, lstat, -1, (const char *path, struct stat *info), (path, info))
 FORWARD(int, fstatat, -1, (int dir, const char *path, struct stat *info, int flags), (dir, path, info, flags))
 FORWARD(int, fdatasync, -1, (int fd), (fd))
 FORWARD(int, fsync, -1, (int fd), (fd))
-FORWARD(int, mkdir, -1, (const char *path, mode_t mode), (path, mode))
 FORWARD(int, mkdirat, -1, (int dir, const char *path, mode_t mode), (dir, path, mode))
-FORWARD(int, rename, -1, (const char *from, const char *to), (from, to))
-FORWARD(int, renameat, -1, (int fromDir, const char *from, int toDir, const char *to), (fromDir, from, toDir, to))
 FORWARD(int, renameat2, -1, (int fromDir, const char *from, int toDir, const char *to, unsigned flags),
         (fromDir, from, toDir, to, flags))
 FORWARD(int, linkat, -1, (int fromDir, const char *from, int toDir, const char *to, int flags),
         (fromDir, from, toDir, to, flags))
-FORWARD(int, unlink, -1, (const char *path), (path))
 FORWARD(int, unlinkat, -1, (int dir, const char *path, int flags), (dir, path, flags))
-FORWARD(int, rmdir, -1, (const char *path), (path))
 FORWARD(off_t, lseek, -1, (int fd, off_t offset, int whence), (fd, offset, whence))
 FORWARD(int, ftruncate, -1, (int fd, off_t length), (fd, length))
 FORWARD(ssize_t, copy_file_range, -1,
         (int from, off64_t *fromOffset, int to, off64_t *toOffset, size_t size, unsigned flags),
         (from, fromOffset, to, toOffset, size, flags))
-FORWARD(DIR *, opendir, nullptr, (const char *path), (path))
 FORWARD(DIR *, fdopendir, nullptr, (int fd), (fd))
-FORWARD(ssize_t, read, -1, (int fd, void *into, size_t size), (fd, into, size))
-FORWARD(ssize_t, write, -1, (int fd, const void *from, size_t size), (fd, from, size))
 
 // Linux releases the descriptor also when close reports an error.
 extern "C" int close(int fd)
@@ -175,21 +166,6 @@ extern "C" int openat(int dir, const char *path, int flags, ...)
         return -1;
     static const auto next = syscalls::real<int (*)(int, const char *, int, ...)>("openat");
     return next(dir, path, flags, mode);
-}
-
-extern "C" int open(const char *path, int flags, ...)
-{
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
-    if (syscalls::strike("open") == Strike::Fail)
-        return -1;
-    static const auto next = syscalls::real<int (*)(const char *, int, ...)>("open");
-    return next(path, flags, mode);
 }
 
 extern "C" int ioctl(int fd, unsigned long request, ...)
