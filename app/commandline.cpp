@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace app {
+
 namespace {
 
 QString cannotOpen(const QByteArray &path, const QString &reason)
@@ -129,3 +131,5 @@ QString enterGameFolder(const QByteArray &folder)
         return cannotOpen(folder, systemReason(errno));
     return {};
 }
+
+} // namespace app

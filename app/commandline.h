@@ -12,6 +12,8 @@
 #include <QByteArrayList>
 #include <QString>
 
+namespace app {
+
 struct StartRequest
 {
     enum class Action { Start, PrintHelp, PrintVersion, Refuse };
@@ -31,3 +33,5 @@ inline constexpr int ExitBadCommandLine = 2;
 
 // Makes the game folder the current folder. Empty when done, else why not.
 [[nodiscard]] QString enterGameFolder(const QByteArray &folder);
+
+} // namespace app

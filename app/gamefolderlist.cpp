@@ -17,6 +17,8 @@
 // Std
 #include <algorithm>
 
+namespace app {
+
 namespace {
 
 constexpr int PathRole = Qt::UserRole;
@@ -74,3 +76,5 @@ std::optional<std::string> GameFolderList::pick()
         return std::nullopt;
     return m_list->currentItem()->data(0, PathRole).toByteArray().toStdString();
 }
+
+} // namespace app

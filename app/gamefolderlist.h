@@ -16,6 +16,8 @@
 
 class QTreeWidget;
 
+namespace app {
+
 class GameFolderList : public QDialog
 {
 public:
@@ -27,3 +29,5 @@ public:
 private:
     QTreeWidget *m_list;
 };
+
+} // namespace app

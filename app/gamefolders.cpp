@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace gamefolders {
+namespace app::gamefolders {
 
 namespace {
 
@@ -202,4 +202,4 @@ SearchResult findGameFolders(const std::vector<Place> &places, const Limits &lim
     return std::move(search).result();
 }
 
-} // namespace gamefolders
+} // namespace app::gamefolders

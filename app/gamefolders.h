@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace gamefolders {
+namespace app::gamefolders {
 
 // konung3.sa0 to konung3.saa and konung3.sav.
 [[nodiscard]] bool isGameFileName(std::string_view name);
@@ -62,4 +62,4 @@ struct SearchResult
 
 [[nodiscard]] SearchResult findGameFolders(const std::vector<Place> &places, const Limits &limits = {});
 
-} // namespace gamefolders
+} // namespace app::gamefolders

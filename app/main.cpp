@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 
+namespace app {
 namespace {
 
 void setUpApplication()
@@ -57,21 +58,23 @@ void settleGameFolder(bool given)
 }
 
 } // namespace
+} // namespace app
 
 int main(int argc, char *argv[])
 {
     QByteArrayList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
-    const StartRequest request = readCommandLine(arguments);
-    if (request.action == StartRequest::Action::PrintHelp || request.action == StartRequest::Action::PrintVersion) {
+    const app::StartRequest request = app::readCommandLine(arguments);
+    if (request.action == app::StartRequest::Action::PrintHelp
+        || request.action == app::StartRequest::Action::PrintVersion) {
         std::fputs(request.text.toLocal8Bit().constData(), stdout);
         return 0;
     }
 
-    QString refusal = request.action == StartRequest::Action::Refuse ? request.text : QString();
+    QString refusal = request.action == app::StartRequest::Action::Refuse ? request.text : QString();
     if (refusal.isEmpty() && !request.gameFolder.isEmpty())
-        refusal = enterGameFolder(request.gameFolder);
+        refusal = app::enterGameFolder(request.gameFolder);
 
     const bool display = platform::hasDisplay(platform::currentDisplayEnvironment());
     if (!refusal.isEmpty()) {
@@ -79,10 +82,10 @@ int main(int argc, char *argv[])
         if (display) {
             platform::applyPreferredQtPlatform();
             QApplication app(argc, argv);
-            setUpApplication();
+            app::setUpApplication();
             platform::showErrorBox(refusal);
         }
-        return ExitBadCommandLine;
+        return app::ExitBadCommandLine;
     }
 
     // Without any display Qt aborts; say so plainly instead.
@@ -93,14 +96,14 @@ int main(int argc, char *argv[])
 
     platform::applyPreferredQtPlatform();
     QApplication app(argc, argv);
-    setUpApplication();
+    app::setUpApplication();
     // Closing the slot chooser ends the program, also while the editor is
     // shown. Qt's own quit on the last window first asks every window to
     // close and gives up when the editor refuses, so end the loop here.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    settleGameFolder(!request.gameFolder.isEmpty());
+    app::settleGameFolder(!request.gameFolder.isEmpty());
 
-    ProgramWindows windows;
+    app::ProgramWindows windows;
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [] { QCoreApplication::exit(0); });
 
     windows.showSlotChooser();

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+namespace app {
+
 namespace {
 
 // The slot chooser's last paint on the way up is the one that shows it as
@@ -45,7 +47,7 @@ QString textOf(const QWidget *control)
 } // namespace
 
 ProgramWindows::ProgramWindows()
-    : m_chooser([this]() -> CharacterEditor & { return editor(); })
+    : m_chooser([this]() -> editor::CharacterEditor & { return editor(); })
 {
     m_prepareEditor.setSingleShot(true);
     connect(&m_prepareEditor, &QTimer::timeout, this, [this] { platform::runHandler([this] { prepareEditor(); }); });
@@ -72,12 +74,12 @@ void ProgramWindows::showSlotChooser()
     platform::WindowActivation::instance().showWindow(&m_chooser);
 }
 
-CharacterEditor &ProgramWindows::editor()
+editor::CharacterEditor &ProgramWindows::editor()
 {
     if (!m_editor) {
         m_chooser.removeEventFilter(this);
         m_prepareEditor.stop();
-        m_editor = std::make_unique<CharacterEditor>();
+        m_editor = std::make_unique<editor::CharacterEditor>();
         // Only the slot chooser's closing ends the program.
         m_editor->setAttribute(Qt::WA_QuitOnClose, false);
     }
@@ -86,7 +88,7 @@ CharacterEditor &ProgramWindows::editor()
 
 void ProgramWindows::prepareEditor()
 {
-    CharacterEditor &window = editor();
+    editor::CharacterEditor &window = editor();
     // Laying out each text loads its font for each script it uses, which
     // the editor's first showing would otherwise do.
     for (const QWidget *control : window.findChildren<QWidget *>()) {
@@ -108,3 +110,5 @@ bool ProgramWindows::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace app

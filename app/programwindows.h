@@ -18,6 +18,8 @@
 // Std
 #include <memory>
 
+namespace app {
+
 class ProgramWindows : public QObject
 {
 public:
@@ -31,7 +33,7 @@ public:
     void showSlotChooser();
 
     [[nodiscard]] SlotChooser &slotChooser() { return m_chooser; }
-    [[nodiscard]] CharacterEditor &editor();
+    [[nodiscard]] editor::CharacterEditor &editor();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -40,7 +42,9 @@ private:
     void prepareEditor();
 
     // Declared first, so that it outlives the slot chooser, which uses it.
-    std::unique_ptr<CharacterEditor> m_editor;
+    std::unique_ptr<editor::CharacterEditor> m_editor;
     SlotChooser m_chooser;
     QTimer m_prepareEditor;
 };
+
+} // namespace app

@@ -12,10 +12,12 @@
 // Qt
 #include <QStringDecoder>
 
+namespace app {
+
 using platform::asHandler;
 
-SlotChooser::SlotChooser(CharacterEditor &editor, QWidget *parent)
-    : SlotChooser([&editor]() -> CharacterEditor & { return editor; }, parent)
+SlotChooser::SlotChooser(editor::CharacterEditor &editor, QWidget *parent)
+    : SlotChooser([&editor]() -> editor::CharacterEditor & { return editor; }, parent)
 {
 }
 
@@ -61,7 +63,7 @@ void SlotChooser::enableAvailableSlots()
 
 void SlotChooser::openSlot(savegame::SaveSlot slot)
 {
-    CharacterEditor &editor = m_editor();
+    editor::CharacterEditor &editor = m_editor();
     editor.setSaveFileName(QString::fromStdString(savegame::SlotFileName(slot)));
     // The editor's activation runs in here and reports its own errors; the
     // catalog name is read whatever it did.
@@ -70,3 +72,5 @@ void SlotChooser::openSlot(savegame::SaveSlot slot)
     QStringDecoder decode("windows-1251");
     editor.setCatalogName(decode(QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))));
 }
+
+} // namespace app

@@ -16,7 +16,11 @@
 #include <array>
 #include <functional>
 
+namespace editor {
 class CharacterEditor;
+}
+
+namespace app {
 
 class SlotChooser : public QWidget, private Ui::SlotChooser
 {
@@ -25,9 +29,9 @@ class SlotChooser : public QWidget, private Ui::SlotChooser
 public:
     // Where the slot buttons find the editor; it may build the editor when
     // first asked.
-    using EditorSource = std::function<CharacterEditor &()>;
+    using EditorSource = std::function<editor::CharacterEditor &()>;
 
-    explicit SlotChooser(CharacterEditor &editor, QWidget *parent = nullptr);
+    explicit SlotChooser(editor::CharacterEditor &editor, QWidget *parent = nullptr);
     explicit SlotChooser(EditorSource editor, QWidget *parent = nullptr);
 
     // The window's activation.
@@ -39,3 +43,5 @@ private:
 
     EditorSource m_editor;
 };
+
+} // namespace app

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace app {
+
 namespace {
 
 constexpr std::string_view FolderSection = "velmora";
@@ -69,3 +71,5 @@ std::optional<std::string> chooseGameFolder()
         return std::nullopt;
     return QFile::encodeName(chosen).toStdString();
 }
+
+} // namespace app

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+namespace app {
+
 // The folder used last as stored; none when nothing usable is stored.
 [[nodiscard]] std::optional<std::string> rememberedGameFolder();
 
@@ -24,3 +26,5 @@ void rememberGameFolder(const std::string &folder);
 // Where to work when no folder was given, by the order above: the folder
 // to enter, or none to stay in the working folder. May show a dialog.
 [[nodiscard]] std::optional<std::string> chooseGameFolder();
+
+} // namespace app

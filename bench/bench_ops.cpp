@@ -21,6 +21,8 @@
 // Std
 #include <memory>
 
+using editor::CharacterEditor;
+
 class BenchOps : public QObject
 {
     Q_OBJECT

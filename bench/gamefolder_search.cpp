@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace gamefolders = app::gamefolders;
+
 namespace {
 
 int g_files = 0;

@@ -17,6 +17,8 @@
 #include <QCloseEvent>
 #include <QFile>
 
+namespace editor {
+
 using platform::asHandler;
 using namespace savegame;
 
@@ -239,3 +241,5 @@ void CharacterEditor::showAbout()
     platform::beep(3000, 100);
     platform::showMessage(aboutText(), this);
 }
+
+} // namespace editor

@@ -25,6 +25,8 @@
 class QLineEdit;
 class QRadioButton;
 
+namespace editor {
+
 class CharacterEditor : public QWidget, private Ui::CharacterEditor
 {
     Q_OBJECT
@@ -80,3 +82,5 @@ private:
     // one editor per run.
     savegame::SaveBackups m_backups;
 };
+
+} // namespace editor

@@ -19,6 +19,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using app::enterGameFolder;
+using app::readCommandLine;
+using app::StartRequest;
+
 namespace {
 
 // What a start with these arguments comes to, as one line. The folder

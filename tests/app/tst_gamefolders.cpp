@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace gamefolders = app::gamefolders;
+
 namespace {
 
 // Makes every file of the layout below `root`: "a/b/f" a regular file and

@@ -21,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using app::ProgramWindows;
+using editor::CharacterEditor;
+
 using namespace fixture;
 
 namespace {

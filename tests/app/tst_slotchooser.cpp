@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using app::SlotChooser;
+using editor::CharacterEditor;
+
 using namespace fixture;
 
 namespace {

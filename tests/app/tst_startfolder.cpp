@@ -13,6 +13,10 @@
 // Std
 #include <cstdlib>
 
+using app::chooseGameFolder;
+using app::rememberedGameFolder;
+using app::rememberGameFolder;
+
 namespace {
 
 // Sets an environment variable for the life of the object.

@@ -13,6 +13,8 @@
 // Std
 #include <cstdlib>
 
+using editor::CharacterEditor;
+
 using namespace fixture;
 
 class TestEditorGuard : public QObject

@@ -26,12 +26,12 @@ class EditorFixture : public GameFolder
 public:
     EditorFixture()
     {
-        form = std::make_unique<CharacterEditor>();
+        form = std::make_unique<editor::CharacterEditor>();
         platform::WindowActivation::instance().addWindow(&chooser, nullptr);
     }
     ~EditorFixture() { form.reset(); }
 
-    std::unique_ptr<CharacterEditor> form;
+    std::unique_ptr<editor::CharacterEditor> form;
     QWidget chooser; // stands in for the slot chooser, the window a slot button is pressed in
 
     // Shows the editor for the file, as a slot button does; its activation

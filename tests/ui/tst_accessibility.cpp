@@ -17,6 +17,9 @@
 #include <QSet>
 #include <QTest>
 
+using app::SlotChooser;
+using editor::CharacterEditor;
+
 namespace {
 
 struct SpokenRow

@@ -18,6 +18,9 @@
 #include <QStyleOption>
 #include <QTest>
 
+using app::SlotChooser;
+using editor::CharacterEditor;
+
 namespace {
 
 // Where a control draws its caption: the rectangle its style gives the text

@@ -21,6 +21,9 @@
 #include <memory>
 #include <optional>
 
+using app::SlotChooser;
+using editor::CharacterEditor;
+
 namespace {
 
 // The windows as the program builds them.
