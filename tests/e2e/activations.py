@@ -10,7 +10,9 @@ import os
 import re
 import subprocess
 
-from desktop import check, die_with_parent, main, wait_for
+from checks import check, wait_for
+from run import main
+from xdesktop import die_with_parent
 
 TRIES = 4
 
@@ -39,7 +41,7 @@ def slowed(run, app):
         app.start(wrapper=['strace', '-f', '-qq', '-o', trace],
                   env_extra={'QT_LOGGING_RULES': 'velmora.activation.debug=true'})
         app.choose_slot(1)
-        app.wait_active(app.form2, 'the editor')
+        app.wait_active(app.editor, 'the editor')
         app.settle()
         check(activations(app) == ['Form1', 'Form2'], 'activations at the start: %s' % activations(app))
         other = other_program(app)
@@ -53,7 +55,7 @@ def slowed(run, app):
             app.settle()
             before = len(activations(app))
             app.click_slot(slot)
-            app.wait_active(app.form2, 'the editor')
+            app.wait_active(app.editor, 'the editor')
             # Handled: the input, the window manager's focus moves that
             # followed it, and what their notices posted.
             app.settle()

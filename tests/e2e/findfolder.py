@@ -12,7 +12,9 @@ import os
 import shutil
 import urllib.parse
 
-from desktop import FORM1_EMPTY, check, main, wait_for
+from checks import check, wait_for
+from program import SLOT_CHOOSER_MARGIN
+from run import main
 from savefacts import CATALOG, SlotPlan, slot_file
 
 FOLDER_DIALOG = 'Choose the game folder'
@@ -50,8 +52,8 @@ def remembered_line(folder):
 
 
 def close_slot_chooser(app):
-    app.click1(FORM1_EMPTY)
-    app.wait_active(app.form1, 'the slot chooser')
+    app.click_in_slot_chooser(SLOT_CHOOSER_MARGIN)
+    app.wait_active(app.slot_chooser, 'the slot chooser')
     app.desktop.key('alt+F4')
     code = app.wait_exit()
     check(code == 0, 'the program ended with code %d' % code)

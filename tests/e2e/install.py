@@ -19,7 +19,10 @@ import subprocess
 import sys
 import urllib.parse
 
-from desktop import ERROR_BOX, FORM1_EMPTY, FORM1_SIZE, NOBODY, Run, check, die_with_parent, wait_for
+from checks import check, wait_for
+from program import ERROR_BOX, NOBODY, SLOT_CHOOSER_MARGIN, SLOT_CHOOSER_SIZE
+from run import Run
+from xdesktop import die_with_parent
 
 # Slots of the demo folder whose files open for reading and writing.
 AVAILABLE = [1, 2, 3, 5, 6, 8, 10, 11]
@@ -85,21 +88,21 @@ def edit_save_and_close(run, app, slot, unlock):
     run.screen('the game folder\'s slots', {'enabled slot buttons': (app.enabled_slot_buttons, AVAILABLE)})
     name = 'konung3.sa%d' % slot
     app.choose_slot(slot)
-    app.click2('RadioButton2')
+    app.click_in_editor('RadioButton2')
     level = app.files[name][record(1) + LEVEL]
     check(app.edit_text('UROVEN') == str(level), 'fighter 2 of slot %d is not shown' % slot)
     new_level = 61 if level != 61 else 62
     app.type_into('UROVEN', str(new_level))
-    app.click2('Button1')
+    app.click_in_editor('Button1')
     app.check_no_box('a complete save shows nothing')
     app.expect_byte(name, record(1) + LEVEL, new_level)
     app.check_files()
     if unlock:
         # With no setting stored the box asks nothing; closing stores 1.
-        app.click2('CheckBox1')
+        app.click_in_editor('CheckBox1')
         app.check_no_box('no setting is stored yet')
-    app.click2('Button2')
-    wait_for('the editor to hide', lambda: not app.visible(app.form2), app.timeout)
+    app.click_in_editor('Button2')
+    wait_for('the editor to hide', lambda: not app.visible(app.editor), app.timeout)
     app.settle()
 
 
@@ -132,7 +135,7 @@ def use_installed_copy(run, app, bin_dir):
         app.launch([missing], cwd=app.home)
         box, geometry = app.wait_box('the error box', 'Velmora')
         run.screen('error box', {'box': (lambda image: app.box_look(image, geometry), ERROR_BOX)})
-        check(not [w for w in app.windows().values() if (w[3], w[4]) == FORM1_SIZE],
+        check(not [w for w in app.windows().values() if (w[3], w[4]) == SLOT_CHOOSER_SIZE],
               'the slot chooser is shown')
         app.desktop.key('Return')
         code = app.wait_exit()
@@ -168,8 +171,8 @@ def use_installed_copy(run, app, bin_dir):
         expected = remembered(app.game) + b'[param]\ncb1=0\n'
         check(app.settings() == expected, 'kn3.ini beside the program holds %r, expected %r' % (app.settings(), expected))
         check(read(os.path.join(config, 'kn3.ini')) == before, 'the copy wrote into ~/.config/velmora')
-        app.click1(FORM1_EMPTY)
-        wait_for('the slot chooser to take the keyboard', lambda: app.desktop.active_window() == app.form1,
+        app.click_in_slot_chooser(SLOT_CHOOSER_MARGIN)
+        wait_for('the slot chooser to take the keyboard', lambda: app.desktop.active_window() == app.slot_chooser,
                  app.timeout)
         app.desktop.key('alt+F4')
         code = app.wait_exit()
@@ -186,7 +189,7 @@ def main():
     run = Run('e2e_install', rest)
 
     def body(run, app):
-        app.program_copy = app.program  # the copy in a writable folder that desktop.py made
+        app.program_copy = app.program  # the copy in a writable folder that program.py made
         install(run, app, options)
     sys.exit(run.execute(body))
 

@@ -7,7 +7,8 @@ presses nothing."""
 
 import os
 
-from desktop import check, main, wait_for
+from checks import check, wait_for
+from run import main
 from savefacts import LEVEL, PARTY_SIZE, record, slot_file
 
 # kn3.ini is missing at the start: the check box stays unchecked, and
@@ -40,16 +41,16 @@ def keys(run, app):
 
     for key, slot in (('Return', 2), ('KP_Enter', 4)):
         with run.step('%s right after the editor opens presses the close button' % key):
-            app.wait_active(app.form2, 'the editor')
+            app.wait_active(app.editor, 'the editor')
             if os.path.exists(app.ini):
                 os.remove(app.ini)
             app.desktop.key(key)
-            wait_for('the editor to hide', lambda: not app.visible(app.form2), app.timeout)
+            wait_for('the editor to hide', lambda: not app.visible(app.editor), app.timeout)
             wait_for('kn3.ini to be written', lambda: app.settings() == ITEMS_LOCKED, app.timeout)
             app.check_no_box('closing the editor')
 
         with run.step('%s on the slot button reached with Tab opens slot %d' % (key, slot)):
-            app.wait_active(app.form1, 'the slot chooser')
+            app.wait_active(app.slot_chooser, 'the slot chooser')
             app.desktop.key('Tab')
             app.desktop.key(key)
             app.editor_shown()
@@ -58,12 +59,12 @@ def keys(run, app):
 
     sa4, fighter2 = slot_file(4), record(1)
     with run.step('Enter in an edit presses nothing'):
-        app.click2('RadioButton2')
+        app.click_in_editor('RadioButton2')
         app.type_new_level(sa4, 1, 61)
         for key in ('Return', 'KP_Enter'):
             app.desktop.key(key)
         app.check_no_box('Enter in the level edit')
-        check(app.visible(app.form2), 'Enter in the level edit closed the editor')
+        check(app.visible(app.editor), 'Enter in the level edit closed the editor')
         app.check_files()
 
     for key, level in (('Return', 62), ('KP_Enter', 63)):

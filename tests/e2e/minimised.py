@@ -6,7 +6,8 @@ to the front, active, on the new slot."""
 
 import re
 
-from desktop import check, main, wait_for
+from checks import check, wait_for
+from run import main
 from savefacts import PARTY_SIZE, slot_file
 
 # The Motif hints: flags (1 functions, 2 decorations), functions (4 move),
@@ -33,21 +34,21 @@ def minimised(run, app):
     with run.step('the editor asks for a title bar without buttons'):
         app.start()
         app.choose_slot(1)
-        hints = motif_hints(app, app.form2)
+        hints = motif_hints(app, app.editor)
         check(hints == TITLE_BAR_ONLY, 'the editor\'s Motif hints are %s, expected %s' % (hints, TITLE_BAR_ONLY))
         image = run.screen('editor on slot 1', {
             'enabled member buttons': (app.enabled_member_buttons, list(range(1, party1 + 1)))})
         title1, _ = app.title_label(image)
 
     with run.step('minimised by the window manager'):
-        app.desktop.xdotool('windowminimize', app.form2)
-        wait_for('the editor to be minimised', lambda: map_state(app, app.form2) == 'IsUnMapped', app.timeout)
+        app.desktop.xdotool('windowminimize', app.editor)
+        wait_for('the editor to be minimised', lambda: map_state(app, app.editor) == 'IsUnMapped', app.timeout)
         app.settle()
 
     with run.step('a slot button brings the editor back, active, on the new slot'):
         app.click_slot(2)
-        wait_for('the editor to be shown again', lambda: map_state(app, app.form2) == 'IsViewable', app.timeout)
-        app.wait_active(app.form2, 'the editor')
+        wait_for('the editor to be shown again', lambda: map_state(app, app.editor) == 'IsViewable', app.timeout)
+        app.wait_active(app.editor, 'the editor')
         app.settle()
         app.check_no_box('slot 2 is a valid save')
         run.screen('editor back on slot 2', {

@@ -4,7 +4,8 @@ the slot chooser's next activation: a click on the button, still disabled,
 only activates the slot chooser and opens nothing; the editor keeps its
 slot. The next click opens the new slot."""
 
-from desktop import check, main
+from checks import check
+from run import main
 from savefacts import LEVEL, PARTY_SIZE, record, slot_file
 
 
@@ -31,18 +32,19 @@ def newslot(run, app):
     with run.step('a click on the disabled button of a new slot file only activates the slot chooser'):
         app.add_save_file(slot_file(new), copied)
         app.click_slot(new)
-        app.wait_active(app.form1, 'the slot chooser')
+        app.wait_active(app.slot_chooser, 'the slot chooser')
         app.check_no_box('the click opened nothing')
-        check(app.desktop.active_window() == app.form1, 'the editor came to the front: the click opened the slot')
+        check(app.desktop.active_window() == app.slot_chooser,
+              'the editor came to the front: the click opened the slot')
         run.screen('the new slot enabled', {'enabled slot buttons': (app.enabled_slot_buttons, plan.buttons([new]))})
 
     with run.step('the editor still shows slot 1'):
-        app.click2('Label42')
-        app.wait_active(app.form2, 'the editor')
+        app.click_in_editor('Label42')
+        app.wait_active(app.editor, 'the editor')
         run.screen('editor still on slot 1', {
             'enabled member buttons': (app.enabled_member_buttons, list(range(1, party1 + 1))),
             'title line kept': (lambda image: app.title_label(image)[0] == title1, True)})
-        app.click2('RadioButton2')
+        app.click_in_editor('RadioButton2')
         level = app.type_new_level(sa1, 1, 71)
         app.save()
         app.expect_byte(sa1, fighter2 + LEVEL, level)
@@ -51,12 +53,12 @@ def newslot(run, app):
     with run.step('the next click opens the new slot'):
         app.click_slot(new)
         app.editor_shown()
-        app.wait_active(app.form2, 'the editor')
+        app.wait_active(app.editor, 'the editor')
         app.check_no_box('the new slot file is a valid save')
         run.screen('editor on the new slot', {
             'enabled member buttons': (app.enabled_member_buttons, list(range(1, party_new + 1))),
             'title line changed': (lambda image: app.title_label(image)[0] != title1, True)})
-        app.click2('RadioButton2')
+        app.click_in_editor('RadioButton2')
         level = app.type_new_level(slot_file(new), 1, 72)
         app.save()
         app.expect_byte(slot_file(new), fighter2 + LEVEL, level)

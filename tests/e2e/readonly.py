@@ -4,7 +4,8 @@ the program, root included (run this one with --as-invoker as root): its
 slot button stays disabled and a click on it opens nothing. The other
 tests run the program as an unprivileged user."""
 
-from desktop import check, main
+from checks import check
+from run import main
 
 
 def readonly(run, app):

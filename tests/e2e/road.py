@@ -7,7 +7,9 @@ program. The save files are checked byte for byte after every step."""
 
 import os
 
-from desktop import ERROR_BOX, ITEM_EDITS, PLAIN_BOX, check, main, other, wait_for
+from checks import check, wait_for
+from program import ERROR_BOX, ITEM_EDITS, PLAIN_BOX, other
+from run import main
 from savefacts import (CATALOG, FIRST_WEAPON, GOLD, LEVEL, ONE_HANDED, PARTY_SIZE, byte, catalog_name_length, record,
                        slot_file, word)
 
@@ -46,14 +48,14 @@ def road(run, app):
         title1, columns1 = app.title_label(image)
 
     with run.step('choose the hero'):
-        app.click2('RadioButton1')
+        app.click_in_editor('RadioButton1')
         hero = record(0)
         shown = app.edit_text('UROVEN'), app.edit_text('ZOLOTO')
         stored = str(byte(app.files[sa1], hero + LEVEL)), str(word(app.files[sa1], hero + GOLD))
         check(shown == stored, 'the hero shows level and gold %s, the file holds %s' % (shown, stored))
 
     with run.step('choose fighter 2'):
-        app.click2('RadioButton2')
+        app.click_in_editor('RadioButton2')
         shown = app.edit_text('UROVEN'), app.edit_text('ZOLOTO'), app.edit_text('Edit4')
         data = app.files[sa1]
         stored = (str(byte(data, fighter2 + LEVEL)), str(word(data, fighter2 + GOLD)),
@@ -71,7 +73,7 @@ def road(run, app):
         app.type_into('Edit4', str(skill))
 
     with run.step('unlock the items with Yes'):
-        app.click2('CheckBox1')
+        app.click_in_editor('CheckBox1')
         box, _ = app.wait_box('the item warning', 'Warning')
         run.shot('item warning')
         app.answer_box(box, 'Return')
@@ -89,8 +91,8 @@ def road(run, app):
         app.check_files()
 
     with run.step('choose the member again'):
-        app.click2('RadioButton1')
-        app.click2('RadioButton2')
+        app.click_in_editor('RadioButton1')
+        app.click_in_editor('RadioButton2')
         shown = app.edit_text('UROVEN'), app.edit_text('ZOLOTO'), app.edit_text('Edit4'), app.edit_text('Edit1')
         check(shown == ('44', str(gold), str(skill), str(weapon)), 'fighter 2 shows %s after the save' % (shown,))
         # Saving what is shown now rewrites every field with what it holds.
@@ -103,7 +105,7 @@ def road(run, app):
         app.type_into('UROVEN', '45')
         app.type_into('ZOLOTO', str(other(gold, 4000)))
         app.type_into('Edit4', '12a')
-        app.click2('Button1')
+        app.click_in_editor('Button1')
         run.see_box('the error box', 'Velmora', ERROR_BOX)
         app.check_files()
         check(app.edit_text('Edit4') == '12a', 'the refused text stays in its edit')
@@ -112,13 +114,13 @@ def road(run, app):
         app.type_into('UROVEN', '44')
         app.type_into('ZOLOTO', str(gold))
         app.type_into('Edit4', str(skill))
-        app.click2('Button1')
+        app.click_in_editor('Button1')
         app.check_no_box('the member is still chosen, so the save goes through')
         app.check_files()
 
     with run.step('close the editor'):
-        app.click2('Button2')
-        wait_for('the editor to hide', lambda: not app.visible(app.form2), app.timeout)
+        app.click_in_editor('Button2')
+        wait_for('the editor to hide', lambda: not app.visible(app.editor), app.timeout)
         app.settle()
         check(app.settings() == b'[param]\ncb1=1\n', 'kn3.ini holds %r' % app.settings())
         run.screen('slot chooser again', {'enabled slot buttons': (app.enabled_slot_buttons, available)})
@@ -141,12 +143,12 @@ def road(run, app):
         check(wider == (length4 > length1), 'the title line does not follow the catalog names of slots 1 and 4')
 
     with run.step('the activation cleared the member choice'):
-        app.click2('Button1')
+        app.click_in_editor('Button1')
         run.see_box('the request to choose a member', 'Velmora', PLAIN_BOX)
         app.check_files()
 
     with run.step('edit an item of fighter 3 in slot 4'):
-        app.click2('RadioButton3')
+        app.click_in_editor('RadioButton3')
         data = app.files[sa4]
         check(app.edit_text('UROVEN') == str(byte(data, fighter3 + LEVEL)), 'fighter 3 of slot 4 is not shown')
         weapon4 = other(word(data, fighter3 + FIRST_WEAPON), 1001)
@@ -156,18 +158,18 @@ def road(run, app):
         app.check_files()
 
     with run.step('unchecking with cb1=1 stored locks the items, asking nothing'):
-        app.click2('CheckBox1')
+        app.click_in_editor('CheckBox1')
         app.check_no_box('the stored setting is 1')
         run.screen('items locked', {'enabled item edits': (app.enabled_item_edits, []),
                                     'check box checked': (app.check_box_checked, False)})
 
     with run.step('the about box'):
-        app.click2('Button3')
+        app.click_in_editor('Button3')
         geometry = run.see_box('the about box', 'Velmora', PLAIN_BOX)
         check(geometry[4] > 140, 'the about box is too low for nine lines: %s' % (geometry,))
         check(app.edit_text('UROVEN') == str(byte(app.files[sa4], fighter3 + LEVEL)),
               'the program no longer answers, or the edits changed')
-        app.click2('Button1')
+        app.click_in_editor('Button1')
         app.check_no_box('closing the about box keeps the member chosen')
         app.check_files()
 

@@ -5,7 +5,9 @@ cleared, the member buttons follow the new party, nothing typed is written,
 and the next save goes into the new slot's file only. Closing the slot
 chooser then ends the program although the editor is open."""
 
-from desktop import PLAIN_BOX, check, main
+from checks import check
+from program import PLAIN_BOX
+from run import main
 from savefacts import LEVEL, PARTY_SIZE, record, slot_file
 
 
@@ -19,14 +21,14 @@ def slotswitch(run, app):
 
     def choose_member_request():
         """Save with no member chosen: the request to choose one, and no write."""
-        app.click2('Button1')
+        app.click_in_editor('Button1')
         run.see_box('the request to choose a member', 'Velmora', PLAIN_BOX)
         app.check_files()
 
     with run.step('open slot 2 and type into fighter 3 without saving'):
         app.start()
         app.choose_slot(2)
-        app.click2('RadioButton3')
+        app.click_in_editor('RadioButton3')
         level = app.files[sa2][fighter3 + LEVEL]
         check(app.edit_text('UROVEN') == str(level), 'fighter 3 of slot 2 is not shown')
         app.type_into('UROVEN', str(99 if level != 99 else 98))
@@ -36,11 +38,11 @@ def slotswitch(run, app):
         title2, _ = app.title_label(image)
 
     with run.step('press the button of slot 1 while the editor is open'):
-        editor = app.form2
+        window = app.editor
         app.click_slot(1)
         app.settle()
         app.check_no_box('slot 1 is a valid save')
-        check(app.visible(editor) and app.form2 == editor, 'the same editor window should stay open')
+        check(app.visible(window) and app.editor == window, 'the same editor window should stay open')
         image = run.screen('switched to slot 1', {
             'enabled member buttons': (app.enabled_member_buttons, list(range(1, party1 + 1))),
             'member name shown': (app.member_name_shown, False),
@@ -52,11 +54,11 @@ def slotswitch(run, app):
         choose_member_request()
 
     with run.step('a member button beyond the new party chooses nothing'):
-        app.click2('RadioButton3')
+        app.click_in_editor('RadioButton3')
         choose_member_request()
 
     with run.step('a save after the switch goes into the new slot only'):
-        app.click2('RadioButton2')
+        app.click_in_editor('RadioButton2')
         level = app.files[sa1][fighter2 + LEVEL]
         check(app.edit_text('UROVEN') == str(level), 'fighter 2 of slot 1 is not shown')
         new_level = 77 if level != 77 else 76

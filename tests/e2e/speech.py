@@ -19,12 +19,15 @@ except ImportError:
         os.execv('/usr/bin/python3', ['/usr/bin/python3', '-B'] + sys.argv)
     raise
 
-from desktop import FORM2, check, die_with_parent, main, wait_for
+from checks import check, wait_for
+from program import EDITOR_CONTROLS
+from run import main
+from xdesktop import die_with_parent
 
 gi.require_version('Atspi', '2.0')
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
-SLOT_BUTTONS = ['konung3.sa%s' % c for c in '0123456789a']
+SLOT_BUTTON_NAMES = ['konung3.sa%s' % c for c in '0123456789a']
 
 # The editor's controls that take the focus: AT-SPI role, name.
 EDITS = [
@@ -118,7 +121,7 @@ def speech(run, app):
         reader = wait_for('the program on the accessibility bus', program, app.timeout)
         chooser = wait_for('the slot chooser\'s buttons', lambda: [w for w in windows(reader) if len(w) == 11],
                            app.timeout)[0]
-        check(sorted((role, name) for role, name, _, _ in chooser) == [('push button', n) for n in SLOT_BUTTONS],
+        check(sorted((role, name) for role, name, _, _ in chooser) == [('push button', n) for n in SLOT_BUTTON_NAMES],
               'the slot chooser offers %s' % sorted(c[:2] for c in chooser))
         check_unique(chooser, 'slot chooser')
 
@@ -137,16 +140,16 @@ def speech(run, app):
         print('the editor: %d focusable controls, 42 edits with 42 names' % len(editor), flush=True)
 
     with run.step('the controls at the level edit\'s and others\' places'):
-        x0, y0 = app.origin(app.form2)
+        x0, y0 = app.origin(app.editor)
         for control, (name, description) in PLACED.items():
-            left, top, width, height = FORM2[control]
+            left, top, width, height = EDITOR_CONTROLS[control]
             at = []
             for role, spoken, described, node in editor:
                 extents = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
                 if (extents.x - x0, extents.y - y0, extents.width, extents.height) == (left, top, width, height):
                     at.append((spoken, described))
-            check(at == [(name, description)],
-                  '%s at %s is spoken as %s, expected %s' % (control, FORM2[control], at, (name, description)))
+            check(at == [(name, description)], '%s at %s is spoken as %s, expected %s'
+                  % (control, EDITOR_CONTROLS[control], at, (name, description)))
             print('%-8s spoken as "%s", described as "%s"' % (control, name, description), flush=True)
 
 

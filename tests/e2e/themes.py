@@ -8,31 +8,33 @@ dark theme the windows must really be dark, or the test would prove nothing."""
 
 import os
 
-from desktop import FORM1_BUTTON, THEMES, Velmora, check, main, wait_for
+from checks import check, wait_for
+from program import SLOT_BUTTONS, THEMES, Velmora
+from run import main
 
 MINIMUM = 4.5
 
 # (window, what, rectangle in client pixels): the caption's own area, inside
 # any frame or focus ring. Group box children at box origin plus their place.
 TEXTS = [
-    (1, 'the first slot button\'s caption', (32 + 30, 24 + 5, 69, 10)),
-    (1, 'the credit line', (148, 371, 42, 16)),
-    (1, '"ver 1.00"', (5, 375, 40, 14)),
-    (2, 'the title line', (150, 2, 300, 15)),
-    (2, '"уров."', (16, 27, 32, 13)),
-    (2, '"золото"', (8, 59, 42, 13)),
-    (2, '"ИНТ"', (16, 91, 23, 13)),
-    (2, '"атака"', (136, 91, 29, 13)),
-    (2, '"св/очки/хар"', (344, 91, 62, 13)),
-    (2, '"одн/оруж" in the attack box', (16 + 44, 200 + 19, 48, 13)),
-    (2, '"торг" in the general box', (352 + 44, 200 + 159, 22, 13)),
-    (2, 'the member\'s name', (160, 56, 66, 14)),
-    (2, '"вещи"', (24, 408, 40, 16)),
-    (2, '"ver 1.00"', (7, 532, 40, 14)),
-    (2, 'the credit line', (322, 527, 147, 16)),
+    ('slot chooser', 'the first slot button\'s caption', (32 + 30, 24 + 5, 69, 10)),
+    ('slot chooser', 'the credit line', (148, 371, 42, 16)),
+    ('slot chooser', '"ver 1.00"', (5, 375, 40, 14)),
+    ('editor', 'the title line', (150, 2, 300, 15)),
+    ('editor', '"уров."', (16, 27, 32, 13)),
+    ('editor', '"золото"', (8, 59, 42, 13)),
+    ('editor', '"ИНТ"', (16, 91, 23, 13)),
+    ('editor', '"атака"', (136, 91, 29, 13)),
+    ('editor', '"св/очки/хар"', (344, 91, 62, 13)),
+    ('editor', '"одн/оруж" in the attack box', (16 + 44, 200 + 19, 48, 13)),
+    ('editor', '"торг" in the general box', (352 + 44, 200 + 159, 22, 13)),
+    ('editor', 'the member\'s name', (160, 56, 66, 14)),
+    ('editor', '"вещи"', (24, 408, 40, 16)),
+    ('editor', '"ver 1.00"', (7, 532, 40, 14)),
+    ('editor', 'the credit line', (322, 527, 147, 16)),
 ]
 # Where each window shows only its own background.
-BACKGROUND = {1: (4, 4, 20, 16), 2: (240, 160, 60, 20)}
+BACKGROUND = {'slot chooser': (4, 4, 20, 16), 'editor': (240, 160, 60, 20)}
 
 
 def luminance(rgb):
@@ -76,29 +78,29 @@ def themes(run, first):
             app.start()
             # The focus frame drawn around the focused button's caption
             # goes to the second button, off the first one's caption.
-            app.wait_active(app.form1, 'the slot chooser')
+            app.wait_active(app.slot_chooser, 'the slot chooser')
             app.desktop.key('Tab')
             app.settle()
             shot = run.shot_path('%s slot chooser' % name)
-            wait_for('the slot chooser to be drawn', lambda: app.painted(app.form1, shot), app.timeout)
-            images = {1: app.grab(shot)}
+            wait_for('the slot chooser to be drawn', lambda: app.painted(app.slot_chooser, shot), app.timeout)
+            images = {'slot chooser': app.grab(shot)}
         with run.step('%s: the editor on slot 1 showing the hero' % name):
-            app.click1(FORM1_BUTTON[2])
+            app.click_in_slot_chooser(SLOT_BUTTONS[2])
             app.editor_shown()
-            app.click2('RadioButton1')
+            app.click_in_editor('RadioButton1')
             app.settle()
             shot = run.shot_path('%s editor' % name)
-            wait_for('the editor to be drawn', lambda: app.painted(app.form2, shot), app.timeout)
-            images[2] = app.grab(shot)
+            wait_for('the editor to be drawn', lambda: app.painted(app.editor, shot), app.timeout)
+            images['editor'] = app.grab(shot)
 
-        windows = {1: app.form1, 2: app.form2}
-        backgrounds = {n: luminance(app.form_region(images[n], wid, BACKGROUND[n])[0]) for n, wid in windows.items()}
+        windows = {'slot chooser': app.slot_chooser, 'editor': app.editor}
+        backgrounds = {n: luminance(app.window_region(images[n], wid, BACKGROUND[n])[0]) for n, wid in windows.items()}
         dark = name == 'dark'
         for n, lum in backgrounds.items():
-            check(lum < 0.1 if dark else lum > 0.5, '%s theme: window %d has a background of luminance %.2f, '
+            check(lum < 0.1 if dark else lum > 0.5, '%s theme: the %s has a background of luminance %.2f, '
                   'not a %s one: was the theme applied?' % (name, n, lum, 'dark' if dark else 'light'))
         for n, what, rect in TEXTS:
-            ratio, background, text = text_contrast(app.form_region(images[n], windows[n], rect))
+            ratio, background, text = text_contrast(app.window_region(images[n], windows[n], rect))
             if ratio is None:
                 failures.append('%s theme: no text seen for %s' % (name, what))
                 continue
