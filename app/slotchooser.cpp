@@ -74,3 +74,7 @@ void SlotChooser::openSlot(savegame::SaveSlot slot)
 }
 
 } // namespace app
+
+// Compiled here rather than in a unit of its own that would parse the
+// widget headers again.
+#include "moc_slotchooser.cpp"

@@ -243,3 +243,7 @@ void CharacterEditor::showAbout()
 }
 
 } // namespace editor
+
+// Compiled here rather than in a unit of its own that would parse the
+// widget headers again.
+#include "moc_charactereditor.cpp"

@@ -8,8 +8,8 @@
 #include "savefixture.h"
 
 // Qt
+#include <QTest>
 #include <QToolTip>
-#include <QtTest>
 
 using namespace fixture;
 

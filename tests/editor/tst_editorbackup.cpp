@@ -12,8 +12,8 @@
 
 // Qt
 #include <QRegularExpression>
+#include <QTest>
 #include <QThreadPool>
-#include <QtTest>
 
 // ALSA
 #include <alsa/asoundlib.h>

@@ -8,7 +8,7 @@
 #include "savefixture.h"
 
 // Qt
-#include <QtTest>
+#include <QTest>
 
 // Std
 #include <cstdlib>

@@ -12,8 +12,8 @@
 #include <QProcess>
 #include <QResource>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
-#include <QtTest>
 
 // Std
 #include <algorithm>

@@ -8,7 +8,7 @@
 
 // Qt
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 // POSIX
 #include <dlfcn.h>
