@@ -1,6 +1,6 @@
 """A private X display for one test: Xvfb with a window manager, the X
-clients that drive it (xdotool, xprop, xwininfo, import, xclip) and libX11
-itself for what those cannot do, and the screenshots read back as pixels.
+clients that drive it (xdotool, xprop, xwininfo, xclip) and libX11 itself
+for what those cannot do, screenshots among them.
 
 CI runs openbox. To try another window manager by hand, name its command in
 VELMORA_E2E_WM, for instance VELMORA_E2E_WM=metacity or
@@ -16,6 +16,7 @@ import signal
 import struct
 import subprocess
 import time
+import zlib
 
 from checks import StepFailed, wait_for
 
@@ -33,9 +34,31 @@ class _XEvent(ctypes.Union):
     _fields_ = [('type', ctypes.c_int), ('xclient', _XClientMessageEvent), ('pad', ctypes.c_long * 24)]
 
 
+class _XImage(ctypes.Structure):
+    pass
+
+
+_XImage._fields_ = [
+    ('width', ctypes.c_int), ('height', ctypes.c_int), ('xoffset', ctypes.c_int), ('format', ctypes.c_int),
+    ('data', ctypes.c_void_p), ('byte_order', ctypes.c_int), ('bitmap_unit', ctypes.c_int),
+    ('bitmap_bit_order', ctypes.c_int), ('bitmap_pad', ctypes.c_int), ('depth', ctypes.c_int),
+    ('bytes_per_line', ctypes.c_int), ('bits_per_pixel', ctypes.c_int),
+    ('red_mask', ctypes.c_ulong), ('green_mask', ctypes.c_ulong), ('blue_mask', ctypes.c_ulong),
+    ('obdata', ctypes.c_void_p),
+    # struct funcs: only destroy_image is called (XDestroyImage is a macro
+    # over it); the others keep their places.
+    ('create_image', ctypes.c_void_p),
+    ('destroy_image', ctypes.CFUNCTYPE(ctypes.c_int, ctypes.POINTER(_XImage))),
+    ('get_pixel', ctypes.c_void_p), ('put_pixel', ctypes.c_void_p), ('sub_image', ctypes.c_void_p),
+    ('add_pixel', ctypes.c_void_p)]
+
+
 _X_CLIENT_MESSAGE = 33
 _X_STRUCTURE_NOTIFY_MASK = 1 << 17
 _X_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+_X_ALL_PLANES = 0xFFFFFFFF  # AllPlanes, as an unsigned long
+_X_ZPIXMAP = 2
+_X_LSB_FIRST = 0
 _X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 _xlib = None
 COOKIE_NAME = b'MIT-MAGIC-COOKIE-1'
@@ -58,6 +81,9 @@ def xlib():
                                    ctypes.POINTER(_XEvent)]
         for name in ('XFlush', 'XPending', 'XConnectionNumber', 'XCloseDisplay'):
             getattr(lib, name).argtypes = [ctypes.c_void_p]
+        lib.XGetImage.restype = ctypes.POINTER(_XImage)
+        lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XEvent)]
         lib.XSetErrorHandler.argtypes = [_X_ERROR_HANDLER]
         lib.XSetAuthorization.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
@@ -94,6 +120,49 @@ class Image:
             rows.append(self.data[start:start + w * 3])
         return b''.join(rows)
 
+    def save_png(self, path):
+        """Writes the image as a PNG: rows unfiltered and the quickest
+        compression, since a test writes one for each of its steps and they
+        are only looked at when it fails. Written as taken (some 10 ms)
+        rather than held for a failure: a long test's screens would hold
+        4 MB each, and scripts/screenshots crops the file."""
+        stride = self.width * 3
+        rows = bytearray((stride + 1) * self.height)  # each row after its filter type, 0: none
+        for y in range(self.height):
+            start = y * (stride + 1) + 1
+            rows[start:start + stride] = self.data[y * stride:(y + 1) * stride]
+
+        def chunk(kind, body):
+            return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+        with open(path, 'wb') as f:
+            f.write(b'\x89PNG\r\n\x1a\n'
+                    + chunk(b'IHDR', struct.pack('>IIBBBBB', self.width, self.height, 8, 2, 0, 0, 0))
+                    + chunk(b'IDAT', zlib.compress(bytes(rows), 1)) + chunk(b'IEND', b''))
+
+
+def _channel_byte(mask, pixel_bytes, byte_order):
+    """Where in a pixel of the image the byte of one colour lies; only whole
+    bytes are read (a 24-bit screen)."""
+    shift = (mask & -mask).bit_length() - 1
+    if shift < 0 or shift % 8 or mask != 0xFF << shift or shift // 8 >= pixel_bytes:
+        raise RuntimeError('screen pixels of mask %#x are not read here' % mask)
+    return shift // 8 if byte_order == _X_LSB_FIRST else pixel_bytes - 1 - shift // 8
+
+
+def _rgb(ximage):
+    """An XImage of ZPixmap format as the RGB bytes of an Image."""
+    width, height, line = ximage.width, ximage.height, ximage.bytes_per_line
+    if ximage.bits_per_pixel % 8:
+        raise RuntimeError('screen pixels of %d bits are not read here' % ximage.bits_per_pixel)
+    size = ximage.bits_per_pixel // 8
+    raw = ctypes.string_at(ximage.data, line * height)
+    if line != width * size:  # rows padded
+        raw = b''.join(raw[y * line:y * line + width * size] for y in range(height))
+    rgb = bytearray(width * height * 3)
+    for i, mask in enumerate((ximage.red_mask, ximage.green_mask, ximage.blue_mask)):
+        rgb[i::3] = raw[_channel_byte(mask, size, ximage.byte_order)::size]
+    return Image(width, height, bytes(rgb))
+
 
 def ink(pixels):
     """Pixels of text: black, navy or a dark grey, not the pale grey that a
@@ -119,6 +188,7 @@ class Desktop:
         self.workdir = workdir
         self.size = size
         self.procs = []
+        self.connection = None
         self.cookie = os.urandom(16)
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
@@ -140,6 +210,10 @@ class Desktop:
         if not number.strip().isdigit():
             raise RuntimeError('Xvfb did not start (see xvfb.log)')
         self.display = ':' + number.decode().strip()
+        # The connection the screenshots are read through.
+        self.connection = xlib().XOpenDisplay(self.display.encode())
+        if not self.connection:
+            raise RuntimeError('cannot open the display %s' % self.display)
         self.pings = 0
         home = os.path.join(workdir, 'wm-home')
         os.makedirs(home)
@@ -227,15 +301,26 @@ class Desktop:
                           int(numbers['Width']), int(numbers['Height']), '_NET_WM_WINDOW_TYPE_DIALOG' in props)
         return found
 
+    def capture(self):
+        """The whole screen's pixels, as the X server holds them."""
+        x = xlib()
+        ximage = x.XGetImage(self.connection, x.XDefaultRootWindow(self.connection), 0, 0, self.size[0],
+                             self.size[1], _X_ALL_PLANES, _X_ZPIXMAP)
+        if not ximage:
+            raise StepFailed('the screen of %s could not be read' % self.display)
+        try:
+            return _rgb(ximage.contents)
+        finally:
+            ximage.contents.destroy_image(ximage)
+
     def screenshot(self, path):
-        self.x('import', '-silent', '-window', 'root', path, timeout=60)
+        self.capture().save_png(path)
 
     def grab(self, path):
         """Saves a screenshot and returns its pixels."""
-        self.screenshot(path)
-        raw = subprocess.run(['convert', path, '-depth', '8', 'rgb:-'], capture_output=True, check=True,
-                             timeout=60).stdout
-        return Image(self.size[0], self.size[1], raw)
+        image = self.capture()
+        image.save_png(path)
+        return image
 
     def clipboard(self, timeout):
         """The clipboard's text, as its owner gives it now."""
@@ -287,6 +372,9 @@ class Desktop:
             x.XCloseDisplay(display)
 
     def close(self):
+        if self.connection:
+            xlib().XCloseDisplay(self.connection)
+            self.connection = None
         for proc in reversed(self.procs):
             if proc.poll() is None:
                 proc.terminate()
