@@ -18,15 +18,6 @@ namespace app {
 
 namespace {
 
-// The slot chooser's last paint on the way up is the one that shows it as
-// the active window. The display server and the window manager still need
-// the processor to put it on the screen, so the editor waits a little
-// longer; no user gets a slot clicked that fast, and a click that comes
-// sooner builds the editor itself.
-constexpr int AfterActivePaintMs = 150;
-// For a slot chooser that the window system does not make active.
-constexpr int AfterFirstPaintMs = 500;
-
 // As resources/CMakeLists.txt makes them.
 constexpr int WindowIconSizes[] = {16, 24, 32, 48, 64};
 
@@ -51,7 +42,8 @@ ProgramWindows::ProgramWindows()
 {
     m_prepareEditor.setSingleShot(true);
     connect(&m_prepareEditor, &QTimer::timeout, this, [this] { platform::runHandler([this] { prepareEditor(); }); });
-    m_chooser.installEventFilter(this);
+    for (QAbstractButton *button : slotButtons())
+        button->installEventFilter(this);
 }
 
 ProgramWindows::~ProgramWindows() = default;
@@ -77,7 +69,8 @@ void ProgramWindows::showSlotChooser()
 editor::CharacterEditor &ProgramWindows::editor()
 {
     if (!m_editor) {
-        m_chooser.removeEventFilter(this);
+        for (QAbstractButton *button : slotButtons())
+            button->removeEventFilter(this);
         m_prepareEditor.stop();
         m_editor = std::make_unique<editor::CharacterEditor>();
         // Only the slot chooser's closing ends the program.
@@ -98,16 +91,17 @@ void ProgramWindows::prepareEditor()
     }
 }
 
+QList<QAbstractButton *> ProgramWindows::slotButtons()
+{
+    return m_chooser.findChildren<QAbstractButton *>();
+}
+
 bool ProgramWindows::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_chooser && event->type() == QEvent::Paint) {
-        if (m_chooser.isActiveWindow()) {
-            m_chooser.removeEventFilter(this);
-            m_prepareEditor.start(AfterActivePaintMs);
-        } else if (!m_prepareEditor.isActive()) {
-            m_prepareEditor.start(AfterFirstPaintMs);
-        }
-    }
+    // The pointer on a slot button, or a key pressed on one, tells that a
+    // slot is about to be chosen. Built once this event has been handled.
+    if ((event->type() == QEvent::Enter || event->type() == QEvent::KeyPress) && !m_prepareEditor.isActive())
+        m_prepareEditor.start(0);
     return QObject::eventFilter(watched, event);
 }
 

@@ -1,9 +1,10 @@
 // The program's two windows: the slot chooser, the main window, and the
 // character editor, hidden until a slot is chosen. The editor is built, and
-// its texts laid out once, shortly after the slot chooser has been painted
-// as the active window, so that neither the first window nor the first slot
-// click waits for it; should a slot button need it sooner, it is built
-// then. To the user both windows live from start-up to the end.
+// its texts laid out once, when the player first points at a slot button or
+// presses a key on one: a program left alone at its first window holds no
+// editor (1.4 MB), and the click that follows finds the
+// editor ready. A click that comes sooner builds it then. To the user both
+// windows live from start-up to the end.
 #pragma once
 
 // lib
@@ -12,11 +13,14 @@
 
 // Qt
 #include <QIcon>
+#include <QList>
 #include <QObject>
 #include <QTimer>
 
 // Std
 #include <memory>
+
+class QAbstractButton;
 
 namespace app {
 
@@ -40,6 +44,7 @@ protected:
 
 private:
     void prepareEditor();
+    [[nodiscard]] QList<QAbstractButton *> slotButtons();
 
     // Declared first, so that it outlives the slot chooser, which uses it.
     std::unique_ptr<editor::CharacterEditor> m_editor;

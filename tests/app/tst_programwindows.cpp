@@ -1,7 +1,7 @@
-// The program's two windows as start-up builds them: the editor comes after
-// the slot chooser's first paint, or at once when a slot button needs it
-// first, and is in either case the one editor, whose first showing is like
-// every later one.
+// The program's two windows as start-up builds them: the editor comes when a
+// slot is reached for, or at once when a slot button needs it first, and is
+// in either case the one editor, whose first showing is like every later
+// one.
 
 // lib
 #include "activation.h"
@@ -14,6 +14,7 @@
 
 // Qt
 #include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -65,15 +66,46 @@ private slots:
         }
     }
 
-    void editorFollowsTheChoosersFirstPaint()
+    // Left alone, the slot chooser holds no editor; reaching for a slot
+    // builds it, hidden, before the click.
+    void editorBuiltWhenASlotIsReachedFor_data()
     {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("pointer on a slot button") << false;
+        QTest::newRow("key pressed on a slot button") << true;
+    }
+
+    void editorBuiltWhenASlotIsReachedFor()
+    {
+        QFETCH(bool, byKey);
+        QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sa4")), saveBytes()));
+        QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sav")), QByteArray(1100, '\0') + "\r\n"));
         ProgramWindows windows;
         windows.showSlotChooser();
-        QVERIFY2(editors().isEmpty(), "the editor was built before the slot chooser was painted");
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.slotChooser()));
+        QTest::qWait(700);
+        QVERIFY2(editors().isEmpty(), "the editor was built before a slot was reached for");
+
+        auto *button = windows.slotChooser().findChild<QPushButton *>(QStringLiteral("Button5"));
+        if (byKey) {
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Shift);
+        } else {
+            QEnterEvent enter(button->rect().center(), button->mapTo(button->window(), button->rect().center()),
+                              button->mapToGlobal(button->rect().center()));
+            QApplication::sendEvent(button, &enter);
+        }
         QTRY_COMPARE(editors().size(), 1);
         QVERIFY(!editors().first()->isVisible());
-        QVERIFY(windows.slotChooser().isVisible());
         QCOMPARE(platform::WindowActivation::instance().activeWindow(), &windows.slotChooser());
+
+        // A click then shows the one editor built.
+        const QPointer<CharacterEditor> editor = editors().first();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QCOMPARE(editors().size(), 1);
+        QVERIFY(editor);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->saveFileName(), QStringLiteral("konung3.sa4"));
     }
 
     void slotClickedBeforeTheEditorWasBuilt()
@@ -102,9 +134,12 @@ private slots:
         QVERIFY(!editor->findChild<QRadioButton *>(QStringLiteral("RadioButton4"))->isEnabled());
         QCOMPARE(editor->findChild<QLabel *>(QStringLiteral("Label42"))->text(), QStringLiteral("two"));
 
-        // The chooser's paint that follows builds no second editor, nor
+        // Pointing at a slot button afterwards builds no second editor, nor
         // replaces the one shown.
-        QTest::qWait(700);
+        QEnterEvent enter(button->rect().center(), button->rect().center(),
+                          button->mapToGlobal(button->rect().center()));
+        QApplication::sendEvent(button, &enter);
+        QTest::qWait(100);
         QVERIFY(editor);
         QCOMPARE(editors().size(), 1);
         QVERIFY(editor->isVisible());
