@@ -6,6 +6,8 @@
 // that is new has a copy of the file as it was before.
 
 // lib
+#include "backupfolders.h"
+#include "currentfolder.h"
 #include "fieldvalue.h"
 #include "ioerror.h"
 #include "memberfile.h"
@@ -14,7 +16,6 @@
 
 // Qt
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -86,27 +87,25 @@ struct GameFolder
     QTemporaryDir game;
     QTemporaryDir state;
     QByteArray before = consistentSave(1000);
+    testsupport::CurrentFolderScope inGame{game.path()};
 
     GameFolder()
     {
         qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-        QDir::setCurrent(game.path());
         writeFile(Save, before);
     }
-    ~GameFolder() { QDir::setCurrent(QDir::tempPath()); }
 
     [[nodiscard]] QByteArray bytes() const { return readFile(Save); }
-    // Every copy named after the save, wherever it was put.
+    // Every copy of the save in either folder of copies; the hidden
+    // temporaries a copy is first written under are no copies yet.
     [[nodiscard]] QStringList copies() const
     {
         QStringList found;
-        for (const QString &root : {game.path(), state.path()}) {
-            QDirIterator it(root, {Save + QStringLiteral(".*")}, QDir::Files | QDir::Hidden,
-                            QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString path = it.next();
-                if (!QFileInfo(path).fileName().startsWith(QLatin1Char('.')))
-                    found << path;
+        for (const QString &folder : {game.filePath(testsupport::BackupFolderName),
+                                      testsupport::stateBackupFolder(state.path(), game.path())}) {
+            for (const QString &name : testsupport::backupFolderEntries(folder)) {
+                if (name.startsWith(Save + QLatin1Char('.')))
+                    found << folder + QLatin1Char('/') + name;
             }
         }
         return found;
