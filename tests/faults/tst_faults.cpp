@@ -176,7 +176,8 @@ private slots:
     void killAtEveryCallOfASave_data();
     void killAtEveryCallOfASave();
     void killsAtRandomMomentsLeaveNoMixedMember();
-    void shortTransfersAreCompleted();
+    void shortReadsAreCompleted();
+    void shortWritesAreCompleted();
 };
 
 void TestFaults::initTestCase()
@@ -411,16 +412,23 @@ void TestFaults::killsAtRandomMomentsLeaveNoMixedMember()
     QVERIFY2(leftNew > 0, "no run got as far as a write");
 }
 
-void TestFaults::shortTransfersAreCompleted()
+// Every read comes back short: the library reads on until it has all.
+void TestFaults::shortReadsAreCompleted()
 {
     GameFolder folder;
-    savegame::SaveBackups copies;
     syscalls::arm({.at = -1, .only = "pread", .shorten = true});
     const savegame::MemberFields shown = savegame::readMember(Save.toStdString(), 4);
     syscalls::disarm();
+    QVERIFY(syscalls::struck());
     QCOMPARE(shown.valueOf("ZOLOTO"), 1004);
     QCOMPARE(shown.valueOf("BRONYA"), 1004 & 0xFF);
+}
 
+// Every write of a save comes back short, after the run's copy was made.
+void TestFaults::shortWritesAreCompleted()
+{
+    GameFolder folder;
+    savegame::SaveBackups copies;
     QCOMPARE(saveNumber(1500, copies), savegame::SaveOutcome::Written);
     syscalls::arm({.at = -1, .only = "pwrite", .shorten = true});
     QCOMPARE(saveNumber(2000, copies), savegame::SaveOutcome::Written);
