@@ -1,4 +1,5 @@
 // lib
+#include "filekind.h"
 #include "files.h"
 #include "inicontent.h"
 #include "inifile.h"
@@ -22,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using fixture::FileKind;
 using fixture::modeOf;
 using fixture::readFile;
 using fixture::writeFile;
@@ -200,26 +202,19 @@ void TestIniFile::readInteger()
 
 void TestIniFile::readIntegerWithoutUsableFile_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("fileMode"); // 0: no file; -1: a folder in its place
+    QTest::addColumn<FileKind>("kind");
 
-    QTest::newRow("missing file") << QStringLiteral("missing.ini") << 0;
-    QTest::newRow("folder in place of the file") << QStringLiteral("folder.ini") << -1;
-    QTest::newRow("unreadable file") << QStringLiteral("unreadable.ini") << 0200;
+    QTest::newRow("missing file") << FileKind::Missing;
+    QTest::newRow("folder in place of the file") << FileKind::Folder;
+    QTest::newRow("unreadable file") << FileKind::WriteOnly;
 }
 
 void TestIniFile::readIntegerWithoutUsableFile()
 {
-    QFETCH(QString, name);
-    QFETCH(int, fileMode);
+    QFETCH(FileKind, kind);
 
-    const QString path = m_dir->filePath(name);
-    if (fileMode < 0) {
-        QVERIFY(QDir().mkpath(path));
-    } else if (fileMode > 0) {
-        QVERIFY2(writeFile(path, settingsWith("1")), "cannot write the fixture");
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(fileMode)) == 0);
-    }
+    const QString path = m_dir->filePath(QStringLiteral("kn3.ini"));
+    QVERIFY2(fixture::makeFileKind(kind, path, settingsWith("1")), "cannot make the fixture");
 
     const int status = runUnprivileged(
         [&] { return IniFile(path).readInteger("param", "cb1", 55) == 55 ? ReadFallback : ReadOtherValue; });
