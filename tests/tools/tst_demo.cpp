@@ -88,6 +88,7 @@ private slots:
 private:
     // Runs the tool on `dir`; an empty string when it succeeded.
     static QString runTool(const QString &dir);
+    static QString runTool(const QTemporaryDir &dir);
     // The slot files the tool made in `dir`.
     static QStringList presentSlots(const QString &dir);
 };
@@ -103,6 +104,11 @@ QString TestDemo::runTool(const QString &dir)
             .arg(tool.exitCode())
             .arg(QString::fromLocal8Bit(tool.readAllStandardError()));
     return {};
+}
+
+QString TestDemo::runTool(const QTemporaryDir &dir)
+{
+    return dir.isValid() ? runTool(dir.path()) : QStringLiteral("no temporary folder: ") + dir.errorString();
 }
 
 QStringList TestDemo::presentSlots(const QString &dir)
@@ -183,8 +189,7 @@ void TestDemo::sameFolderEveryRun()
 void TestDemo::slotsAsTheGameLeavesThem()
 {
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString failure = runTool(dir.path());
+    const QString failure = runTool(dir);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
     const QStringList present = presentSlots(dir.path());
@@ -219,8 +224,7 @@ void TestDemo::slotsAsTheGameLeavesThem()
 void TestDemo::membersWithinTheGamesRanges()
 {
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString failure = runTool(dir.path());
+    const QString failure = runTool(dir);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
     std::set<int> partySizes;
@@ -262,8 +266,7 @@ void TestDemo::membersWithinTheGamesRanges()
 void TestDemo::catalogNamesInTheGamesCodePage()
 {
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString failure = runTool(dir.path());
+    const QString failure = runTool(dir);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     const QStringList present = presentSlots(dir.path());
     QVERIFY(!present.isEmpty());
