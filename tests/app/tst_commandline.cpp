@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// Std
+#include <memory>
+
 // POSIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,14 +73,14 @@ class TestCommandLine : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void init();
+    void cleanup();
 
     void start_data();
     void start();
 
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
     QString m_root; // the fixture's folder, canonical
 };
 
@@ -87,10 +90,11 @@ private:
 // k\xF6nung/       a game folder whose name is no UTF-8
 // locked/          no access for the child: a save file inside it
 // listless/        may be entered but not listed: a save file inside it
-void TestCommandLine::initTestCase()
+void TestCommandLine::init()
 {
-    QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
-    m_root = QDir(m_dir.path()).canonicalPath();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
+    m_root = QDir(m_dir->path()).canonicalPath();
     QVERIFY(makeFolder(m_root, 0755));
     QVERIFY(makeFolder(m_root + QStringLiteral("/game"), 0755));
     QVERIFY(fixture::writeFile(m_root + QStringLiteral("/game/konung3.sa0"), "save"));
@@ -111,12 +115,13 @@ void TestCommandLine::initTestCase()
     QVERIFY(makeFolder(m_root + QStringLiteral("/listless"), 0711));
 }
 
-void TestCommandLine::cleanupTestCase()
+void TestCommandLine::cleanup()
 {
     QVERIFY(makeFolder(m_root + QStringLiteral("/locked"), 0755));
     // Qt cannot name these to remove them.
     const QByteArray latin1 = QFile::encodeName(m_root) + '/' + Latin1Folder;
     QVERIFY(::unlink((latin1 + "/konung3.saa").constData()) == 0 && ::rmdir(latin1.constData()) == 0);
+    m_dir.reset();
 }
 
 void TestCommandLine::start_data()

@@ -85,6 +85,7 @@ private slots:
     void usualPlaces_data();
     void usualPlaces();
     void newestSave();
+    void limits_data();
     void limits();
     void holdsGameFiles_data();
     void holdsGameFiles();
@@ -205,26 +206,37 @@ void TestGameFolders::newestSave()
     QCOMPARE(result.folders.front().newestSave.tv_sec, std::time_t(1700000500));
 }
 
+void TestGameFolders::limits_data()
+{
+    QTest::addColumn<int>("milliseconds");
+    QTest::addColumn<int>("folders"); // listed at the most
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("within both") << 1500 << 200000 << true
+                                 << QStringList{QStringLiteral("~/a/x"), QStringLiteral("~/b")};
+    // a and a/x listed: b is left out, and the search says so.
+    QTest::newRow("two folders listed at the most") << 1000 << 2 << false << QStringList{QStringLiteral("~/a/x")};
+    QTest::newRow("no time") << -1 << 100 << false << QStringList{};
+}
+
 void TestGameFolders::limits()
 {
+    QFETCH(int, milliseconds);
+    QFETCH(int, folders);
+    QFETCH(bool, complete);
+    QFETCH(QStringList, expected);
+
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     QVERIFY(make(dir.path(), {QStringLiteral("a/x/konung3.sa0"), QStringLiteral("b/konung3.sa0")}));
     const std::string root = QFile::encodeName(dir.path()).toStdString();
     const std::vector<gamefolders::Place> places{{root + "/a", 2}, {root + "/b", 2}};
 
-    const gamefolders::SearchResult all = gamefolders::findGameFolders(places);
-    QVERIFY(all.complete);
-    QCOMPARE(all.folders.size(), std::size_t(2));
-
-    // a and a/x listed: b is left out, and the search says so.
-    const gamefolders::SearchResult cut = gamefolders::findGameFolders(places, {std::chrono::milliseconds(1000), 2});
-    QVERIFY(!cut.complete);
-    QCOMPARE(found(dir.path(), cut), QStringList{QStringLiteral("~/a/x")});
-
-    const gamefolders::SearchResult late = gamefolders::findGameFolders(places, {std::chrono::milliseconds(-1), 100});
-    QVERIFY(!late.complete);
-    QVERIFY(late.folders.empty());
+    const gamefolders::SearchResult result = gamefolders::findGameFolders(
+        places, {std::chrono::milliseconds(milliseconds), static_cast<std::size_t>(folders)});
+    QCOMPARE(result.complete, complete);
+    QCOMPARE(found(dir.path(), result), expected);
 }
 
 void TestGameFolders::holdsGameFiles_data()

@@ -51,7 +51,16 @@ bool makeGame(const QString &folder)
     return QDir().mkpath(folder) && fixture::writeFile(folder + QStringLiteral("/konung3.sa0"), "save");
 }
 
+// What kn3.ini names as the folder used last.
+enum class Remembered { Nothing, GameFolder, FolderWithoutSaves };
+
+// Where the made-up home holds a game.
+enum class GameIn { Wine, Games };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Remembered)
+Q_DECLARE_METATYPE(GameIn)
 
 class TestStartFolder : public QObject
 {
@@ -122,25 +131,24 @@ void TestStartFolder::unusableRemembered()
 
 void TestStartFolder::order_data()
 {
-    // What lies where, in a made-up home: "remembered" is a folder stored
-    // as the one used last, "wine" a game in ~/.wine, "games" one in
-    // ~/Games. Only cases that need no dialog.
-    QTest::addColumn<QString>("remembered"); // "", "game" or "empty"
-    QTest::addColumn<QStringList>("games");  // of "wine" and "games"
-    QTest::addColumn<QString>("expected");
+    // What lies where, in a made-up home: a folder stored as the one used
+    // last, a game in ~/.wine or in ~/Games. Only cases that need no dialog.
+    QTest::addColumn<Remembered>("remembered");
+    QTest::addColumn<GameIn>("game");
+    QTest::addColumn<QString>("expected"); // "remembered": the folder used last
 
     QTest::newRow("the folder used last, although the search would find another")
-        << QStringLiteral("game") << QStringList{QStringLiteral("wine")} << QStringLiteral("remembered");
+        << Remembered::GameFolder << GameIn::Wine << QStringLiteral("remembered");
     QTest::newRow("the folder used last holds no saves any more: the one found")
-        << QStringLiteral("empty") << QStringList{QStringLiteral("games")} << QStringLiteral("~/Games/k");
+        << Remembered::FolderWithoutSaves << GameIn::Games << QStringLiteral("~/Games/k");
     QTest::newRow("nothing remembered: the one found")
-        << QString() << QStringList{QStringLiteral("wine")} << QStringLiteral("~/.wine/drive_c/k");
+        << Remembered::Nothing << GameIn::Wine << QStringLiteral("~/.wine/drive_c/k");
 }
 
 void TestStartFolder::order()
 {
-    QFETCH(QString, remembered);
-    QFETCH(QStringList, games);
+    QFETCH(Remembered, remembered);
+    QFETCH(GameIn, game);
     QFETCH(QString, expected);
 
     GameFolder fixture;
@@ -148,15 +156,16 @@ void TestStartFolder::order()
     QVERIFY2(home.isValid(), qPrintable(home.errorString()));
     const EnvironmentVariable homeVariable("HOME", QFile::encodeName(home.path()));
     const EnvironmentVariable prefix("WINEPREFIX", QByteArray());
-    if (games.contains(QStringLiteral("wine")))
-        QVERIFY(makeGame(home.filePath(QStringLiteral(".wine/drive_c/k"))));
-    if (games.contains(QStringLiteral("games")))
-        QVERIFY(makeGame(home.filePath(QStringLiteral("Games/k"))));
+    QVERIFY(
+        makeGame(home.filePath(game == GameIn::Wine ? QStringLiteral(".wine/drive_c/k") : QStringLiteral("Games/k"))));
     const QString last = fixture.settings.filePath(QStringLiteral("last"));
-    if (!remembered.isEmpty()) {
-        QVERIFY(remembered == QStringLiteral("game") ? makeGame(last) : QDir().mkpath(last));
-        rememberGameFolder(QFile::encodeName(last).toStdString());
+    switch (remembered) {
+    case Remembered::Nothing: break;
+    case Remembered::GameFolder: QVERIFY(makeGame(last)); break;
+    case Remembered::FolderWithoutSaves: QVERIFY(QDir().mkpath(last)); break;
     }
+    if (remembered != Remembered::Nothing)
+        rememberGameFolder(QFile::encodeName(last).toStdString());
 
     const std::optional<std::string> chosen = chooseGameFolder();
     QVERIFY(chosen);

@@ -409,98 +409,80 @@ private slots:
         QCOMPARE(wordAt(readFile(f->gamePath(save)), 1136836), 4242);
     }
 
+    // Every save that is refused leaves the file as it was, the typed texts
+    // as typed and the member chosen: rejected texts, a file that ends
+    // too soon, a missing or read-only file, no member chosen.
     void rejectedSaveChangesNothing_data()
     {
+        QTest::addColumn<bool>("chooseMember");
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("size"); // of the file at the save; -1: removed
+        QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QMessageBox::Icon>("icon");
         const qint64 full = FullSize;
+        const auto error = QMessageBox::Critical;
         // clang-format off
-        QTest::newRow("12a in Edit4") << "Edit4" << "12a" << full << "'12a' is not a valid integer value.";
-        QTest::newRow("blank after the number") << "Edit4" << "12 " << full << "'12 ' is not a valid integer value.";
-        QTest::newRow("empty edit") << "UROVEN" << "" << full << "'' is not a valid integer value.";
-        QTest::newRow("bad gold after all bytes") << "ZOLOTO" << "1.0" << full << "'1.0' is not a valid integer value.";
-        QTest::newRow("bad last item") << "Edit36" << "-$1F" << full << "'-$1F' is not a valid integer value.";
-        QTest::newRow("too big") << "ZOU" << "2147483648" << full << "'2147483648' is not a valid integer value.";
-        QTest::newRow("rich text shown as typed") << "ZOU" << "<b>1</b>" << full << "'<b>1</b>' is not a valid integer value.";
-        QTest::newRow("file ends before the armour rating") << "UROVEN" << "5" << qint64(1136917) << "Read beyond end of file.";
-        QTest::newRow("file ends after the level byte") << "UROVEN" << "5" << qint64(1136914) << "Read beyond end of file.";
+        QTest::newRow("12a in Edit4") << true << "Edit4" << "12a" << full << false << "'12a' is not a valid integer value." << error;
+        QTest::newRow("blank after the number") << true << "Edit4" << "12 " << full << false << "'12 ' is not a valid integer value." << error;
+        QTest::newRow("empty edit") << true << "UROVEN" << "" << full << false << "'' is not a valid integer value." << error;
+        QTest::newRow("bad gold after all bytes") << true << "ZOLOTO" << "1.0" << full << false << "'1.0' is not a valid integer value." << error;
+        QTest::newRow("bad last item") << true << "Edit36" << "-$1F" << full << false << "'-$1F' is not a valid integer value." << error;
+        QTest::newRow("too big") << true << "ZOU" << "2147483648" << full << false << "'2147483648' is not a valid integer value." << error;
+        QTest::newRow("rich text shown as typed") << true << "ZOU" << "<b>1</b>" << full << false << "'<b>1</b>' is not a valid integer value." << error;
+        QTest::newRow("file ends before the armour rating") << true << "UROVEN" << "5" << qint64(1136917) << false << "Read beyond end of file." << error;
+        QTest::newRow("file ends after the level byte") << true << "UROVEN" << "5" << qint64(1136914) << false << "Read beyond end of file." << error;
+        QTest::newRow("missing save file") << true << "UROVEN" << "5" << qint64(-1) << false << "File not found." << error;
+        // Also as root, who could open the file for writing regardless.
+        QTest::newRow("read-only save file") << true << "UROVEN" << "5" << full << true << "File access denied." << error;
+        // Asked before the file is opened: there is none to open.
+        QTest::newRow("no member chosen") << false << "UROVEN" << "5" << qint64(-1) << false << "Выберите персонажа!" << QMessageBox::NoIcon;
         // clang-format on
     }
     void rejectedSaveChangesNothing()
     {
+        QFETCH(bool, chooseMember);
         QFETCH(QString, edit);
         QFETCH(QString, text);
         QFETCH(qint64, size);
+        QFETCH(bool, readOnly);
         QFETCH(QString, message);
+        QFETCH(QMessageBox::Icon, icon);
 
         QByteArray full = saveBytes();
         putByte(full, PartySize, 1);
         const QString save = saveWith(QStringLiteral("konung3.sa0"), full);
         f->open(save);
-        f->click(f->member(0));
+        if (chooseMember)
+            f->click(f->member(0));
         // Every other edit holds a new valid value, so a field-by-field
         // writer would have changed the file before failing.
         for (const Field &field : Fields)
             f->edit(field.edit)->setText(QStringLiteral("77"));
         f->edit(edit.toLatin1().constData())->setText(text);
         const QByteArray bytes = full.left(size);
-        saveWith(save, bytes);
+        if (size < 0)
+            QVERIFY(QFile::remove(f->gamePath(save)));
+        else
+            saveWith(save, bytes);
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(f->gamePath(save), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
         BoxWatcher boxes;
         f->click(f->w("Button1"));
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].text, message);
-        QCOMPARE(boxes.seen[0].format, Qt::PlainText); // the typed text is shown as typed
-        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
-        QVERIFY2(readFile(f->gamePath(save)) == bytes, "the file must stay byte for byte as it was");
-        QCOMPARE(f->edit(edit.toLatin1().constData())->text(), text);
-        QVERIFY(f->member(0)->isChecked());
-    }
-
-    void saveWithoutMemberAsksForOne()
-    {
-        const QString save = saveWithParty(1);
-        f->open(save);
-        QFile::remove(f->gamePath(save)); // nothing may be opened
-        BoxWatcher boxes;
-        f->click(f->w("Button1"));
-        QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(boxes.seen[0].text, QStringLiteral("Выберите персонажа!"));
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Velmora"));
-        QCOMPARE(boxes.seen[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(boxes.seen[0].format, Qt::PlainText); // the typed text is shown as typed
+        QCOMPARE(boxes.seen[0].icon, icon);
         QCOMPARE(boxes.seen[0].buttons, QStringList{QStringLiteral("OK")});
-        QVERIFY(!QFile::exists(f->gamePath(save)));
-    }
-
-    void saveToAMissingFileReportsIt()
-    {
-        const QString save = saveWithParty(1);
-        f->open(save);
-        f->click(f->member(0));
-        QFile::remove(f->gamePath(save));
-        BoxWatcher boxes;
-        f->click(f->w("Button1"));
-        QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(boxes.seen[0].text, QStringLiteral("File not found."));
-        QVERIFY2(!QFile::exists(f->gamePath(save)), "a save must never create the file");
-    }
-
-    void saveToAReadOnlyFileWritesNothing()
-    {
-        // Also as root, who could open the file for writing regardless.
-        const QString save = saveWithParty(1);
-        f->open(save);
-        f->click(f->member(0));
-        f->edit("UROVEN")->setText(QStringLiteral("77"));
-        const QByteArray before = readFile(f->gamePath(save));
-        QVERIFY(QFile::setPermissions(f->gamePath(save), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        BoxWatcher boxes;
-        f->click(f->w("Button1"));
-        QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(boxes.seen[0].text, QStringLiteral("File access denied."));
-        QVERIFY2(readFile(f->gamePath(save)) == before, "the read-only file must stay as it was");
+        if (size < 0)
+            QVERIFY2(!QFile::exists(f->gamePath(save)), "a save must never create the file");
+        else
+            QVERIFY2(readFile(f->gamePath(save)) == bytes, "the file must stay byte for byte as it was");
+        QCOMPARE(f->edit(edit.toLatin1().constData())->text(), text);
+        QCOMPARE(f->member(0)->isChecked(), chooseMember);
     }
 
     void enterPressesTheFocusedButton_data() { fixture::addEnterKeyRows(); }

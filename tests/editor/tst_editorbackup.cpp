@@ -4,9 +4,10 @@
 // before the confirmation sound.
 
 // lib
+#include "alsacapture.h"
+#include "backupfolders.h"
 #include "boxwatcher.h"
 #include "editorfixture.h"
-#include "savebackup.h"
 #include "savefixture.h"
 #include "unprivileged.h"
 
@@ -14,9 +15,6 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QThreadPool>
-
-// ALSA
-#include <alsa/asoundlib.h>
 
 // Std
 #include <cstdio>
@@ -29,50 +27,17 @@ using namespace fixture;
 
 namespace {
 
-const QString Folder = QStringLiteral("velmora-backup");
-
 // The confirmation sound's samples: 6017 of 16 bits.
 constexpr qint64 ChimeBytes = 12034;
 
-// ALSA's file plugin stands in for the sound card and records what the
-// program plays, so that a test can tell whether the chime played.
-class ChimeRecorder
+// Bytes played since the last call, recorded by ALSA's file plugin in place
+// of the sound card; 0 when nothing was: whether the chime played.
+qint64 takePlayed(testsupport::AlsaCapture &alsa)
 {
-public:
-    ChimeRecorder()
-    {
-        const QString conf = m_dir.filePath(QStringLiteral("asound.conf"));
-        const QByteArray text
-            = QStringLiteral("pcm.!default { type file slave.pcm \"null\" file \"%1\" format \"raw\" }\n")
-                  .arg(played())
-                  .toUtf8();
-        m_ready = writeFile(conf, text);
-        qputenv("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + conf.toLocal8Bit());
-        snd_config_update_free_global();
-    }
-    ChimeRecorder(const ChimeRecorder &) = delete;
-    ChimeRecorder &operator=(const ChimeRecorder &) = delete;
-    ~ChimeRecorder()
-    {
-        qunsetenv("ALSA_CONFIG_PATH");
-        snd_config_update_free_global();
-    }
-
-    [[nodiscard]] bool ready() const { return m_ready; }
-    // Bytes played since the last call; 0 when nothing was.
-    qint64 take()
-    {
-        const qint64 size = QFileInfo(played()).size();
-        QFile::remove(played());
-        return size;
-    }
-
-private:
-    QString played() const { return m_dir.filePath(QStringLiteral("played.raw")); }
-
-    QTemporaryDir m_dir;
-    bool m_ready = false;
-};
+    const qint64 size = alsa.played().size();
+    alsa.clear();
+    return size;
+}
 
 } // namespace
 
@@ -83,12 +48,8 @@ class TestEditorBackup : public QObject
 private:
     std::unique_ptr<EditorFixture> f;
 
-    QString folderPath() const { return f->gamePath(Folder); }
-    QStringList copies() const
-    {
-        return QDir(folderPath())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    }
+    QString folderPath() const { return f->gamePath(testsupport::BackupFolderName); }
+    QStringList copies() const { return testsupport::backupFolderEntries(folderPath()); }
     QByteArray copy(const QString &name) const { return readFile(folderPath() + QLatin1Char('/') + name); }
     // A copy named after the slot file and a time, as the user finds it.
     static QRegularExpression copyName(const QString &slot)
@@ -109,9 +70,7 @@ private:
     // the last place tried is the state folder.
     QRegularExpression refusal(const QString &stateHome, const QString &slot) const
     {
-        const std::string game = QFileInfo(f->game.path()).canonicalFilePath().toStdString();
-        const QString folder = stateHome + QStringLiteral("/velmora/backups/")
-            + QString::fromStdString(savegame::escapedFolderName(game));
+        const QString folder = testsupport::stateBackupFolder(stateHome, f->game.path());
         return QRegularExpression(QStringLiteral("^Unable to write to ")
                                   + QRegularExpression::escape(folder + '/' + slot)
                                   + QStringLiteral("\\.\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.$"));
@@ -137,7 +96,7 @@ private slots:
 
     void firstSaveOfEachSlotIsCopied()
     {
-        ChimeRecorder chime;
+        testsupport::AlsaCapture chime;
         QVERIFY(chime.ready());
         BoxWatcher boxes;
 
@@ -146,7 +105,7 @@ private slots:
         const QByteArray first = prepareSave(sa5, before5, 2);
         f->click(f->w("Button1"));
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(chime.take(), ChimeBytes);
+        QCOMPARE(takePlayed(chime), ChimeBytes);
         QVERIFY2(readFile(f->gamePath(sa5)) == first, "the save did not write the member");
         const QStringList made = copies();
         QCOMPARE(made.size(), 1);
@@ -158,7 +117,7 @@ private slots:
         const QByteArray second = prepareSave(sa5, first, 2, 0x33);
         f->click(f->w("Button1"));
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(chime.take(), ChimeBytes);
+        QCOMPARE(takePlayed(chime), ChimeBytes);
         QVERIFY(readFile(f->gamePath(sa5)) == second);
         QCOMPARE(copies(), made);
         QVERIFY(copy(made[0]) == before5);
@@ -169,7 +128,7 @@ private slots:
         const QByteArray other = prepareSave(sa6, before6, 0);
         f->click(f->w("Button1"));
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(chime.take(), ChimeBytes);
+        QCOMPARE(takePlayed(chime), ChimeBytes);
         QVERIFY(readFile(f->gamePath(sa6)) == other);
         const QStringList both = copies();
         QCOMPARE(both.size(), 2);
@@ -182,7 +141,7 @@ private slots:
     // complete save all the same: the chime plays.
     void unchangedSaveCopiesNothing()
     {
-        ChimeRecorder chime;
+        testsupport::AlsaCapture chime;
         QVERIFY(chime.ready());
         BoxWatcher boxes;
         const QByteArray bytes = party(6, 4);
@@ -192,7 +151,7 @@ private slots:
         const QDateTime written = QFileInfo(f->gamePath(save)).lastModified();
         f->click(f->w("Button1"));
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(chime.take(), ChimeBytes);
+        QCOMPARE(takePlayed(chime), ChimeBytes);
         QVERIFY(readFile(f->gamePath(save)) == bytes);
         QCOMPARE(QFileInfo(f->gamePath(save)).lastModified(), written);
         QVERIFY2(!QFileInfo::exists(folderPath()), "a save that changed nothing made a copy");
@@ -223,13 +182,13 @@ private slots:
         const QByteArray bytes = full.left(size);
         f->saveWith(save, bytes);
 
-        ChimeRecorder chime;
+        testsupport::AlsaCapture chime;
         QVERIFY(chime.ready());
         BoxWatcher boxes;
         f->click(f->w("Button1"));
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].text, message);
-        QCOMPARE(chime.take(), 0);
+        QCOMPARE(takePlayed(chime), 0);
         QVERIFY2(readFile(f->gamePath(save)) == bytes, "the file changed");
         QVERIFY2(!QFileInfo::exists(folderPath()), "a copy was begun before the checks passed");
     }
@@ -248,7 +207,7 @@ private slots:
         const QString stateHome = blockStateFolder();
         QVERIFY(!stateHome.isEmpty());
 
-        ChimeRecorder chime;
+        testsupport::AlsaCapture chime;
         QVERIFY(chime.ready());
         BoxWatcher boxes;
         f->click(f->w("Button1"));
@@ -257,7 +216,7 @@ private slots:
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Velmora"));
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes.seen[0].buttons, QStringList{QStringLiteral("OK")});
-        QCOMPARE(chime.take(), 0);
+        QCOMPARE(takePlayed(chime), 0);
         QVERIFY2(readFile(f->gamePath(save)) == bytes, "the save wrote without a copy");
         QCOMPARE(readFile(folderPath()), QByteArray("in the way"));
         QVERIFY(f->member(2)->isChecked());
@@ -270,7 +229,7 @@ private slots:
         QVERIFY(QFile::remove(folderPath()));
         f->click(f->w("Button1"));
         QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(chime.take(), ChimeBytes);
+        QCOMPARE(takePlayed(chime), ChimeBytes);
         QVERIFY(readFile(f->gamePath(save)) == after);
         const QStringList made = copies();
         QCOMPARE(made.size(), 1);

@@ -6,6 +6,8 @@
 // that is new has a copy of the file as it was before.
 
 // lib
+#include "backupfolders.h"
+#include "currentfolder.h"
 #include "fieldvalue.h"
 #include "ioerror.h"
 #include "memberfile.h"
@@ -14,7 +16,6 @@
 
 // Qt
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -86,27 +87,25 @@ struct GameFolder
     QTemporaryDir game;
     QTemporaryDir state;
     QByteArray before = consistentSave(1000);
+    testsupport::CurrentFolderScope inGame{game.path()};
 
     GameFolder()
     {
         qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-        QDir::setCurrent(game.path());
         writeFile(Save, before);
     }
-    ~GameFolder() { QDir::setCurrent(QDir::tempPath()); }
 
     [[nodiscard]] QByteArray bytes() const { return readFile(Save); }
-    // Every copy named after the save, wherever it was put.
+    // Every copy of the save in either folder of copies; the hidden
+    // temporaries a copy is first written under are no copies yet.
     [[nodiscard]] QStringList copies() const
     {
         QStringList found;
-        for (const QString &root : {game.path(), state.path()}) {
-            QDirIterator it(root, {Save + QStringLiteral(".*")}, QDir::Files | QDir::Hidden,
-                            QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString path = it.next();
-                if (!QFileInfo(path).fileName().startsWith(QLatin1Char('.')))
-                    found << path;
+        for (const QString &folder : {game.filePath(testsupport::BackupFolderName),
+                                      testsupport::stateBackupFolder(state.path(), game.path())}) {
+            for (const QString &name : testsupport::backupFolderEntries(folder)) {
+                if (name.startsWith(Save + QLatin1Char('.')))
+                    found << folder + QLatin1Char('/') + name;
             }
         }
         return found;
@@ -177,7 +176,8 @@ private slots:
     void killAtEveryCallOfASave_data();
     void killAtEveryCallOfASave();
     void killsAtRandomMomentsLeaveNoMixedMember();
-    void shortTransfersAreCompleted();
+    void shortReadsAreCompleted();
+    void shortWritesAreCompleted();
 };
 
 void TestFaults::initTestCase()
@@ -412,16 +412,23 @@ void TestFaults::killsAtRandomMomentsLeaveNoMixedMember()
     QVERIFY2(leftNew > 0, "no run got as far as a write");
 }
 
-void TestFaults::shortTransfersAreCompleted()
+// Every read comes back short: the library reads on until it has all.
+void TestFaults::shortReadsAreCompleted()
 {
     GameFolder folder;
-    savegame::SaveBackups copies;
     syscalls::arm({.at = -1, .only = "pread", .shorten = true});
     const savegame::MemberFields shown = savegame::readMember(Save.toStdString(), 4);
     syscalls::disarm();
+    QVERIFY(syscalls::struck());
     QCOMPARE(shown.valueOf("ZOLOTO"), 1004);
     QCOMPARE(shown.valueOf("BRONYA"), 1004 & 0xFF);
+}
 
+// Every write of a save comes back short, after the run's copy was made.
+void TestFaults::shortWritesAreCompleted()
+{
+    GameFolder folder;
+    savegame::SaveBackups copies;
     QCOMPARE(saveNumber(1500, copies), savegame::SaveOutcome::Written);
     syscalls::arm({.at = -1, .only = "pwrite", .shorten = true});
     QCOMPARE(saveNumber(2000, copies), savegame::SaveOutcome::Written);

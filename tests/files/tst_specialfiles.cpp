@@ -5,6 +5,7 @@
 // thing stands as it stood.
 
 // lib
+#include "currentfolder.h"
 #include "inifile.h"
 #include "ioerror.h"
 #include "memberfile.h"
@@ -169,7 +170,8 @@ void TestSpecialFiles::refusedAtOnceAndLeftAlone()
     const QByteArray path = folder + '/' + name;
     QVERIFY2(make(kind, path, folder), std::strerror(errno));
     const Standing before = standingAt(path);
-    QVERIFY(QDir::setCurrent(dir.path()));
+    const testsupport::CurrentFolderScope inside(dir.path());
+    QVERIFY(inside.entered());
 
     int answer = -3;
     switch (role) {
@@ -227,7 +229,6 @@ void TestSpecialFiles::refusedAtOnceAndLeftAlone()
         break;
     }
     }
-    QVERIFY(QDir::setCurrent(QDir::tempPath()));
     QVERIFY2(standingAt(path) == before, "the file was replaced");
     if (kind == Kind::DeviceLink) {
         const Standing node = standingAt(folder + "/zero-device");

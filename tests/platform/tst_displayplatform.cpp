@@ -13,6 +13,7 @@ class TestDisplayPlatform : public QObject
 private slots:
     void preferredPlatform_data();
     void preferredPlatform();
+    void appliedToTheEnvironment_data();
     void appliedToTheEnvironment();
 };
 
@@ -64,23 +65,37 @@ void TestDisplayPlatform::preferredPlatform()
     QCOMPARE(platform::hasDisplay(environment), hasDisplay);
 }
 
-// The choice reaches Qt only through QT_QPA_PLATFORM; a user's value stays.
+void TestDisplayPlatform::appliedToTheEnvironment_data()
+{
+    // In a Wayland session; null: unset.
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("before"); // QT_QPA_PLATFORM
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("X11 beside Wayland") << QByteArray(":0") << QByteArray() << QByteArray("xcb");
+    QTest::newRow("the user's value stays") << QByteArray(":0") << QByteArray("wayland") << QByteArray("wayland");
+    QTest::newRow("without X11 nothing is set") << QByteArray() << QByteArray() << QByteArray();
+}
+
+// The choice reaches Qt only through QT_QPA_PLATFORM.
 void TestDisplayPlatform::appliedToTheEnvironment()
 {
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    const auto setOrUnset = [](const char *name, const QByteArray &value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
     qputenv("WAYLAND_DISPLAY", "wayland-0");
-    qputenv("DISPLAY", ":0");
-    qunsetenv("QT_QPA_PLATFORM");
+    setOrUnset("DISPLAY", display);
+    setOrUnset("QT_QPA_PLATFORM", before);
     platform::applyPreferredQtPlatform();
-    QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("xcb"));
-
-    qputenv("QT_QPA_PLATFORM", "wayland");
-    platform::applyPreferredQtPlatform();
-    QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland"));
-
-    qunsetenv("DISPLAY");
-    qunsetenv("QT_QPA_PLATFORM");
-    platform::applyPreferredQtPlatform();
-    QVERIFY2(!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), qgetenv("QT_QPA_PLATFORM").constData());
+    QCOMPARE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), !after.isNull());
+    QCOMPARE(qgetenv("QT_QPA_PLATFORM"), after);
 }
 
 QTEST_GUILESS_MAIN(TestDisplayPlatform)

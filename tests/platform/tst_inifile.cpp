@@ -1,4 +1,5 @@
 // lib
+#include "filekind.h"
 #include "files.h"
 #include "inicontent.h"
 #include "inifile.h"
@@ -13,6 +14,7 @@
 // Std
 #include <csignal>
 #include <functional>
+#include <memory>
 
 // POSIX
 #include <grp.h>
@@ -21,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using fixture::FileKind;
 using fixture::modeOf;
 using fixture::readFile;
 using fixture::writeFile;
@@ -85,7 +88,7 @@ class TestIniFile : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void init();
 
     void readInteger_data();
     void readInteger();
@@ -107,18 +110,19 @@ private:
     // own temporary folder.
     QString makeFolder(const QString &name, mode_t mode);
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestIniFile::initTestCase()
+void TestIniFile::init()
 {
-    QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
-    QVERIFY2(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0, "cannot open the test folder");
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
+    QVERIFY2(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0, "cannot open the test folder");
 }
 
 QString TestIniFile::makeFolder(const QString &name, mode_t mode)
 {
-    const QString path = m_dir.filePath(name);
+    const QString path = m_dir->filePath(name);
     if (!QDir().mkpath(path) || ::chmod(QFile::encodeName(path).constData(), mode) != 0)
         return {};
     return path;
@@ -190,7 +194,7 @@ void TestIniFile::readInteger()
     QFETCH(QByteArray, content);
     QFETCH(int, expected);
 
-    const QString path = m_dir.filePath(QStringLiteral("read.ini"));
+    const QString path = m_dir->filePath(QStringLiteral("read.ini"));
     QVERIFY2(writeFile(path, content), "cannot write the fixture");
     QCOMPARE(IniFile(path).readInteger("param", "cb1", 55), expected);
     QCOMPARE(IniFile(path).readInteger("param", "cb1", -7), expected == 55 ? -7 : expected);
@@ -198,26 +202,19 @@ void TestIniFile::readInteger()
 
 void TestIniFile::readIntegerWithoutUsableFile_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("fileMode"); // 0: no file; -1: a folder in its place
+    QTest::addColumn<FileKind>("kind");
 
-    QTest::newRow("missing file") << QStringLiteral("missing.ini") << 0;
-    QTest::newRow("folder in place of the file") << QStringLiteral("folder.ini") << -1;
-    QTest::newRow("unreadable file") << QStringLiteral("unreadable.ini") << 0200;
+    QTest::newRow("missing file") << FileKind::Missing;
+    QTest::newRow("folder in place of the file") << FileKind::Folder;
+    QTest::newRow("unreadable file") << FileKind::WriteOnly;
 }
 
 void TestIniFile::readIntegerWithoutUsableFile()
 {
-    QFETCH(QString, name);
-    QFETCH(int, fileMode);
+    QFETCH(FileKind, kind);
 
-    const QString path = m_dir.filePath(name);
-    if (fileMode < 0) {
-        QVERIFY(QDir().mkpath(path));
-    } else if (fileMode > 0) {
-        QVERIFY2(writeFile(path, settingsWith("1")), "cannot write the fixture");
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(fileMode)) == 0);
-    }
+    const QString path = m_dir->filePath(QStringLiteral("kn3.ini"));
+    QVERIFY2(fixture::makeFileKind(kind, path, settingsWith("1")), "cannot make the fixture");
 
     const int status = runUnprivileged(
         [&] { return IniFile(path).readInteger("param", "cb1", 55) == 55 ? ReadFallback : ReadOtherValue; });
@@ -310,7 +307,7 @@ void TestIniFile::writeInteger()
     QFETCH(int, value);
     QFETCH(QByteArray, after);
 
-    const QString folder = makeFolder(QString::fromLatin1(QTest::currentDataTag()), 0755);
+    const QString folder = makeFolder(QStringLiteral("settings"), 0755);
     QVERIFY2(!folder.isEmpty(), "cannot create the folder");
     const QString path = folder + QStringLiteral("/kn3.ini");
     const QByteArray nativePath = QFile::encodeName(path);
@@ -387,7 +384,7 @@ void TestIniFile::writeIntegerFailingPartWay()
 
 void TestIniFile::writeIntegerOnFolderPath()
 {
-    const QString path = m_dir.filePath(QStringLiteral("kn3.ini"));
+    const QString path = m_dir->filePath(QStringLiteral("kn3.ini"));
     QVERIFY(QDir().mkpath(path));
     try {
         IniFile(path).writeInteger("param", "cb1", 1);
@@ -400,14 +397,15 @@ void TestIniFile::writeIntegerOnFolderPath()
 
 void TestIniFile::writeIntegerCreatesFolders_data()
 {
-    QTest::addColumn<int>("parentMode");  // of the folder that exists
-    QTest::addColumn<QString>("missing"); // the folders to create below it
+    QTest::addColumn<int>("parentMode");    // of the folder that exists
+    QTest::addColumn<QString>("missing");   // the folders to create below it
+    QTest::addColumn<bool>("fileInTheWay"); // a file has the name of the first of them
     QTest::addColumn<bool>("written");
 
-    QTest::newRow("one missing folder") << 0777 << QStringLiteral("velmora") << true;
-    QTest::newRow("two missing folders") << 0777 << QStringLiteral(".config/velmora") << true;
-    QTest::newRow("parent that takes no new folders") << 0555 << QStringLiteral(".config/velmora") << false;
-    QTest::newRow("a file in place of a folder") << 0777 << QStringLiteral("file/velmora") << false;
+    QTest::newRow("one missing folder") << 0777 << QStringLiteral("velmora") << false << true;
+    QTest::newRow("two missing folders") << 0777 << QStringLiteral(".config/velmora") << false << true;
+    QTest::newRow("parent that takes no new folders") << 0555 << QStringLiteral(".config/velmora") << false << false;
+    QTest::newRow("a file in place of a folder") << 0777 << QStringLiteral("file/velmora") << true << false;
 }
 
 // The configuration folder of an installed copy may not exist yet: it is
@@ -416,14 +414,14 @@ void TestIniFile::writeIntegerCreatesFolders()
 {
     QFETCH(int, parentMode);
     QFETCH(QString, missing);
+    QFETCH(bool, fileInTheWay);
     QFETCH(bool, written);
 
-    const QString parent
-        = makeFolder(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')), 0755);
+    const QString parent = makeFolder(QStringLiteral("parent"), 0755);
     QVERIFY2(!parent.isEmpty(), "cannot create the folder");
-    const bool fileInTheWay = missing.startsWith(QStringLiteral("file/"));
+    const QString first = missing.section(QLatin1Char('/'), 0, 0);
     if (fileInTheWay)
-        QVERIFY(writeFile(parent + QStringLiteral("/file"), "x"));
+        QVERIFY(writeFile(parent + QLatin1Char('/') + first, "x"));
     const QString path = parent + QLatin1Char('/') + missing + QStringLiteral("/kn3.ini");
     {
         const ModeRestorer restore(QFile::encodeName(parent), 0755);
@@ -444,7 +442,7 @@ void TestIniFile::writeIntegerCreatesFolders()
 
     if (!written) {
         QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 fileInTheWay ? QStringList{QStringLiteral("file")} : QStringList());
+                 fileInTheWay ? QStringList{first} : QStringList());
         return;
     }
     QCOMPARE(readFile(path), QByteArray("[param]\ncb1=1\n"));

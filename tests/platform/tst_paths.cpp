@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// Std
+#include <memory>
+
 // POSIX
 #include <sys/stat.h>
 
@@ -34,7 +37,7 @@ public:
     }
 
 private slots:
-    void initTestCase();
+    void init();
 
     void isTheFolderOfTheRunningProgram_data();
     void isTheFolderOfTheRunningProgram();
@@ -49,14 +52,15 @@ private slots:
 
 private:
     QString m_beforeApplication;
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestPaths::initTestCase()
+void TestPaths::init()
 {
-    QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
     // The unprivileged child must reach the folders made inside.
-    QVERIFY2(setMode(m_dir.path(), 0755), "cannot open the test folder");
+    QVERIFY2(setMode(m_dir->path(), 0755), "cannot open the test folder");
 }
 
 void TestPaths::isTheFolderOfTheRunningProgram_data()
@@ -144,9 +148,7 @@ void TestPaths::settingsBesideExecutable()
     QFETCH(bool, throughLink);
     QFETCH(bool, expected);
 
-    const QString row
-        = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
-    QVERIFY(QDir().mkpath(row) && setMode(row, 0755));
+    const QString row = m_dir->path();
     const QString folder = row + QStringLiteral("/bin");
     if (mode != 0)
         QVERIFY(QDir().mkdir(folder) && setMode(folder, static_cast<mode_t>(mode)));
@@ -186,10 +188,9 @@ void TestPaths::settingsFileOfTheRunningCopy()
     QFETCH(bool, xdgSet);
     QFETCH(QString, expected);
 
-    const QString row
-        = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    const QString row = m_dir->path();
     const QString folder = row + QStringLiteral("/bin");
-    QVERIFY(QDir().mkpath(folder) && setMode(row, 0755) && setMode(folder, static_cast<mode_t>(mode)));
+    QVERIFY(QDir().mkpath(folder) && setMode(folder, static_cast<mode_t>(mode)));
 
     const QString answer = testsupport::textFromUnprivileged(QStringLiteral("/"), [&] {
         qputenv("HOME", QFile::encodeName(row + QStringLiteral("/home")));

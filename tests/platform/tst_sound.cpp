@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 // POSIX
 #include <fcntl.h>
@@ -151,19 +152,20 @@ private slots:
 private:
     QByteArray resourceBytes() const;
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
     testsupport::AlsaCapture m_alsa;
 };
 
 void tst_Sound::initTestCase()
 {
-    QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
     QVERIFY2(QFile::exists("/usr/share/alsa/alsa.conf"), "ALSA's system configuration is missing");
     QVERIFY2(m_alsa.ready(), "cannot point ALSA at its file plugin");
 }
 
 void tst_Sound::init()
 {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
     m_alsa.clear();
     QVERIFY(m_alsa.capture());
 }
@@ -176,7 +178,7 @@ QByteArray tst_Sound::resourceBytes() const
 
 void tst_Sound::resourceIsTheGeneratedChime()
 {
-    const QString generated = m_dir.filePath("chime.wav");
+    const QString generated = m_dir->filePath("chime.wav");
     QProcess tool;
     tool.start(VELMORA_MAKE_CHIME, {generated});
     QVERIFY2(tool.waitForFinished(30000), qPrintable(tool.errorString()));
@@ -377,7 +379,7 @@ void tst_Sound::missingDeviceIsSilentAndQuick()
     bool played = true;
     QByteArray printed;
     {
-        StderrCapture capture(m_dir.filePath("stderr.txt"));
+        StderrCapture capture(m_dir->filePath("stderr.txt"));
         QElapsedTimer timer;
         timer.start();
         platform::PlayWaveResource("mywave");

@@ -7,6 +7,8 @@
 // hours ahead of UTC.
 
 // lib
+#include "backupfolders.h"
+#include "currentfolder.h"
 #include "posixfile.h"
 #include "savebackup.h"
 #include "savefixture.h"
@@ -37,9 +39,11 @@
 #include <unistd.h>
 
 using namespace savegame;
+using fixture::modeOf;
 using fixture::readFile;
 using fixture::saveBytes;
 using fixture::writeFile;
+using testsupport::backupFolderEntries;
 
 namespace {
 
@@ -49,14 +53,7 @@ constexpr std::time_t CopyTime = 1797229812;
 constexpr std::time_t NewYearTime = 1798754400;
 const QString FirstName = QStringLiteral("konung3.sa3.2026-12-14_09-30-12");
 
-const QString Folder = QStringLiteral("velmora-backup");
 const QString Slot = QStringLiteral("konung3.sa3");
-
-// Every entry of a folder, hidden ones included.
-QStringList entriesOf(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // Everything below `path`, links followed, with each file's content: what
 // must stay as it was where no copy may go.
@@ -92,12 +89,6 @@ bool setMode(const QString &path, mode_t mode)
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
-mode_t modeOf(const QString &path)
-{
-    struct stat info = {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
 FileDescriptor openSlot(const QString &name = Slot, int flags = O_RDONLY)
 {
     return openRegularFile(name.toStdString(), flags);
@@ -114,22 +105,6 @@ pid_t deadProcess()
     return child;
 }
 
-// Puts a folder's mode back when the scope ends, so that it can be cleaned up.
-class FolderModeRestorer
-{
-public:
-    explicit FolderModeRestorer(QString path)
-        : m_path(std::move(path))
-    {
-    }
-    FolderModeRestorer(const FolderModeRestorer &) = delete;
-    FolderModeRestorer &operator=(const FolderModeRestorer &) = delete;
-    ~FolderModeRestorer() { setMode(m_path, 0755); }
-
-private:
-    QString m_path;
-};
-
 // What stands in the copy's way in the game folder, or in the slot file.
 enum class Obstacle {
     BackupIsLink,
@@ -144,6 +119,12 @@ enum class Obstacle {
 };
 enum class Place { Game, State, Refused };
 
+// What $XDG_STATE_HOME holds.
+enum class StateHome { Elsewhere, Unset, Relative };
+
+// What stands in the folder of copies besides them.
+enum class Stray { File, Folder, Link };
+
 // What a copy attempt in the child ended with.
 enum CopyOutcome : int { Made = 0, Refused = 1 };
 
@@ -151,6 +132,8 @@ enum CopyOutcome : int { Made = 0, Refused = 1 };
 
 Q_DECLARE_METATYPE(Obstacle)
 Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(StateHome)
+Q_DECLARE_METATYPE(Stray)
 
 class TestSaveBackup : public QObject
 {
@@ -184,21 +167,24 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_game->filePath(name); }
-    QString folderPath() const { return path(Folder); }
-    QStringList copies() const { return entriesOf(folderPath()); }
-    QString canonicalGame() const { return QFileInfo(m_game->path()).canonicalFilePath(); }
+    QString folderPath() const { return path(testsupport::BackupFolderName); }
+    QStringList copies() const { return backupFolderEntries(folderPath()); }
+    // The copies in the game folder's folder that are not among `seeded`.
+    QStringList copiesBesides(const QStringList &seeded) const
+    {
+        QStringList made = copies();
+        made.removeIf([&seeded](const QString &name) { return seeded.contains(name); });
+        return made;
+    }
     // The copy's path as the code names it: absolute, in the game folder.
     QString shownPath(const QString &name) const
     {
-        return canonicalGame() + QLatin1Char('/') + Folder + QLatin1Char('/') + name;
+        return QFileInfo(m_game->path()).canonicalFilePath() + QLatin1Char('/') + testsupport::BackupFolderName
+            + QLatin1Char('/') + name;
     }
     QString stateHome() const { return m_state->filePath(QStringLiteral("state")); }
     // Where the game folder's copies go when it cannot take them.
-    QString stateFolder() const
-    {
-        return stateHome() + QStringLiteral("/velmora/backups/")
-            + QString::fromStdString(savegame::escapedFolderName(canonicalGame().toStdString()));
-    }
+    QString stateFolder() const { return testsupport::stateBackupFolder(stateHome(), m_game->path()); }
     bool seedCopy(const QString &name, const QByteArray &bytes = "old copy") const
     {
         return QDir().mkpath(folderPath()) && writeFile(folderPath() + QLatin1Char('/') + name, bytes);
@@ -206,7 +192,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_game;
     std::unique_ptr<QTemporaryDir> m_state;
-    QString m_previousDir;
+    std::unique_ptr<testsupport::CurrentFolderScope> m_inGame;
 };
 
 void TestSaveBackup::initTestCase()
@@ -222,13 +208,13 @@ void TestSaveBackup::init()
     m_state = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_state->isValid(), qPrintable(m_state->errorString()));
     qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome()));
-    m_previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_game->path()));
+    m_inGame = std::make_unique<testsupport::CurrentFolderScope>(m_game->path());
+    QVERIFY(m_inGame->entered());
 }
 
 void TestSaveBackup::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
+    m_inGame.reset();
     qunsetenv("XDG_STATE_HOME");
     m_game.reset();
     m_state.reset();
@@ -405,12 +391,8 @@ void TestSaveBackup::olderCopiesBeyondTenAreDeleted()
     SaveBackups run;
     run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
 
-    QStringList after = copies();
-    QStringList fresh;
-    for (const QString &name : after) {
-        if (!kept.contains(name))
-            fresh << name;
-    }
+    const QStringList after = copies();
+    const QStringList fresh = copiesBesides(kept);
     QCOMPARE(fresh.size(), 1);
     QVERIFY2(isCopyNamedNow(fresh[0], Slot), qPrintable(fresh[0]));
     QVERIFY2(!after.contains(QStringLiteral("konung3.sa3.2001-01-01_00-00-00")), "the oldest copy is still there");
@@ -434,11 +416,7 @@ void TestSaveBackup::newCopySurvivesCopiesDatedLater()
     run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
 
     const QStringList after = copies();
-    QStringList fresh;
-    for (const QString &name : after) {
-        if (!later.contains(name))
-            fresh << name;
-    }
+    const QStringList fresh = copiesBesides(later);
     QCOMPARE(fresh.size(), 1);
     QVERIFY2(isCopyNamedNow(fresh[0], Slot), qPrintable(fresh[0]));
     QVERIFY2(readFile(folderPath() + QLatin1Char('/') + fresh[0]) == bytes, "the new copy is not the file");
@@ -449,48 +427,32 @@ void TestSaveBackup::newCopySurvivesCopiesDatedLater()
 void TestSaveBackup::otherFilesStay_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("kind"); // "file", "folder" or "link" (to a file beside the slot file)
+    QTest::addColumn<Stray>("stray"); // a link goes to a file beside the slot file
     // Each would be the oldest copy of konung3.sa3, were it one, and be
     // deleted; the folder, which could not be, the newest, and push a real
     // copy out.
-    QTest::newRow("another slot's copy") << "konung3.sa4.2000-01-01_00-00-00"
-                                         << "file";
-    QTest::newRow("a longer slot name") << "konung3.sa30.2000-01-01_00-00-00"
-                                        << "file";
-    QTest::newRow("other case") << "Konung3.sa3.2000-01-01_00-00-00"
-                                << "file";
-    QTest::newRow("an extension after the time") << "konung3.sa3.2000-01-01_00-00-00.bak"
-                                                 << "file";
-    QTest::newRow("suffix -01") << "konung3.sa3.2000-01-01_00-00-00-01"
-                                << "file";
-    QTest::newRow("suffix of one digit") << "konung3.sa3.2000-01-01_00-00-00-2"
-                                         << "file";
-    QTest::newRow("suffix of three digits") << "konung3.sa3.2000-01-01_00-00-00-100"
-                                            << "file";
-    QTest::newRow("suffix of letters") << "konung3.sa3.2000-01-01_00-00-00-ab"
-                                       << "file";
-    QTest::newRow("a digit short") << "konung3.sa3.2000-01-01_00-00-0"
-                                   << "file";
-    QTest::newRow("colons in the time") << "konung3.sa3.2000-01-01_00:00:00"
-                                        << "file";
-    QTest::newRow("a blank for the underscore") << "konung3.sa3.2000-01-01 00-00-00"
-                                                << "file";
-    QTest::newRow("a letter in the year") << "konung3.sa3.2o00-01-01_00-00-00"
-                                          << "file";
-    QTest::newRow("no time") << "konung3.sa3."
-                             << "file";
-    QTest::newRow("the slot file's name") << "konung3.sa3"
-                                          << "file";
-    QTest::newRow("a folder named as a copy") << "konung3.sa3.2099-12-31_23-59-59"
-                                              << "folder";
-    QTest::newRow("a link named as a copy") << "konung3.sa3.2000-01-01_00-00-00"
-                                            << "link";
+    QTest::newRow("another slot's copy") << "konung3.sa4.2000-01-01_00-00-00" << Stray::File;
+    QTest::newRow("a longer slot name") << "konung3.sa30.2000-01-01_00-00-00" << Stray::File;
+    QTest::newRow("other case") << "Konung3.sa3.2000-01-01_00-00-00" << Stray::File;
+    QTest::newRow("an extension after the time") << "konung3.sa3.2000-01-01_00-00-00.bak" << Stray::File;
+    QTest::newRow("suffix -01") << "konung3.sa3.2000-01-01_00-00-00-01" << Stray::File;
+    QTest::newRow("suffix of one digit") << "konung3.sa3.2000-01-01_00-00-00-2" << Stray::File;
+    QTest::newRow("suffix of three digits") << "konung3.sa3.2000-01-01_00-00-00-100" << Stray::File;
+    QTest::newRow("suffix of letters") << "konung3.sa3.2000-01-01_00-00-00-ab" << Stray::File;
+    QTest::newRow("a digit short") << "konung3.sa3.2000-01-01_00-00-0" << Stray::File;
+    QTest::newRow("colons in the time") << "konung3.sa3.2000-01-01_00:00:00" << Stray::File;
+    QTest::newRow("a blank for the underscore") << "konung3.sa3.2000-01-01 00-00-00" << Stray::File;
+    QTest::newRow("a letter in the year") << "konung3.sa3.2o00-01-01_00-00-00" << Stray::File;
+    QTest::newRow("no time") << "konung3.sa3." << Stray::File;
+    QTest::newRow("the slot file's name") << "konung3.sa3" << Stray::File;
+    QTest::newRow("a folder named as a copy") << "konung3.sa3.2099-12-31_23-59-59" << Stray::Folder;
+    QTest::newRow("a link named as a copy") << "konung3.sa3.2000-01-01_00-00-00" << Stray::Link;
 }
 
 void TestSaveBackup::otherFilesStay()
 {
     QFETCH(QString, name);
-    QFETCH(QString, kind);
+    QFETCH(Stray, stray);
 
     QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
     QStringList copiesBefore;
@@ -500,13 +462,13 @@ void TestSaveBackup::otherFilesStay()
     }
     const QString other = folderPath() + QLatin1Char('/') + name;
     const QString target = path(QStringLiteral("linked"));
-    if (kind == QLatin1String("file")) {
-        QVERIFY(writeFile(other, "not a copy"));
-    } else if (kind == QLatin1String("folder")) {
-        QVERIFY(QDir().mkpath(other + QStringLiteral("/inside")));
-    } else {
+    switch (stray) {
+    case Stray::File: QVERIFY(writeFile(other, "not a copy")); break;
+    case Stray::Folder: QVERIFY(QDir().mkpath(other + QStringLiteral("/inside"))); break;
+    case Stray::Link:
         QVERIFY(writeFile(target, "the link's target"));
         QVERIFY(QFile::link(target, other));
+        break;
     }
 
     SaveBackups run;
@@ -514,12 +476,11 @@ void TestSaveBackup::otherFilesStay()
 
     const QStringList after = copies();
     QVERIFY2(after.contains(name), "the other entry was deleted");
-    if (kind == QLatin1String("file"))
-        QCOMPARE(readFile(other), QByteArray("not a copy"));
-    else if (kind == QLatin1String("folder"))
-        QVERIFY(QFileInfo(other + QStringLiteral("/inside")).isDir());
-    else
-        QCOMPARE(readFile(target), QByteArray("the link's target"));
+    switch (stray) {
+    case Stray::File: QCOMPARE(readFile(other), QByteArray("not a copy")); break;
+    case Stray::Folder: QVERIFY(QFileInfo(other + QStringLiteral("/inside")).isDir()); break;
+    case Stray::Link: QCOMPARE(readFile(target), QByteArray("the link's target")); break;
+    }
     // The oldest real copy made room for the new one.
     QVERIFY2(!after.contains(copiesBefore.first()), "the oldest copy is still there");
     for (int i = 1; i < copiesBefore.size(); ++i)
@@ -566,7 +527,7 @@ void TestSaveBackup::copyPlace()
     QVERIFY(testsupport::giveToChildUser(slot));
     QVERIFY(setMode(m_state->path(), stateWritable ? 0755 : 0555));
     QVERIFY(testsupport::giveToChildUser(m_state->path()));
-    const FolderModeRestorer restoreState(m_state->path());
+    const testsupport::ModeRestorer restoreState(m_state->path(), 0755);
 
     // Older copies where a copy must not go, that a pruning there would delete.
     auto seedOldCopies = [&](const QString &folder) {
@@ -611,8 +572,8 @@ void TestSaveBackup::copyPlace()
     }
     if (obstacle == Obstacle::GameReadOnly || obstacle == Obstacle::GameReadOnlyBackupWritable)
         QVERIFY(setMode(m_game->path(), 0555));
-    const FolderModeRestorer restoreGame(m_game->path());
-    const FolderModeRestorer restoreBackup(folderPath());
+    const testsupport::ModeRestorer restoreGame(m_game->path(), 0755);
+    const testsupport::ModeRestorer restoreBackup(folderPath(), 0755);
     const QStringList gameBefore = snapshotOf(m_game->path());
 
     const testsupport::ChildOutcome outcome = testsupport::runUnprivilegedJob(m_game->path(), [&] {
@@ -647,7 +608,7 @@ void TestSaveBackup::copyPlace()
     case Place::State:
         QCOMPARE(outcome.value, int(Made));
         QCOMPARE(said, stateCopy);
-        QCOMPARE(entriesOf(stateFolder()), QStringList{FirstName});
+        QCOMPARE(backupFolderEntries(stateFolder()), QStringList{FirstName});
         QVERIFY2(readFile(stateCopy) == bytes, "the copy is not the file");
         for (const QString &made : {QStringLiteral("/velmora"), QStringLiteral("/velmora/backups"), QString()})
             QCOMPARE(modeOf(made.isEmpty() ? stateFolder() : stateHome() + made), mode_t(0700));
@@ -655,38 +616,40 @@ void TestSaveBackup::copyPlace()
     case Place::Refused:
         QCOMPARE(outcome.value, int(Refused));
         QCOMPARE(said, QStringLiteral("Unable to write to ") + stateCopy);
-        QVERIFY2(entriesOf(stateFolder()).isEmpty(), qPrintable(entriesOf(stateFolder()).join(u' ')));
+        QVERIFY2(backupFolderEntries(stateFolder()).isEmpty(),
+                 qPrintable(backupFolderEntries(stateFolder()).join(u' ')));
         break;
     }
     // Nothing written or deleted in the game folder, nor where a link led;
     // an empty folder of copies made on the way holds no copy.
-    if (!gameBefore.contains(folderPath()) && entriesOf(folderPath()).isEmpty())
+    if (!gameBefore.contains(folderPath()) && backupFolderEntries(folderPath()).isEmpty())
         QDir().rmdir(folderPath());
     QCOMPARE(snapshotOf(m_game->path()), gameBefore);
 }
 
 void TestSaveBackup::stateFolderLocation_data()
 {
-    QTest::addColumn<QByteArray>("stateHome"); // empty: unset
-    QTest::addColumn<QString>("expected");     // below the temporary folder
-    QTest::newRow("XDG_STATE_HOME set") << QByteArray("elsewhere/state") << "elsewhere/state";
-    QTest::newRow("XDG_STATE_HOME unset") << QByteArray() << "home/.local/state";
-    QTest::newRow("XDG_STATE_HOME relative, so ignored") << QByteArray("relative") << "home/.local/state";
+    QTest::addColumn<StateHome>("stateHome");
+    QTest::addColumn<QString>("expected"); // below the temporary folder
+    QTest::newRow("XDG_STATE_HOME set") << StateHome::Elsewhere << "elsewhere/state";
+    QTest::newRow("XDG_STATE_HOME unset") << StateHome::Unset << "home/.local/state";
+    QTest::newRow("XDG_STATE_HOME relative, so ignored") << StateHome::Relative << "home/.local/state";
 }
 
 void TestSaveBackup::stateFolderLocation()
 {
-    QFETCH(QByteArray, stateHome);
+    QFETCH(StateHome, stateHome);
     QFETCH(QString, expected);
 
     const QByteArray home = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(m_state->filePath(QStringLiteral("home"))));
-    if (stateHome.isEmpty())
-        qunsetenv("XDG_STATE_HOME");
-    else if (stateHome.startsWith("relative"))
-        qputenv("XDG_STATE_HOME", stateHome);
-    else
-        qputenv("XDG_STATE_HOME", QFile::encodeName(m_state->filePath(QString::fromLatin1(stateHome))));
+    switch (stateHome) {
+    case StateHome::Elsewhere:
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_state->filePath(QStringLiteral("elsewhere/state"))));
+        break;
+    case StateHome::Unset: qunsetenv("XDG_STATE_HOME"); break;
+    case StateHome::Relative: qputenv("XDG_STATE_HOME", "relative"); break;
+    }
     QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
     QVERIFY(writeFile(folderPath(), "in the way"));
 
@@ -698,10 +661,9 @@ void TestSaveBackup::stateFolderLocation()
     }
     qputenv("HOME", home);
 
-    const QString folder = m_state->filePath(expected) + QStringLiteral("/velmora/backups/")
-        + QString::fromStdString(savegame::escapedFolderName(canonicalGame().toStdString()));
+    const QString folder = testsupport::stateBackupFolder(m_state->filePath(expected), m_game->path());
     QCOMPARE(QString::fromStdString(made), folder + QLatin1Char('/') + FirstName);
-    QCOMPARE(entriesOf(folder), QStringList{FirstName});
+    QCOMPARE(backupFolderEntries(folder), QStringList{FirstName});
     QVERIFY2(!QFileInfo::exists(path(QStringLiteral("relative"))), "a relative state folder was used");
 }
 
@@ -843,9 +805,7 @@ void TestSaveBackup::sparseSlotStaysSparse()
         QVERIFY(shared->isValid());
         qputenv("XDG_STATE_HOME", QFile::encodeName(shared->path()));
         QVERIFY(writeFile(folderPath(), "in the way"));
-        copy = shared->path() + QStringLiteral("/velmora/backups/")
-            + QString::fromStdString(savegame::escapedFolderName(canonicalGame().toStdString())) + QLatin1Char('/')
-            + FirstName;
+        copy = testsupport::stateBackupFolder(shared->path(), m_game->path()) + QLatin1Char('/') + FirstName;
     }
 
     {

@@ -1,4 +1,5 @@
 // lib
+#include "filekind.h"
 #include "savefile.h"
 #include "savefixture.h"
 #include "unprivileged.h"
@@ -18,6 +19,7 @@
 #include <random>
 
 using namespace savegame;
+using fixture::FileKind;
 using fixture::readFile;
 using fixture::writeFile;
 
@@ -348,27 +350,27 @@ void TestSaveFile::writesTouchOnlyTheirFields()
 
 void TestSaveFile::openFailure_data()
 {
-    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<FileKind>("kind");
     QTest::addColumn<bool>("unprivileged");
     QTest::addColumn<int>("code"); // 0: opens
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("missing file") << "missing" << false << 2 << "File not found";
-    QTest::newRow("missing file, unprivileged") << "missing" << true << 2 << "File not found";
-    QTest::newRow("directory in its place") << "directory" << false << 5 << "File access denied";
-    QTest::newRow("read-only file") << "read-only" << true << 5 << "File access denied";
+    QTest::newRow("missing file") << FileKind::Missing << false << 2 << "File not found";
+    QTest::newRow("missing file, unprivileged") << FileKind::Missing << true << 2 << "File not found";
+    QTest::newRow("directory in its place") << FileKind::Folder << false << 5 << "File access denied";
+    QTest::newRow("read-only file") << FileKind::ReadOnly << true << 5 << "File access denied";
     // Root could open it for writing; a file marked read-only stays so.
-    QTest::newRow("read-only file, this user") << "read-only" << false << 5 << "File access denied";
-    QTest::newRow("write-only file") << "write-only" << true << 5 << "File access denied";
+    QTest::newRow("read-only file, this user") << FileKind::ReadOnly << false << 5 << "File access denied";
+    QTest::newRow("write-only file") << FileKind::WriteOnly << true << 5 << "File access denied";
     // Shows that the unprivileged child can open a file at all, so the
     // refusals above come from the mode bits.
-    QTest::newRow("writable file, unprivileged") << "writable" << true << 0 << "";
-    QTest::newRow("writable file") << "writable" << false << 0 << "";
+    QTest::newRow("writable file, unprivileged") << FileKind::Writable << true << 0 << "";
+    QTest::newRow("writable file") << FileKind::Writable << false << 0 << "";
 }
 
 void TestSaveFile::openFailure()
 {
-    QFETCH(QString, fixture);
+    QFETCH(FileKind, kind);
     QFETCH(bool, unprivileged);
     QFETCH(int, code);
     QFETCH(QString, message);
@@ -377,35 +379,13 @@ void TestSaveFile::openFailure()
     QVERIFY(testsupport::openToChildUser(m_dir->path()));
     const QString name = QStringLiteral("konung3.sa0");
     const QByteArray content = noise(1136918, 1);
-    if (fixture == "directory") {
-        QVERIFY(QDir(m_dir->path()).mkdir(name));
-    } else if (fixture != "missing") {
-        QVERIFY(writeFile(path(name), content));
-        QVERIFY2(testsupport::giveToChildUser(path(name)), "cannot hand the file to the unprivileged user");
-        const mode_t mode = fixture == "read-only" ? 0444 : fixture == "write-only" ? 0222 : 0644;
-        QVERIFY(::chmod(path(name).toLocal8Bit().constData(), mode) == 0);
-    }
+    QVERIFY2(fixture::makeFileKind(kind, path(name), content), "cannot make the fixture");
     testsupport::ModeRestorer restore(path(name), 0644);
 
-    auto open = [&] {
+    const testsupport::ChildOutcome outcome = testsupport::runAs(unprivileged, m_dir->path(), [&] {
         OpenSaveFile(str(name)).CloseSaveFile();
         return 1;
-    };
-
-    testsupport::ChildOutcome outcome;
-    if (unprivileged) {
-        outcome = testsupport::runUnprivileged(m_dir->path(), open);
-    } else {
-        const QString previous = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_dir->path()));
-        try {
-            outcome.value = open();
-            outcome.kind = testsupport::ChildOutcome::Returned;
-        } catch (const IoError &e) {
-            outcome = {testsupport::ChildOutcome::Raised, 0, e.code(), e.what()};
-        }
-        QDir::setCurrent(previous);
-    }
+    });
 
     if (code == 0) {
         QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(outcome)));
@@ -417,9 +397,9 @@ void TestSaveFile::openFailure()
 
     // A failed open creates nothing and an open truncates nothing.
     const QFileInfo info(path(name));
-    if (fixture == "missing")
+    if (kind == FileKind::Missing)
         QVERIFY2(!info.exists(), "the failed open created the file");
-    else if (fixture != "directory")
+    else if (kind != FileKind::Folder)
         QCOMPARE(info.size(), content.size());
 }
 

@@ -1,4 +1,6 @@
 // lib
+#include "currentfolder.h"
+#include "filekind.h"
 #include "savefixture.h"
 #include "saveslots.h"
 #include "unprivileged.h"
@@ -14,8 +16,10 @@
 #include <memory>
 
 using namespace savegame;
+using fixture::FileKind;
 using fixture::readFile;
 using fixture::writeFile;
+using testsupport::CurrentFolderScope;
 
 namespace {
 
@@ -47,25 +51,6 @@ int openDescriptors()
 {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
-
-// Works in a directory for one scope, as the program works in the game's.
-class CurrentDir
-{
-public:
-    explicit CurrentDir(const QString &dir)
-        : m_previous(QDir::currentPath())
-    {
-        m_entered = QDir::setCurrent(dir);
-    }
-    CurrentDir(const CurrentDir &) = delete;
-    CurrentDir &operator=(const CurrentDir &) = delete;
-    ~CurrentDir() { QDir::setCurrent(m_previous); }
-    [[nodiscard]] bool entered() const { return m_entered; }
-
-private:
-    QString m_previous;
-    bool m_entered = false;
-};
 
 } // namespace
 
@@ -123,23 +108,23 @@ void TestSaveSlots::slotFileName()
 void TestSaveSlots::probeSlot_data()
 {
     QTest::addColumn<int>("slot");
-    QTest::addColumn<QString>("file");    // what lies at that name
-    QTest::addColumn<QString>("fixture"); // empty, full, missing, directory, read-only, write-only
+    QTest::addColumn<QString>("file"); // the name something lies at
+    QTest::addColumn<FileKind>("kind");
     QTest::addColumn<bool>("unprivileged");
     QTest::addColumn<bool>("available");
 
     // clang-format off
-    QTest::newRow("empty file") << 0 << "konung3.sa0" << "empty" << false << true;
-    QTest::newRow("full-length file, slot 10") << 10 << "konung3.saa" << "full" << false << true;
-    QTest::newRow("missing file") << 4 << "konung3.sa4" << "missing" << false << false;
-    QTest::newRow("another slot's file") << 1 << "konung3.sa2" << "full" << false << false;
-    QTest::newRow("directory in its place") << 9 << "konung3.sa9" << "directory" << false << false;
-    QTest::newRow("read-only file") << 3 << "konung3.sa3" << "read-only" << true << false;
-    QTest::newRow("read-only file, slot 10") << 10 << "konung3.saa" << "read-only" << true << false;
-    QTest::newRow("read-only file, this user") << 3 << "konung3.sa3" << "read-only" << false << false;
-    QTest::newRow("write-only file") << 5 << "konung3.sa5" << "write-only" << true << false;
+    QTest::newRow("empty file") << 0 << "konung3.sa0" << FileKind::Empty << false << true;
+    QTest::newRow("full-length file, slot 10") << 10 << "konung3.saa" << FileKind::Writable << false << true;
+    QTest::newRow("missing file") << 4 << "konung3.sa4" << FileKind::Missing << false << false;
+    QTest::newRow("another slot's file") << 1 << "konung3.sa2" << FileKind::Writable << false << false;
+    QTest::newRow("directory in its place") << 9 << "konung3.sa9" << FileKind::Folder << false << false;
+    QTest::newRow("read-only file") << 3 << "konung3.sa3" << FileKind::ReadOnly << true << false;
+    QTest::newRow("read-only file, slot 10") << 10 << "konung3.saa" << FileKind::ReadOnly << true << false;
+    QTest::newRow("read-only file, this user") << 3 << "konung3.sa3" << FileKind::ReadOnly << false << false;
+    QTest::newRow("write-only file") << 5 << "konung3.sa5" << FileKind::WriteOnly << true << false;
     // The child can open a file at all, so its refusals come from the mode bits.
-    QTest::newRow("writable file, unprivileged") << 3 << "konung3.sa3" << "full" << true << true;
+    QTest::newRow("writable file, unprivileged") << 3 << "konung3.sa3" << FileKind::Writable << true << true;
     // clang-format on
 }
 
@@ -147,43 +132,26 @@ void TestSaveSlots::probeSlot()
 {
     QFETCH(int, slot);
     QFETCH(QString, file);
-    QFETCH(QString, fixture);
+    QFETCH(FileKind, kind);
     QFETCH(bool, unprivileged);
     QFETCH(bool, available);
 
     QVERIFY(testsupport::openToChildUser(m_dir->path()));
     const QString path = m_dir->filePath(file);
-    QByteArray content;
-    if (fixture == "directory") {
-        QVERIFY(QDir(m_dir->path()).mkdir(file));
-    } else if (fixture != "missing") {
-        if (fixture != "empty")
-            content = line(1142038);
-        QVERIFY(writeFile(path, content));
-        QVERIFY2(testsupport::giveToChildUser(path), "cannot hand the file to the unprivileged user");
-        const mode_t mode = fixture == "read-only" ? 0444 : fixture == "write-only" ? 0222 : 0644;
-        QVERIFY(::chmod(path.toLocal8Bit().constData(), mode) == 0);
-    }
+    const QByteArray content = kind == FileKind::Empty ? QByteArray() : line(1142038);
+    QVERIFY2(fixture::makeFileKind(kind, path, content), "cannot make the fixture");
     testsupport::ModeRestorer restore(path, 0644);
 
-    bool answer = false;
-    if (unprivileged) {
-        const testsupport::ChildOutcome outcome
-            = testsupport::runUnprivileged(m_dir->path(), [slot] { return ProbeSlot(slot) ? 1 : 0; });
-        QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(outcome)));
-        answer = outcome.value == 1;
-    } else {
-        const CurrentDir inside(m_dir->path());
-        QVERIFY(inside.entered());
-        answer = ProbeSlot(slot);
-    }
-    QCOMPARE(answer, available);
+    const testsupport::ChildOutcome outcome
+        = testsupport::runAs(unprivileged, m_dir->path(), [slot] { return ProbeSlot(slot) ? 1 : 0; });
+    QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(outcome)));
+    QCOMPARE(outcome.value == 1, available);
 
     // The probe neither creates nor changes a file.
     const QString probed = m_dir->filePath(QString::fromStdString(SlotFileName(slot)));
-    if (fixture == "missing" || probed != path)
+    if (kind == FileKind::Missing || probed != path)
         QVERIFY2(!QFileInfo::exists(probed), "the probe created the slot file");
-    else if (fixture != "directory" && fixture != "write-only")
+    else if (kind != FileKind::Folder && kind != FileKind::WriteOnly)
         QVERIFY2(readFile(path) == content, "the probe changed the slot file");
 }
 
@@ -256,7 +224,7 @@ void TestSaveSlots::catalogNames()
     QFETCH(QList<QByteArray>, expected);
 
     QVERIFY(writeFile(m_dir->filePath("konung3.sav"), catalog));
-    const CurrentDir inside(m_dir->path());
+    const CurrentFolderScope inside(m_dir->path());
     QVERIFY(inside.entered());
     for (int slot = 0; slot < 11; ++slot) {
         const std::string name = ReadCatalogName(slot);
@@ -272,21 +240,21 @@ void TestSaveSlots::catalogNames()
 
 void TestSaveSlots::catalogFailure_data()
 {
-    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<FileKind>("kind");
     QTest::addColumn<bool>("unprivileged");
-    QTest::addColumn<int>("code"); // 0: reads slot 0's name
+    QTest::addColumn<int>("code"); // 0: reads the slots' names
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("missing catalog") << "missing" << false << 2 << "File not found";
-    QTest::newRow("directory named konung3.sav") << "directory" << false << 5 << "File access denied";
-    QTest::newRow("catalog nobody may read") << "write-only" << true << 5 << "File access denied";
+    QTest::newRow("missing catalog") << FileKind::Missing << false << 2 << "File not found";
+    QTest::newRow("directory named konung3.sav") << FileKind::Folder << false << 5 << "File access denied";
+    QTest::newRow("catalog nobody may read") << FileKind::WriteOnly << true << 5 << "File access denied";
     // Reading needs no write access.
-    QTest::newRow("read-only catalog reads") << "read-only" << true << 0 << "";
+    QTest::newRow("read-only catalog reads") << FileKind::ReadOnly << true << 0 << "";
 }
 
 void TestSaveSlots::catalogFailure()
 {
-    QFETCH(QString, fixture);
+    QFETCH(FileKind, kind);
     QFETCH(bool, unprivileged);
     QFETCH(int, code);
     QFETCH(QString, message);
@@ -294,43 +262,26 @@ void TestSaveSlots::catalogFailure()
     QVERIFY(testsupport::openToChildUser(m_dir->path()));
     const QString path = m_dir->filePath("konung3.sav");
     const QByteArray catalog = field("Name") + field("Other") + "\r\n";
-    if (fixture == "directory") {
-        QVERIFY(QDir(m_dir->path()).mkdir("konung3.sav"));
-    } else if (fixture != "missing") {
-        QVERIFY(writeFile(path, catalog));
-        QVERIFY2(testsupport::giveToChildUser(path), "cannot hand the catalog to the unprivileged user");
-        QVERIFY(::chmod(path.toLocal8Bit().constData(), fixture == "read-only" ? 0444 : 0222) == 0);
-    }
+    QVERIFY2(fixture::makeFileKind(kind, path, catalog), "cannot make the fixture");
     testsupport::ModeRestorer restore(path, 0644);
 
-    auto read = [] { return ReadCatalogName(0) == "Name" ? 1 : 0; };
-    testsupport::ChildOutcome outcome;
-    if (unprivileged) {
-        outcome = testsupport::runUnprivileged(m_dir->path(), read);
-    } else {
-        const CurrentDir inside(m_dir->path());
-        QVERIFY(inside.entered());
-        for (int slot : {0, 10}) {
-            try {
-                (void)ReadCatalogName(slot);
-                outcome = {testsupport::ChildOutcome::Returned, 1, 0, {}};
-            } catch (const IoError &e) {
-                outcome = {testsupport::ChildOutcome::Raised, 0, e.code(), e.what()};
-            }
+    // The first slot's name and the last one's, which the catalog leaves empty.
+    for (const auto &[slot, name] : {std::pair{0, "Name"}, std::pair{10, ""}}) {
+        const testsupport::ChildOutcome outcome = testsupport::runAs(
+            unprivileged, m_dir->path(), [slot = slot, name = name] { return ReadCatalogName(slot) == name ? 1 : 0; });
+        const QString where = QStringLiteral("slot %1: ").arg(slot) + testsupport::describe(outcome);
+        if (code == 0) {
+            QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(where));
+            QVERIFY2(outcome.value == 1, qPrintable(where + QStringLiteral(", another name")));
+        } else {
+            QVERIFY2(outcome.kind == testsupport::ChildOutcome::Raised, qPrintable(where));
+            QCOMPARE(outcome.code, code);
+            QCOMPARE(QString::fromStdString(outcome.message), message);
         }
     }
-
-    if (code == 0) {
-        QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(outcome)));
-        QCOMPARE(outcome.value, 1);
-    } else {
-        QVERIFY2(outcome.kind == testsupport::ChildOutcome::Raised, qPrintable(testsupport::describe(outcome)));
-        QCOMPARE(outcome.code, code);
-        QCOMPARE(QString::fromStdString(outcome.message), message);
-    }
-    if (fixture == "missing")
+    if (kind == FileKind::Missing)
         QVERIFY2(!QFileInfo::exists(path), "reading created the catalog");
-    else if (fixture == "read-only")
+    else if (kind == FileKind::ReadOnly)
         QVERIFY2(readFile(path) == catalog, "reading changed the catalog");
 }
 
@@ -340,7 +291,7 @@ void TestSaveSlots::leavesNothingOpen()
     QVERIFY(writeFile(m_dir->filePath("konung3.sa0"), QByteArray()));
     QVERIFY(QDir(m_dir->path()).mkdir("konung3.sa1"));
     QVERIFY(writeFile(m_dir->filePath("konung3.sav"), field("Name") + "\r\n"));
-    const CurrentDir inside(m_dir->path());
+    const CurrentFolderScope inside(m_dir->path());
     QVERIFY(inside.entered());
 
     const int before = openDescriptors();

@@ -6,6 +6,7 @@
 #pragma once
 
 // lib
+#include "currentfolder.h"
 #include "ioerror.h"
 
 // Qt
@@ -165,6 +166,26 @@ inline QString textFromUnprivileged(const QString &dir, const std::function<QStr
     if (outcome.kind != ChildOutcome::Returned)
         return QLatin1Char('!') + describe(outcome);
     return QString::fromStdString(outcome.message);
+}
+
+// The same job run in this process, in `dir` for its length: the rows of
+// the user the tests run as, beside those of user 65534.
+inline ChildOutcome runHere(const QString &dir, const std::function<int()> &job)
+{
+    const CurrentFolderScope inside(dir);
+    if (!inside.entered())
+        return {ChildOutcome::Broken, 0, 0, "cannot enter " + dir.toStdString()};
+    try {
+        return {ChildOutcome::Returned, job(), 0, {}};
+    } catch (const savegame::IoError &e) {
+        return {ChildOutcome::Raised, 0, e.code(), e.what()};
+    }
+}
+
+// The job as user 65534 or as this user, as a row asks.
+inline ChildOutcome runAs(bool unprivileged, const QString &dir, const std::function<int()> &job)
+{
+    return unprivileged ? runUnprivileged(dir, job) : runHere(dir, job);
 }
 
 // Lets user 65534 enter and read the folder (mode 0755).

@@ -79,13 +79,18 @@ class TestDemo : public QObject
 private slots:
     void initTestCase();
     void sameFolderEveryRun();
-    void folderLooksLikeTheGame();
+    void slotsAsTheGameLeavesThem();
+    void membersWithinTheGamesRanges();
+    void catalogNamesInTheGamesCodePage();
     void commandLine_data();
     void commandLine();
 
 private:
     // Runs the tool on `dir`; an empty string when it succeeded.
     static QString runTool(const QString &dir);
+    static QString runTool(const QTemporaryDir &dir);
+    // The slot files the tool made in `dir`.
+    static QStringList presentSlots(const QString &dir);
 };
 
 QString TestDemo::runTool(const QString &dir)
@@ -99,6 +104,21 @@ QString TestDemo::runTool(const QString &dir)
             .arg(tool.exitCode())
             .arg(QString::fromLocal8Bit(tool.readAllStandardError()));
     return {};
+}
+
+QString TestDemo::runTool(const QTemporaryDir &dir)
+{
+    return dir.isValid() ? runTool(dir.path()) : QStringLiteral("no temporary folder: ") + dir.errorString();
+}
+
+QStringList TestDemo::presentSlots(const QString &dir)
+{
+    QStringList present;
+    for (const QString &name : SlotNames) {
+        if (QFileInfo::exists(QDir(dir).filePath(name)))
+            present << name;
+    }
+    return present;
 }
 
 void TestDemo::initTestCase()
@@ -165,21 +185,17 @@ void TestDemo::sameFolderEveryRun()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
-void TestDemo::folderLooksLikeTheGame()
+// Which slots are there, and which of them the program could edit.
+void TestDemo::slotsAsTheGameLeavesThem()
 {
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString failure = runTool(dir.path());
+    const QString failure = runTool(dir);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-    // Which slots are there, and which of them the program could edit.
-    QStringList present;
+    const QStringList present = presentSlots(dir.path());
     QStringList readOnly;
-    for (const QString &name : SlotNames) {
+    for (const QString &name : present) {
         const QString path = dir.filePath(name);
-        if (!QFileInfo::exists(path))
-            continue;
-        present << name;
         QVERIFY2(QFileInfo(path).size() >= 1142038, qPrintable(name + " is too short for fighter 6"));
         if ((modeOf(path) & 0222) == 0)
             readOnly << name;
@@ -201,12 +217,21 @@ void TestDemo::folderLooksLikeTheGame()
         const bool editable = present.contains(name) && !readOnly.contains(name);
         QVERIFY2(bool(probes.value & (1 << slot)) == editable, qPrintable(name + " probes wrongly"));
     }
+}
 
-    // The values, read through the library at the game's offsets.
-    QVERIFY(::chmod(dir.filePath(readOnly.value(0)).toLocal8Bit().constData(), 0644) == 0);
+// The values, read through the library at the game's offsets, lie where
+// the game's own do.
+void TestDemo::membersWithinTheGamesRanges()
+{
+    QTemporaryDir dir;
+    const QString failure = runTool(dir);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
     std::set<int> partySizes;
     std::set<int> heroIds;
-    for (const QString &name : present) {
+    for (const QString &name : presentSlots(dir.path())) {
+        // The library opens a slot for writing: the read-only one too.
+        QVERIFY(::chmod(dir.filePath(name).toLocal8Bit().constData(), 0644) == 0);
         SaveFile file = OpenSaveFile(dir.filePath(name).toStdString());
         const int partySize = file.ReadByteField(285805);
         const int heroId = file.ReadByteField(1136909);
@@ -234,8 +259,18 @@ void TestDemo::folderLooksLikeTheGame()
     }
     QCOMPARE(partySizes, (std::set<int>{1, 2, 3, 4, 5, 6}));
     QCOMPARE(heroIds, (std::set<int>{0, 1, 2, 3, 4, 5}));
+}
 
-    // The catalog: eleven 50-byte NUL-padded fields, then the line end.
+// The catalog: eleven 50-byte NUL-padded fields, then the line end; a
+// Russian name in Windows-1251 for each slot there is.
+void TestDemo::catalogNamesInTheGamesCodePage()
+{
+    QTemporaryDir dir;
+    const QString failure = runTool(dir);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QStringList present = presentSlots(dir.path());
+    QVERIFY(!present.isEmpty());
+
     const QByteArray catalog = readFile(dir.filePath("konung3.sav"));
     QVERIFY2(catalog.size() >= 552 && catalog.mid(550, 2) == "\r\n", "the first line is not eleven fields");
     QSet<QString> names;

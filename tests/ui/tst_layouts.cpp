@@ -612,6 +612,7 @@ void TestLayouts::tabOrder()
     const auto form = createWindow(window);
     // Checking a member button shows that member from the save file.
     QTemporaryDir game;
+    QVERIFY2(game.isValid(), qPrintable(game.errorString()));
     if (auto *editor = qobject_cast<CharacterEditor *>(form.get())) {
         editor->setSaveFileName(game.filePath(QStringLiteral("konung3.sa0")));
         QVERIFY(fixture::writeFile(editor->saveFileName(), fixture::saveBytes()));
