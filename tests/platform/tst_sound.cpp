@@ -124,7 +124,7 @@ constexpr qint64 QuickMs = 200;
 
 } // namespace
 
-class tst_Sound : public QObject
+class TestSound : public QObject
 {
     Q_OBJECT
 
@@ -156,13 +156,13 @@ private:
     testsupport::AlsaCapture m_alsa;
 };
 
-void tst_Sound::initTestCase()
+void TestSound::initTestCase()
 {
     QVERIFY2(QFile::exists("/usr/share/alsa/alsa.conf"), "ALSA's system configuration is missing");
     QVERIFY2(m_alsa.ready(), "cannot point ALSA at its file plugin");
 }
 
-void tst_Sound::init()
+void TestSound::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
@@ -170,13 +170,13 @@ void tst_Sound::init()
     QVERIFY(m_alsa.capture());
 }
 
-QByteArray tst_Sound::resourceBytes() const
+QByteArray TestSound::resourceBytes() const
 {
     QFile file(":/WAV/MYWAVE");
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void tst_Sound::resourceIsTheGeneratedChime()
+void TestSound::resourceIsTheGeneratedChime()
 {
     const QString generated = m_dir->filePath("chime.wav");
     QProcess tool;
@@ -194,7 +194,7 @@ void tst_Sound::resourceIsTheGeneratedChime()
              qPrintable(QStringLiteral("resource of %1 bytes differs from make_chime's output").arg(resource.size())));
 }
 
-void tst_Sound::resourceHeader_data()
+void TestSound::resourceHeader_data()
 {
     QTest::addColumn<int>("offset");
     QTest::addColumn<QByteArray>("expected");
@@ -214,7 +214,7 @@ void tst_Sound::resourceHeader_data()
     QTest::newRow("data size 12034 reaching the end") << 40 << le32(12034);
 }
 
-void tst_Sound::resourceHeader()
+void TestSound::resourceHeader()
 {
     QFETCH(int, offset);
     QFETCH(QByteArray, expected);
@@ -224,7 +224,7 @@ void tst_Sound::resourceHeader()
     QCOMPARE(wave.mid(offset, expected.size()).toHex(' '), expected.toHex(' '));
 }
 
-void tst_Sound::resourceIsASoftChime()
+void TestSound::resourceIsASoftChime()
 {
     const QVector<qint16> samples = samplesOf(resourceBytes().mid(44));
     QCOMPARE(samples.size(), 6017);
@@ -242,7 +242,7 @@ void tst_Sound::resourceIsASoftChime()
              qPrintable(QStringLiteral("ends at %1 and %2").arg(samples.first()).arg(samples.last())));
 }
 
-void tst_Sound::playsResourceOnce_data()
+void TestSound::playsResourceOnce_data()
 {
     QTest::addColumn<QString>("name");
 
@@ -251,7 +251,7 @@ void tst_Sound::playsResourceOnce_data()
     QTest::newRow("mixed case") << "MyWave";
 }
 
-void tst_Sound::playsResourceOnce()
+void TestSound::playsResourceOnce()
 {
     QFETCH(QString, name);
 
@@ -266,7 +266,7 @@ void tst_Sound::playsResourceOnce()
     QVERIFY2(elapsed >= ChimeMs - 2, qPrintable(QStringLiteral("returned after %1 ms").arg(elapsed)));
 }
 
-void tst_Sound::missingResourcePlaysNothing_data()
+void TestSound::missingResourcePlaysNothing_data()
 {
     QTest::addColumn<QString>("name");
 
@@ -274,7 +274,7 @@ void tst_Sound::missingResourcePlaysNothing_data()
     QTest::newRow("empty name, the folder itself") << "";
 }
 
-void tst_Sound::missingResourcePlaysNothing()
+void TestSound::missingResourcePlaysNothing()
 {
     QFETCH(QString, name);
 
@@ -285,7 +285,7 @@ void tst_Sound::missingResourcePlaysNothing()
     QVERIFY2(!QFile::exists(m_alsa.playedPath()), "the output device was opened");
 }
 
-void tst_Sound::playWaveCaptures_data()
+void TestSound::playWaveCaptures_data()
 {
     QTest::addColumn<QByteArray>("wave");
     QTest::addColumn<QByteArray>("expected");
@@ -303,7 +303,7 @@ void tst_Sound::playWaveCaptures_data()
         << riff(formatChunk(1, 2, 22050, 16) + "data" + le32(400) + stereo + "x") << stereo;
 }
 
-void tst_Sound::playWaveCaptures()
+void TestSound::playWaveCaptures()
 {
     QFETCH(QByteArray, wave);
     QFETCH(QByteArray, expected);
@@ -312,7 +312,7 @@ void tst_Sound::playWaveCaptures()
     QCOMPARE(m_alsa.played().toHex(' '), expected.toHex(' '));
 }
 
-void tst_Sound::playWaveRejects_data()
+void TestSound::playWaveRejects_data()
 {
     QTest::addColumn<QByteArray>("wave");
 
@@ -329,7 +329,7 @@ void tst_Sound::playWaveRejects_data()
     QTest::newRow("no data chunk") << riff(formatChunk(1, 1, 22050, 16));
 }
 
-void tst_Sound::playWaveRejects()
+void TestSound::playWaveRejects()
 {
     QFETCH(QByteArray, wave);
 
@@ -337,7 +337,7 @@ void tst_Sound::playWaveRejects()
     QVERIFY2(!QFile::exists(m_alsa.playedPath()), "the output device was opened");
 }
 
-void tst_Sound::beepPlaysItsLength()
+void TestSound::beepPlaysItsLength()
 {
     QElapsedTimer timer;
     timer.start();
@@ -359,7 +359,7 @@ void tst_Sound::beepPlaysItsLength()
              qPrintable(QStringLiteral("ends at %1 and %2").arg(samples.first()).arg(samples.last())));
 }
 
-void tst_Sound::missingDeviceIsSilentAndQuick_data()
+void TestSound::missingDeviceIsSilentAndQuick_data()
 {
     QTest::addColumn<QByteArray>("definition");
 
@@ -369,7 +369,7 @@ void tst_Sound::missingDeviceIsSilentAndQuick_data()
     QTest::newRow("undefined pcm") << QByteArray("{ @func refer name \"pcm.nosuchpcm\" }");
 }
 
-void tst_Sound::missingDeviceIsSilentAndQuick()
+void TestSound::missingDeviceIsSilentAndQuick()
 {
     QFETCH(QByteArray, definition);
     QVERIFY(m_alsa.useDefault(definition));
@@ -397,5 +397,5 @@ void tst_Sound::missingDeviceIsSilentAndQuick()
     QVERIFY2(!QFile::exists(m_alsa.playedPath()), "played into the file of an earlier configuration");
 }
 
-QTEST_GUILESS_MAIN(tst_Sound)
+QTEST_GUILESS_MAIN(TestSound)
 #include "tst_sound.moc"
