@@ -33,12 +33,15 @@ constexpr qsizetype FullLength = 1142038;
 QByteArray noise(qsizetype length, std::uint64_t seed)
 {
     QByteArray bytes(length, Qt::Uninitialized);
+    // Written through the raw pointer: a detaching index per byte makes a
+    // sanitizer build of this test several times slower.
+    char *out = bytes.data();
     std::mt19937_64 rng(seed);
     std::uint64_t bits = 0;
     for (qsizetype i = 0; i < length; ++i) {
         if (i % 8 == 0)
             bits = rng();
-        bytes[i] = char(bits >> (8 * (i % 8)));
+        out[i] = char(bits >> (8 * (i % 8)));
     }
     return bytes;
 }

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QString>
 
+// Std
+#include <algorithm>
+
 // POSIX
 #include <sys/stat.h>
 
@@ -37,14 +40,15 @@ inline QString firstDifference(const QByteArray &actual, const QByteArray &expec
 {
     if (actual.size() != expected.size())
         return QStringLiteral("the file is %1 bytes long, expected %2").arg(actual.size()).arg(expected.size());
-    for (qsizetype i = 0; i < actual.size(); ++i) {
-        if (actual[i] != expected[i])
-            return QStringLiteral("byte %1 is %2, expected %3")
-                .arg(i)
-                .arg(static_cast<unsigned char>(actual[i]))
-                .arg(static_cast<unsigned char>(expected[i]));
-    }
-    return {};
+    // QVERIFY2 builds its message also when the check passes: the common
+    // case must cost one comparison, not an index per byte.
+    if (actual == expected)
+        return {};
+    const auto mismatch = std::mismatch(actual.cbegin(), actual.cend(), expected.cbegin());
+    return QStringLiteral("byte %1 is %2, expected %3")
+        .arg(mismatch.first - actual.cbegin())
+        .arg(static_cast<unsigned char>(*mismatch.first))
+        .arg(static_cast<unsigned char>(*mismatch.second));
 }
 
 } // namespace fixture
