@@ -25,7 +25,7 @@ bool alsaLoaded()
 
 } // namespace
 
-class tst_SoundLoad : public QObject
+class TestSoundLoad : public QObject
 {
     Q_OBJECT
 
@@ -33,7 +33,7 @@ private slots:
     void loadedByTheFirstSound();
 };
 
-void tst_SoundLoad::loadedByTheFirstSound()
+void TestSoundLoad::loadedByTheFirstSound()
 {
     QVERIFY2(!alsaLoaded(), "libasound was loaded before any sound played");
 
@@ -51,5 +51,5 @@ void tst_SoundLoad::loadedByTheFirstSound()
     QVERIFY2(alsaLoaded(), "the sound played without libasound");
 }
 
-QTEST_GUILESS_MAIN(tst_SoundLoad)
+QTEST_GUILESS_MAIN(TestSoundLoad)
 #include "tst_soundload.moc"
