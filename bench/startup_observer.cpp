@@ -13,7 +13,9 @@
 // of the screen (XTEST) and times, from the release, the next top-level
 // window the program maps until that window has settled in the same way.
 //
-// Usage: startup_observer [--settle MS] [--timeout MS] [--click X,Y] [--frames] -- program [args...]
+// With --point MS the pointer rests on X,Y that long before the press, as
+// a hand's does; without it the press follows the pointer's arrival at once.
+// Usage: startup_observer [--settle MS] [--timeout MS] [--click X,Y] [--point MS] [--frames] -- program [args...]
 // Prints one line: startup_ms=… mapped_ms=… cpu_ms=… shown_cpu_ms=… frames=… size=WxH maxrss_kb=…
 // and with --click also click_ms=… click_mapped_ms=… click_cpu_ms=…, with
 // --frames also frames_ms=… (when each distinct image was first seen).
@@ -155,6 +157,7 @@ int main(int argc, char *argv[])
     bool listFrames = false;
     int clickX = -1;
     int clickY = -1;
+    double pointMs = 0;
     int first = 1;
     for (; first < argc; ++first) {
         if (std::strcmp(argv[first], "--settle") == 0 && first + 1 < argc)
@@ -166,11 +169,14 @@ int main(int argc, char *argv[])
         else if (std::strcmp(argv[first], "--click") == 0 && first + 1 < argc) {
             if (std::sscanf(argv[++first], "%d,%d", &clickX, &clickY) != 2 || clickX < 0 || clickY < 0)
                 fail("--click takes X,Y");
+        } else if (std::strcmp(argv[first], "--point") == 0 && first + 1 < argc) {
+            pointMs = std::atof(argv[++first]);
         } else if (std::strcmp(argv[first], "--") == 0) {
             ++first;
             break;
         } else
-            fail("usage: startup_observer [--settle MS] [--timeout MS] [--click X,Y] [--frames] -- program [args...]");
+            fail("usage: startup_observer [--settle MS] [--timeout MS] [--click X,Y] [--point MS] [--frames] -- "
+                 "program [args...]");
     }
     if (first >= argc)
         fail("no program given");
@@ -245,8 +251,12 @@ int main(int argc, char *argv[])
     double clickedAt = 0;
     double clickCpuMs = 0;
     if (clickX >= 0) {
-        const double ranBefore = runTimeMs(child);
         XTestFakeMotionEvent(display, -1, clickX, clickY, CurrentTime);
+        if (pointMs > 0) {
+            XFlush(display);
+            usleep(static_cast<useconds_t>(pointMs * 1000));
+        }
+        const double ranBefore = runTimeMs(child);
         XTestFakeButtonEvent(display, 1, True, CurrentTime);
         XTestFakeButtonEvent(display, 1, False, CurrentTime);
         XFlush(display);
