@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 
 namespace app {
 
@@ -42,7 +43,7 @@ ProgramWindows::ProgramWindows()
 {
     m_prepareEditor.setSingleShot(true);
     connect(&m_prepareEditor, &QTimer::timeout, this, [this] { platform::runHandler([this] { prepareEditor(); }); });
-    for (QAbstractButton *button : slotButtons())
+    for (QPushButton *button : m_chooser.slotButtons())
         button->installEventFilter(this);
 }
 
@@ -69,7 +70,7 @@ void ProgramWindows::showSlotChooser()
 editor::CharacterEditor &ProgramWindows::editor()
 {
     if (!m_editor) {
-        for (QAbstractButton *button : slotButtons())
+        for (QPushButton *button : m_chooser.slotButtons())
             button->removeEventFilter(this);
         m_prepareEditor.stop();
         m_editor = std::make_unique<editor::CharacterEditor>();
@@ -89,11 +90,6 @@ void ProgramWindows::prepareEditor()
         if (!text.isEmpty())
             (void)QFontMetrics(control->font()).horizontalAdvance(text);
     }
-}
-
-QList<QAbstractButton *> ProgramWindows::slotButtons()
-{
-    return m_chooser.findChildren<QAbstractButton *>();
 }
 
 bool ProgramWindows::eventFilter(QObject *watched, QEvent *event)

@@ -2,9 +2,9 @@
 // character editor, hidden until a slot is chosen. The editor is built, and
 // its texts laid out once, when the player first points at a slot button or
 // presses a key on one: a program left alone at its first window holds no
-// editor (1.4 MB), and the click that follows finds the
-// editor ready. A click that comes sooner builds it then. To the user both
-// windows live from start-up to the end.
+// editor (1.4 MB), and the click that follows finds the editor ready. A
+// click that comes sooner builds it then. To the user both windows live
+// from start-up to the end.
 #pragma once
 
 // lib
@@ -13,14 +13,11 @@
 
 // Qt
 #include <QIcon>
-#include <QList>
 #include <QObject>
 #include <QTimer>
 
 // Std
 #include <memory>
-
-class QAbstractButton;
 
 namespace app {
 
@@ -44,7 +41,6 @@ protected:
 
 private:
     void prepareEditor();
-    [[nodiscard]] QList<QAbstractButton *> slotButtons();
 
     // Declared first, so that it outlives the slot chooser, which uses it.
     std::unique_ptr<editor::CharacterEditor> m_editor;

@@ -37,9 +37,10 @@ public:
     // The window's activation.
     void enableAvailableSlots();
 
+    [[nodiscard]] std::array<QPushButton *, savegame::SlotCount> slotButtons() const;
+
 private:
     void openSlot(savegame::SaveSlot slot);
-    [[nodiscard]] std::array<QPushButton *, savegame::SlotCount> slotButtons() const;
 
     EditorSource m_editor;
 };
