@@ -36,6 +36,17 @@ QString textOf(const QWidget *control)
     return {};
 }
 
+// Laying out each text loads its font for each script it uses, which the
+// window's first paint would otherwise do.
+void loadFontsOf(const QWidget &window)
+{
+    for (const QWidget *control : window.findChildren<QWidget *>()) {
+        const QString text = textOf(control);
+        if (!text.isEmpty())
+            (void)QFontMetrics(control->font()).horizontalAdvance(text);
+    }
+}
+
 } // namespace
 
 ProgramWindows::ProgramWindows()
@@ -65,6 +76,9 @@ QIcon ProgramWindows::icon()
 void ProgramWindows::showSlotChooser()
 {
     platform::WindowActivation::instance().showWindow(&m_chooser);
+    // The request to map the window has gone out with the activation; its
+    // fonts load while the display server maps it, not in its first paint.
+    loadFontsOf(m_chooser);
 }
 
 editor::CharacterEditor &ProgramWindows::editor()
@@ -82,14 +96,7 @@ editor::CharacterEditor &ProgramWindows::editor()
 
 void ProgramWindows::prepareEditor()
 {
-    editor::CharacterEditor &window = editor();
-    // Laying out each text loads its font for each script it uses, which
-    // the editor's first showing would otherwise do.
-    for (const QWidget *control : window.findChildren<QWidget *>()) {
-        const QString text = textOf(control);
-        if (!text.isEmpty())
-            (void)QFontMetrics(control->font()).horizontalAdvance(text);
-    }
+    loadFontsOf(editor());
 }
 
 bool ProgramWindows::eventFilter(QObject *watched, QEvent *event)
