@@ -9,11 +9,12 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QImageReader>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResource>
 
 namespace app {
 
@@ -64,11 +65,13 @@ QIcon ProgramWindows::icon()
 {
     QIcon icon;
     for (int size : WindowIconSizes) {
-        // Read as what it is: guessing the format would load every image
-        // format plugin (and the libraries behind them) to ask each one.
-        QImageReader reader(QStringLiteral(":/icon/%1x%1/apps/velmora.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+        // Bare premultiplied RGBA pixels, stored uncompressed: wrapped where
+        // they lie, nothing to decode.
+        const QResource pixels(QStringLiteral(":/icon/%1x%1/apps/velmora.rgba").arg(size));
+        if (pixels.compressionAlgorithm() != QResource::NoCompression || pixels.size() != 4 * qint64{size} * size)
+            continue;
+        const QImage image(pixels.data(), size, size, 4 * size, QImage::Format_RGBA8888_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }

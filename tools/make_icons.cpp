@@ -1,15 +1,19 @@
 // Makes the program's icon at each size of the hicolor theme from one large
-// source image: make_icons SOURCE FOLDER NAME SIZE... writes
-// FOLDER/<size>x<size>/apps/NAME.png for every size.
+// source image: make_icons [--raw] SOURCE FOLDER NAME SIZE... writes
+// FOLDER/<size>x<size>/apps/NAME.png for every size. With --raw it writes
+// NAME.rgba instead: the bare pixels, premultiplied RGBA with eight bits a
+// channel, row by row from the top, which a program shows without decoding.
 
 // Qt
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QString>
 
 // Std
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -25,31 +29,50 @@ QImage scaledTo(QImage image, int size)
     return image;
 }
 
+bool writeRaw(const QImage &icon, const QString &path)
+{
+    const QImage pixels = icon.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto row = reinterpret_cast<const char *>(pixels.constScanLine(y));
+        const qint64 length = 4 * qint64{pixels.width()};
+        if (file.write(row, length) != length)
+            return false;
+    }
+    return file.flush();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc < 5) {
-        std::fputs("usage: make_icons SOURCE FOLDER NAME SIZE...\n", stderr);
+    const bool raw = argc > 1 && std::strcmp(argv[1], "--raw") == 0;
+    const int first = raw ? 2 : 1;
+    if (argc < first + 4) {
+        std::fputs("usage: make_icons [--raw] SOURCE FOLDER NAME SIZE...\n", stderr);
         return 2;
     }
-    QImage source(QString::fromLocal8Bit(argv[1]));
+    QImage source(QString::fromLocal8Bit(argv[first]));
     if (source.isNull() || source.width() != source.height()) {
-        std::fprintf(stderr, "make_icons: %s is no square image\n", argv[1]);
+        std::fprintf(stderr, "make_icons: %s is no square image\n", argv[first]);
         return 1;
     }
     source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QString folder = QString::fromLocal8Bit(argv[2]);
-    const QString name = QString::fromLocal8Bit(argv[3]);
-    for (int i = 4; i < argc; ++i) {
+    const QString folder = QString::fromLocal8Bit(argv[first + 1]);
+    const QString name = QString::fromLocal8Bit(argv[first + 2]);
+    for (int i = first + 3; i < argc; ++i) {
         const int size = std::atoi(argv[i]);
         if (size <= 0 || size > source.width()) {
             std::fprintf(stderr, "make_icons: size %s is not between 1 and %d\n", argv[i], source.width());
             return 1;
         }
         const QString dir = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
-        const QString path = QStringLiteral("%1/%2.png").arg(dir, name);
-        if (!QDir().mkpath(dir) || !scaledTo(source, size).convertToFormat(QImage::Format_ARGB32).save(path, "PNG")) {
+        const QString path = QStringLiteral("%1/%2.%3").arg(dir, name, QLatin1String(raw ? "rgba" : "png"));
+        const QImage icon = scaledTo(source, size);
+        if (!QDir().mkpath(dir)
+            || !(raw ? writeRaw(icon, path) : icon.convertToFormat(QImage::Format_ARGB32).save(path, "PNG"))) {
             std::fprintf(stderr, "make_icons: cannot write %s\n", qPrintable(path));
             return 1;
         }

@@ -15,12 +15,17 @@
 // Qt
 #include <QApplication>
 #include <QEnterEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+// Std
+#include <algorithm>
+#include <cstdlib>
 
 using app::ProgramWindows;
 using editor::CharacterEditor;
@@ -52,17 +57,38 @@ private slots:
     void init() { folder = std::make_unique<GameFolder>(); }
     void cleanup() { folder.reset(); }
 
-    // Window managers pick the size they show; none is a 32 px image scaled.
+    // Window managers pick the size they show; none is a 32 px image scaled,
+    // and each is the installed icon of its size, pixel for pixel.
     void iconAtEverySize()
     {
         const QIcon icon = ProgramWindows::icon();
         QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
         for (const QSize &size : icon.availableSizes()) {
-            const QImage image = icon.pixmap(size).toImage();
+            const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
             QCOMPARE(image.size(), size);
+            const QString installedPath
+                = QStringLiteral(VELMORA_HICOLOR_DIR "/%1x%1/apps/org.velmora.Velmora.png").arg(size.width());
+            const QImage installed = QImage(installedPath).convertToFormat(QImage::Format_ARGB32);
+            QVERIFY2(!installed.isNull(), qPrintable(installedPath));
             // Drawn, not blank: the source's transparent corner and opaque middle.
             QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
             QVERIFY(qAlpha(image.pixel(size.width() / 2, size.height() / 2)) > 0);
+            // Premultiplying may round a colour channel by one.
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    const QRgb got = image.pixel(x, y);
+                    const QRgb want = installed.pixel(x, y);
+                    const int off = std::max({std::abs(qRed(got) - qRed(want)), std::abs(qGreen(got) - qGreen(want)),
+                                              std::abs(qBlue(got) - qBlue(want))});
+                    if (qAlpha(got) != qAlpha(want) || (qAlpha(want) > 0 && off > 1))
+                        QFAIL(qPrintable(QStringLiteral("%1 px icon differs at %2,%3: %4 instead of %5")
+                                             .arg(size.width())
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(got, 8, 16)
+                                             .arg(want, 8, 16)));
+                }
+            }
         }
     }
 
