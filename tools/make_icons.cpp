@@ -31,17 +31,12 @@ QImage scaledTo(QImage image, int size)
 
 bool writeRaw(const QImage &icon, const QString &path)
 {
+    // Four bytes a pixel: the rows follow each other without padding.
     const QImage pixels = icon.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (int y = 0; y < pixels.height(); ++y) {
-        const auto row = reinterpret_cast<const char *>(pixels.constScanLine(y));
-        const qint64 length = 4 * qint64{pixels.width()};
-        if (file.write(row, length) != length)
-            return false;
-    }
-    return file.flush();
+    return file.open(QIODevice::WriteOnly)
+        && file.write(reinterpret_cast<const char *>(pixels.constBits()), pixels.sizeInBytes()) == pixels.sizeInBytes()
+        && file.flush();
 }
 
 } // namespace
