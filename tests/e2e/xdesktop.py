@@ -4,7 +4,10 @@ for what those cannot do, screenshots among them.
 
 CI runs openbox. To try another window manager by hand, name its command in
 VELMORA_E2E_WM, for instance VELMORA_E2E_WM=metacity or
-VELMORA_E2E_WM="dbus-run-session xfwm4".
+VELMORA_E2E_WM="dbus-run-session xfwm4". kwin closes windows on Alt+F4 only
+through its shortcut service, which it starts on a session bus:
+VELMORA_E2E_WM="dbus-run-session kwin_x11", best with one test at a time
+(the service may not be up yet when a test's first Alt+F4 comes).
 """
 
 import ctypes
