@@ -156,6 +156,7 @@ void WindowActivation::holdPaintUntilActive(QWidget *window)
     // focus does not come (a window manager that keeps it, a box opened
     // over the window) the window is painted unfocused a little later.
     window->setUpdatesEnabled(false);
+    m_paintHeld.removeAll(nullptr);
     m_paintHeld.append(window);
     QTimer::singleShot(PaintHeldAtMost, window, [this, window] { releasePaint(window); });
 }
@@ -252,13 +253,14 @@ bool WindowActivation::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::WindowActivate:
-        if (watched->isWidgetType())
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
             releasePaint(static_cast<QWidget *>(watched));
-        // The toolkit's notices also arrive for activations we asked for
-        // ourselves, late and in bursts: judge only where they settle.
-        if (!m_settlePending && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
-            m_settlePending = true;
-            QMetaObject::invokeMethod(this, &WindowActivation::settle, Qt::QueuedConnection);
+            // The toolkit's notices also arrive for activations we asked for
+            // ourselves, late and in bursts: judge only where they settle.
+            if (!m_settlePending) {
+                m_settlePending = true;
+                QMetaObject::invokeMethod(this, &WindowActivation::settle, Qt::QueuedConnection);
+            }
         }
         break;
     default: break;
