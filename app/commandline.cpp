@@ -6,6 +6,7 @@
 
 // Qt
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -21,9 +22,15 @@ namespace app {
 
 namespace {
 
+// The context of the command line's texts.
+struct CommandLine
+{
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
+
 QString cannotOpen(const QByteArray &path, const QString &reason)
 {
-    return QStringLiteral("Cannot open the game folder \"%1\": %2").arg(QFile::decodeName(path), reason);
+    return CommandLine::tr("Cannot open the game folder \"%1\": %2").arg(QFile::decodeName(path), reason);
 }
 
 QString systemReason(int error)
@@ -67,21 +74,21 @@ QByteArray folderOf(const QByteArray &path)
 StartRequest readCommandLine(const QByteArrayList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Edits the saved games in a game folder: the save files "
-                                                    "konung3.sa0 to konung3.saa and the catalog konung3.sav."));
+    parser.setApplicationDescription(CommandLine::tr("Edits the saved games in a game folder: the save files "
+                                                     "konung3.sa0 to konung3.saa and the catalog konung3.sav."));
     // Our own help and version options: the ones Qt adds would also offer
     // --help-all for options that the program does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Shows this help and exits."));
+                                  CommandLine::tr("Shows this help and exits."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Shows the version and exits."));
+                                     CommandLine::tr("Shows the version and exits."));
     parser.addOption(help);
     parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("FOLDER | FILE"),
-                                 QStringLiteral("The game folder, or a save file or the catalog in it. "
-                                                "Without it, the current folder if it holds the game, else "
-                                                "the folder used last, else one found or chosen."),
-                                 QStringLiteral("[FOLDER | FILE]"));
+    parser.addPositionalArgument(CommandLine::tr("FOLDER | FILE"),
+                                 CommandLine::tr("The game folder, or a save file or the catalog in it. "
+                                                 "Without it, the current folder if it holds the game, else "
+                                                 "the folder used last, else one found or chosen."),
+                                 CommandLine::tr("[FOLDER | FILE]"));
 
     QStringList decoded;
     for (const QByteArray &argument : arguments)
@@ -92,7 +99,7 @@ StartRequest readCommandLine(const QByteArrayList &arguments)
         // Qt names the program by the application object, which does not
         // exist yet: the usage line is ours.
         QString text = parser.helpText();
-        text.replace(0, text.indexOf(QLatin1Char('\n')), QStringLiteral("Usage: velmora [options] [FOLDER | FILE]"));
+        text.replace(0, text.indexOf(QLatin1Char('\n')), CommandLine::tr("Usage: velmora [options] [FOLDER | FILE]"));
         return {StartRequest::Action::PrintHelp, {}, text};
     }
     if (parser.isSet(version))
@@ -108,7 +115,7 @@ StartRequest readCommandLine(const QByteArrayList &arguments)
     if (paths.size() > 1)
         return {StartRequest::Action::Refuse,
                 {},
-                QStringLiteral("One game folder at most, but %1 paths were given").arg(paths.size())};
+                CommandLine::tr("One game folder at most, but %1 paths were given").arg(paths.size())};
 
     const QByteArray &path = paths.front();
     struct stat info = {};
@@ -121,8 +128,8 @@ StartRequest readCommandLine(const QByteArrayList &arguments)
     return {StartRequest::Action::Refuse,
             {},
             cannotOpen(path,
-                       QStringLiteral("it is neither a folder, a save file (konung3.sa0 to konung3.saa) "
-                                      "nor the catalog (konung3.sav)"))};
+                       CommandLine::tr("it is neither a folder, a save file (konung3.sa0 to konung3.saa) "
+                                       "nor the catalog (konung3.sav)"))};
 }
 
 QString enterGameFolder(const QByteArray &folder)

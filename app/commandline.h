@@ -1,5 +1,6 @@
-// The command line, velmora [FOLDER | FILE]: read before any window or
-// application object exists, so that --help and --version need no display.
+// The command line, velmora [FOLDER | FILE]: read before any window
+// exists, so that --help and --version need no display; its texts are
+// translated once an application object exists.
 // A folder is the game folder; a save file or the catalog, as a file
 // manager hands it over, stands for the folder that holds it; any other
 // file is refused. The game folder becomes the current folder, where the

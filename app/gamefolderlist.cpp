@@ -36,14 +36,14 @@ GameFolderList::GameFolderList(std::vector<gamefolders::Found> folders, QWidget 
 {
     setWindowTitle(QString::fromLatin1(platform::AppTitle));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Saved games were found in several folders. Open which one?"), this));
+    layout->addWidget(new QLabel(tr("Saved games were found in several folders. Open which one?"), this));
 
     std::stable_sort(folders.begin(), folders.end(), [](const gamefolders::Found &a, const gamefolders::Found &b) {
         return a.newestSave.tv_sec != b.newestSave.tv_sec ? a.newestSave.tv_sec > b.newestSave.tv_sec
                                                           : a.newestSave.tv_nsec > b.newestSave.tv_nsec;
     });
     m_list->setColumnCount(2);
-    m_list->setHeaderLabels({QStringLiteral("Folder"), QStringLiteral("Newest save")});
+    m_list->setHeaderLabels({tr("Folder"), tr("Newest save")});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     // A long path keeps both its start and the game's own folder in view.

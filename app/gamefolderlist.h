@@ -7,6 +7,7 @@
 #include "gamefolders.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QDialog>
 
 // Std
@@ -20,6 +21,8 @@ namespace app {
 
 class GameFolderList : public QDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(GameFolderList)
+
 public:
     explicit GameFolderList(std::vector<gamefolders::Found> folders, QWidget *parent = nullptr);
 

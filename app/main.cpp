@@ -13,6 +13,7 @@
 #include "messagebox.h"
 #include "programwindows.h"
 #include "startfolder.h"
+#include "translations.h"
 
 // Qt
 #include <QApplication>
@@ -25,6 +26,12 @@
 
 namespace app {
 namespace {
+
+// The context of the start-up's texts.
+struct Start
+{
+    Q_DECLARE_TR_FUNCTIONS(Start)
+};
 
 void setUpApplication()
 {
@@ -53,7 +60,11 @@ void settleGameFolder(bool given)
     try {
         rememberGameFolder(currentFolder());
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "velmora: the game folder is not remembered: %s\n", error.what());
+        std::fprintf(stderr, "velmora: %s\n",
+                     Start::tr("the game folder is not remembered: %1")
+                         .arg(QString::fromUtf8(error.what()))
+                         .toLocal8Bit()
+                         .constData());
     }
 }
 
@@ -65,6 +76,25 @@ int main(int argc, char *argv[])
     QByteArrayList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
+    const bool display = platform::hasDisplay(platform::currentDisplayEnvironment());
+
+    // The command line's texts are translated, which takes an application
+    // object: a plain one where no window will show, so that --help and
+    // --version need no display.
+    const app::StartRequest::Action action = app::readCommandLine(arguments).action;
+    const bool showsWindows = display && action != app::StartRequest::Action::PrintHelp
+        && action != app::StartRequest::Action::PrintVersion;
+    std::optional<QCoreApplication> plain;
+    std::optional<QApplication> gui;
+    if (showsWindows) {
+        platform::applyPreferredQtPlatform();
+        gui.emplace(argc, argv);
+        app::setUpApplication();
+    } else {
+        plain.emplace(argc, argv);
+    }
+    platform::installTranslations(platform::systemLanguage());
+
     const app::StartRequest request = app::readCommandLine(arguments);
     if (request.action == app::StartRequest::Action::PrintHelp
         || request.action == app::StartRequest::Action::PrintVersion) {
@@ -76,27 +106,21 @@ int main(int argc, char *argv[])
     if (refusal.isEmpty() && !request.gameFolder.isEmpty())
         refusal = app::enterGameFolder(request.gameFolder);
 
-    const bool display = platform::hasDisplay(platform::currentDisplayEnvironment());
     if (!refusal.isEmpty()) {
         std::fprintf(stderr, "velmora: %s\n", refusal.toLocal8Bit().constData());
-        if (display) {
-            platform::applyPreferredQtPlatform();
-            QApplication app(argc, argv);
-            app::setUpApplication();
+        if (gui)
             platform::showErrorBox(refusal);
-        }
         return app::ExitBadCommandLine;
     }
 
     // Without any display Qt aborts; say so plainly instead.
-    if (!display) {
-        std::fputs("velmora: no display to show the windows on (DISPLAY is not set).\n", stderr);
+    if (!gui) {
+        std::fprintf(
+            stderr, "velmora: %s\n",
+            app::Start::tr("no display to show the windows on (DISPLAY is not set).").toLocal8Bit().constData());
         return 1;
     }
 
-    platform::applyPreferredQtPlatform();
-    QApplication app(argc, argv);
-    app::setUpApplication();
     // Closing the slot chooser ends the program, also while the editor is
     // shown. Qt's own quit on the last window first asks every window to
     // close and gives up when the editor refuses, so end the loop here.
@@ -104,8 +128,8 @@ int main(int argc, char *argv[])
     app::settleGameFolder(!request.gameFolder.isEmpty());
 
     app::ProgramWindows windows;
-    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&*gui, &QGuiApplication::lastWindowClosed, &*gui, [] { QCoreApplication::exit(0); });
 
     windows.showSlotChooser();
-    return app.exec();
+    return QApplication::exec();
 }

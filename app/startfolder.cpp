@@ -7,6 +7,7 @@
 #include "paths.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -18,6 +19,11 @@
 namespace app {
 
 namespace {
+
+struct StartFolder
+{
+    Q_DECLARE_TR_FUNCTIONS(StartFolder)
+};
 
 constexpr std::string_view FolderSection = "velmora";
 constexpr std::string_view FolderKey = "last-game-folder";
@@ -65,7 +71,7 @@ std::optional<std::string> chooseGameFolder()
     if (found.folders.size() > 1)
         return GameFolderList(found.folders).pick();
 
-    const QString chosen = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Choose the game folder"),
+    const QString chosen = QFileDialog::getExistingDirectory(nullptr, StartFolder::tr("Choose the game folder"),
                                                              QDir::homePath(), QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())
         return std::nullopt;

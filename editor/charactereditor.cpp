@@ -17,6 +17,9 @@
 #include <QCloseEvent>
 #include <QFile>
 
+// Std
+#include <algorithm>
+
 namespace editor {
 
 using platform::asHandler;
@@ -27,12 +30,6 @@ namespace {
 // The item-editing setting in the settings file: 1 unlocked, 0 locked.
 constexpr std::string_view SettingSection = "param";
 constexpr std::string_view SettingKey = "cb1";
-
-QString itemWarningText()
-{
-    return QStringLiteral("Некорректное изменение этих параметров может привести к неприятным последствиям, "
-                          "подробности в readme.txt. Продолжить?");
-}
 
 } // namespace
 
@@ -140,15 +137,15 @@ void CharacterEditor::prepareOnActivation()
 
     Button2->setFocus();
 
-    Button1->setToolTip(QStringLiteral("сохранить"));
-    Button2->setToolTip(QStringLiteral("закрыть"));
-    Button3->setToolTip(QStringLiteral("о программе"));
-    Label1->setToolTip(QStringLiteral("уровень"));
-    Edit1->setToolTip(QStringLiteral("первое оружие"));
-    Edit2->setToolTip(QStringLiteral("доспех"));
-    Edit3->setToolTip(QStringLiteral("второе оружие"));
-    Edit35->setToolTip(QStringLiteral("левая ячейка быстрого доступа"));
-    Edit36->setToolTip(QStringLiteral("правая ячейка быстрого доступа"));
+    Button1->setToolTip(tr("сохранить"));
+    Button2->setToolTip(tr("закрыть"));
+    Button3->setToolTip(tr("о программе"));
+    Label1->setToolTip(tr("уровень"));
+    Edit1->setToolTip(tr("первое оружие"));
+    Edit2->setToolTip(tr("доспех"));
+    Edit3->setToolTip(tr("второе оружие"));
+    Edit35->setToolTip(tr("левая ячейка быстрого доступа"));
+    Edit36->setToolTip(tr("правая ячейка быстрого доступа"));
 }
 
 void CharacterEditor::showMember(MemberIndex member)
@@ -186,14 +183,16 @@ void CharacterEditor::saveSelectedMember()
             return;
         }
     }
-    platform::showMessage(QStringLiteral("Выберите персонажа!"), this);
+    platform::showMessage(tr("Выберите персонажа!"), this);
 }
 
 void CharacterEditor::guardItemFields()
 {
     platform::Answer answer = platform::Answer::None;
     if (m_itemEditMode == 0 && CheckBox1->isChecked())
-        answer = platform::askWarning(itemWarningText(), this);
+        answer = platform::askWarning(tr("Некорректное изменение этих параметров может привести к неприятным "
+                                         "последствиям, подробности в readme.txt. Продолжить?"),
+                                      this);
 
     if (answer == platform::Answer::Yes) {
         CheckBox1->setChecked(true);
@@ -220,18 +219,21 @@ void CharacterEditor::storeSettingAndClose()
 
 QString CharacterEditor::aboutText()
 {
-    const QString blanks(32, QLatin1Char(' '));
+    // The heading is centred by its blanks: 32 either side of the layout's
+    // own, in a line of 75 characters.
+    const QString heading = tr("О ПРОГРАММЕ");
+    const QString blanks(std::max<qsizetype>(0, (75 - heading.size()) / 2), QLatin1Char(' '));
     const QStringList lines{
-        blanks + QStringLiteral("О ПРОГРАММЕ") + blanks,
+        blanks + heading + blanks,
         QStringLiteral(" "),
-        QStringLiteral("%1 %2, редактор сохранённых игр")
+        tr("%1 %2, редактор сохранённых игр")
             .arg(QLatin1String(platform::AppTitle), QLatin1String(platform::AppVersion)),
-        QStringLiteral("Страница проекта: https://velmora.example.org"),
-        QStringLiteral("Почта: velmora@example.org"),
-        QStringLiteral("Исходный код открыт, распространяется свободно"),
+        tr("Страница проекта: https://velmora.example.org"),
+        tr("Почта: velmora@example.org"),
+        tr("Исходный код открыт, распространяется свободно"),
         QStringLiteral(" "),
-        QStringLiteral("ПС Предложения и замечания по работе программы"),
-        QStringLiteral("присылайте на e-mail."),
+        tr("ПС Предложения и замечания по работе программы"),
+        tr("присылайте на e-mail."),
     };
     return lines.join(QLatin1Char('\r'));
 }

@@ -2,20 +2,41 @@
 
 // lib
 #include "activation.h"
+#include "memberfile.h"
 #include "messagebox.h"
 
+// Qt
+#include <QCoreApplication>
+#include <QFile>
+
 namespace platform {
+
+namespace {
+
+// Our own errors in the player's language; the others' messages are the
+// system's and the framework's, shown as they stand.
+QString messageOf(const std::exception &error)
+{
+    if (const auto *replaced = dynamic_cast<const savegame::FileReplacedError *>(&error)) {
+        const QByteArray path(replaced->path().data(), static_cast<qsizetype>(replaced->path().size()));
+        return QCoreApplication::translate("platform", "%1 was replaced by another program while it was being saved")
+            .arg(QFile::decodeName(path));
+    }
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
 
 // The box belongs to the program's active window, as the window framework
 // would place it.
 void reportHandlerError(const std::exception &error)
 {
-    showErrorBox(QString::fromUtf8(error.what()), WindowActivation::instance().activeWindow());
+    showErrorBox(messageOf(error), WindowActivation::instance().activeWindow());
 }
 
 void reportUnknownHandlerError()
 {
-    showErrorBox(QStringLiteral("Unknown error"), WindowActivation::instance().activeWindow());
+    showErrorBox(QCoreApplication::translate("platform", "Unknown error"), WindowActivation::instance().activeWindow());
 }
 
 } // namespace platform

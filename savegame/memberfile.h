@@ -52,8 +52,14 @@ class FileReplacedError : public std::runtime_error
 public:
     explicit FileReplacedError(const std::string &path)
         : std::runtime_error(path + " was replaced by another program while it was being saved")
+        , m_path(path)
     {
     }
+
+    [[nodiscard]] const std::string &path() const noexcept { return m_path; }
+
+private:
+    std::string m_path;
 };
 
 // Writes the member's 42 fields, each the low 8 or 16 bits of its value.

@@ -1,0 +1,87 @@
+#include "translations.h"
+
+// Qt
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+// Std
+#include <array>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+// The language part of a locale or LANGUAGE entry: "ru" of "ru_RU.UTF-8@x".
+QByteArray languageCode(const QByteArray &locale)
+{
+    qsizetype end = 0;
+    while (end < locale.size() && locale[end] != '_' && locale[end] != '.' && locale[end] != '@')
+        ++end;
+    return locale.left(end);
+}
+
+bool isCLocale(const QByteArray &locale)
+{
+    const QByteArray code = languageCode(locale);
+    return code == "C" || code == "POSIX";
+}
+
+} // namespace
+
+Language languageOf(const EnvironmentVariable &variable)
+{
+    QByteArray locale;
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = variable(name);
+        if (!locale.isEmpty())
+            break;
+    }
+    // Nothing chosen: the layouts' own language.
+    if (locale.isEmpty() || isCLocale(locale))
+        return Language::Russian;
+
+    const QByteArray list = variable("LANGUAGE");
+    if (!list.isEmpty()) {
+        for (const QByteArray &entry : list.split(':')) {
+            const QByteArray code = languageCode(entry);
+            if (code == "ru")
+                return Language::Russian;
+            if (code == "en")
+                return Language::English;
+        }
+        // None the program has: the one it shows every other language.
+        return Language::English;
+    }
+    return languageCode(locale) == "ru" ? Language::Russian : Language::English;
+}
+
+Language systemLanguage()
+{
+    return languageOf([](const char *name) { return qgetenv(name); });
+}
+
+void installTranslations(Language language)
+{
+    // Ours, and Qt's for the dialogs and buttons it names itself.
+    static std::array<std::unique_ptr<QTranslator>, 2> installed;
+    for (std::unique_ptr<QTranslator> &translator : installed) {
+        if (translator)
+            QCoreApplication::removeTranslator(translator.get());
+        translator.reset();
+    }
+
+    const bool russian = language == Language::Russian;
+    installed[0] = std::make_unique<QTranslator>();
+    if (installed[0]->load(russian ? QStringLiteral(":/i18n/velmora_ru.qm") : QStringLiteral(":/i18n/velmora_en.qm")))
+        QCoreApplication::installTranslator(installed[0].get());
+    // Qt's own texts are English already.
+    if (russian) {
+        installed[1] = std::make_unique<QTranslator>();
+        if (installed[1]->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(installed[1].get());
+    }
+}
+
+} // namespace platform

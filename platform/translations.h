@@ -1,0 +1,34 @@
+#pragma once
+
+// Qt
+#include <QByteArray>
+
+// Std
+#include <functional>
+
+// The one language a run shows. The layouts' texts are Russian and stay as
+// they stand where no language is chosen and on a Russian desktop; every
+// other desktop language gets English, for the layouts and for the program's
+// own texts alike (velmora_ru.ts and velmora_en.ts in translations/).
+namespace platform {
+
+enum class Language { Russian, English };
+
+// A variable of the environment; empty when unset.
+using EnvironmentVariable = std::function<QByteArray(const char *name)>;
+
+// The language the environment asks for, chosen as gettext chooses it: the
+// messages' locale is the first of LC_ALL, LC_MESSAGES and LANG that is set;
+// unless that is C or POSIX, the first language of the list in LANGUAGE that
+// the program has comes first.
+[[nodiscard]] Language languageOf(const EnvironmentVariable &variable);
+
+// The language of this process's environment.
+[[nodiscard]] Language systemLanguage();
+
+// Loads the program's texts for `language`, and for Russian Qt's own (its
+// dialogs and buttons), into the application object, in place of any loaded
+// before. Needs the application object.
+void installTranslations(Language language);
+
+} // namespace platform
