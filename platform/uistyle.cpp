@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
@@ -174,6 +175,18 @@ protected:
     }
 };
 
+// A field label's box follows its text, as the layouts' labels do: the boxes
+// laid out hold the layout's own texts, a translation's may need more. The
+// ink of the last glyph may reach beyond the text's advance.
+void fitLabelToText(QLabel *label)
+{
+    const QFontMetricsF metrics(label->font());
+    const double right = std::max(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).right());
+    const int needed = static_cast<int>(std::ceil(right));
+    if (needed > label->width())
+        label->resize(needed, label->height());
+}
+
 } // namespace
 
 InstalledFont installedFontFor(const QString &layoutFamily)
@@ -222,8 +235,10 @@ void applyLayoutStyles(QWidget *root)
 
     auto *hints = new LabelHintToBuddy(root);
     for (QLabel *label : root->findChildren<QLabel *>()) {
-        if (label->buddy())
+        if (label->buddy()) {
             label->installEventFilter(hints);
+            fitLabelToText(label);
+        }
     }
 }
 

@@ -24,7 +24,8 @@ struct InstalledFont
 // "textColor" and "backgroundColor". Fonts are drawn with their installed
 // families (InstalledFontFor); a fixed text colour that would fall below
 // MinimumContrast on the background the desktop's theme gives is made
-// readable (ReadableOn); a field label's hint also describes its buddy edit.
+// readable (ReadableOn); a field label's hint also describes its buddy edit,
+// and its box widens where its text needs more room than laid out.
 void applyLayoutStyles(QWidget *root);
 
 // WCAG 2's contrast between two opaque colours, 1 to 21.

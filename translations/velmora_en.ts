@@ -73,23 +73,23 @@
     </message>
     <message>
         <source>Боец 2</source>
-        <translation>Fighter 2</translation>
+        <translation>Ally 2</translation>
     </message>
     <message>
         <source>Боец 3</source>
-        <translation>Fighter 3</translation>
+        <translation>Ally 3</translation>
     </message>
     <message>
         <source>Боец 4</source>
-        <translation>Fighter 4</translation>
+        <translation>Ally 4</translation>
     </message>
     <message>
         <source>Боец 5</source>
-        <translation>Fighter 5</translation>
+        <translation>Ally 5</translation>
     </message>
     <message>
         <source>Боец 6</source>
-        <translation>Fighter 6</translation>
+        <translation>Ally 6</translation>
     </message>
     <message>
         <source>АТАКА</source>
@@ -145,7 +145,7 @@
     </message>
     <message>
         <source>танец/сме</source>
-        <translation>Death dance</translation>
+        <translation>Dance</translation>
     </message>
     <message>
         <source>МАГИЯ</source>
@@ -153,7 +153,7 @@
     </message>
     <message>
         <source>сил/прир</source>
-        <translation>Nature mag.</translation>
+        <translation>Nature</translation>
     </message>
     <message>
         <source>сил/огн</source>
@@ -161,7 +161,7 @@
     </message>
     <message>
         <source>сил/яд</source>
-        <translation>Poison mag.</translation>
+        <translation>Pois. mag.</translation>
     </message>
     <message>
         <source>сил/хаос</source>

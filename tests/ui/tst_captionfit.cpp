@@ -1,10 +1,13 @@
 // Every caption of both windows fits inside its control, in the installed
-// fonts the program draws them in, at the scale factor the test runs under
-// (CTest runs it at 1, 1.5 and 2). A control clips what does not fit.
+// fonts the program draws them in, at the scale factor and in the language
+// the test runs under (CTest runs it at 1, 1.5 and 2, in Russian and in
+// English). A control clips what does not fit; a label that grew for its
+// text stays clear of the controls beside it.
 
 // lib
 #include "charactereditor.h"
 #include "slotchooser.h"
+#include "translations.h"
 
 // Qt
 #include <QCheckBox>
@@ -17,6 +20,9 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
+
+// Std
+#include <memory>
 
 using app::SlotChooser;
 using editor::CharacterEditor;
@@ -99,19 +105,33 @@ private slots:
     void initTestCase();
     void captionFits_data();
     void captionFits();
+    void labelKeepsClear_data();
+    void labelKeepsClear();
 
 private:
-    CharacterEditor m_editor;
-    SlotChooser m_chooser{m_editor};
+    QList<QWidget *> windows() const { return {m_chooser.get(), m_editor.get()}; }
+    QWidget *window(const QString &name) const
+    {
+        return name == m_chooser->objectName() ? static_cast<QWidget *>(m_chooser.get()) : m_editor.get();
+    }
+
+    std::unique_ptr<CharacterEditor> m_editor;
+    std::unique_ptr<SlotChooser> m_chooser;
 };
 
 void TestCaptionFit::initTestCase()
 {
+    // In the language the run's environment asks for, as the program starts.
+    platform::installTranslations(platform::systemLanguage());
+    m_editor = std::make_unique<CharacterEditor>();
+    m_chooser = std::make_unique<SlotChooser>(*m_editor);
+    qInfo("Save button: %s", qPrintable(m_editor->findChild<QPushButton *>(QStringLiteral("Button1"))->text()));
+
     // The scale the run asked for is the one the windows have.
     const double scale
         = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
-    QCOMPARE(m_chooser.devicePixelRatioF(), scale);
-    QCOMPARE(m_editor.devicePixelRatioF(), scale);
+    QCOMPARE(m_chooser->devicePixelRatioF(), scale);
+    QCOMPARE(m_editor->devicePixelRatioF(), scale);
 }
 
 void TestCaptionFit::captionFits_data()
@@ -120,7 +140,7 @@ void TestCaptionFit::captionFits_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text"); // empty: the control's own
 
-    for (const QWidget *window : {static_cast<QWidget *>(&m_chooser), static_cast<QWidget *>(&m_editor)}) {
+    for (const QWidget *window : windows()) {
         for (QWidget *widget : window->findChildren<QWidget *>()) {
             const TextArea area = textArea(widget);
             if (!area.text.isEmpty())
@@ -128,10 +148,16 @@ void TestCaptionFit::captionFits_data()
                     << window->objectName() << widget->objectName() << QString();
         }
     }
-    // The names the member label shows in place of its caption.
-    for (const char *name : {"Влада", "Хильда", "Василиса", "Ратибор", "Эрик", "Фотий", "Боец 2", "Боец 6"})
-        QTest::addRow("Form2 Label10 showing %s", name) << "Form2"
-                                                        << "Label10" << QString::fromUtf8(name);
+    // The names the member label shows in place of its caption: the heroes'
+    // as the save holds them, the fighters' as their buttons name them.
+    QStringList names;
+    for (const char *name : {"Влада", "Хильда", "Василиса", "Ратибор", "Эрик", "Фотий"})
+        names << QString::fromUtf8(name);
+    for (const char *button : {"RadioButton2", "RadioButton6"})
+        names << m_editor->findChild<QRadioButton *>(QLatin1String(button))->text();
+    for (const QString &name : names)
+        QTest::addRow("Form2 Label10 showing %s", qPrintable(name)) << "Form2"
+                                                                    << "Label10" << name;
 }
 
 void TestCaptionFit::captionFits()
@@ -140,8 +166,7 @@ void TestCaptionFit::captionFits()
     QFETCH(QString, control);
     QFETCH(QString, text);
 
-    QWidget *form = window == m_chooser.objectName() ? static_cast<QWidget *>(&m_chooser) : &m_editor;
-    auto *widget = form->findChild<QWidget *>(control);
+    auto *widget = this->window(window)->findChild<QWidget *>(control);
     QVERIFY(widget);
     if (!text.isEmpty())
         qobject_cast<QLabel *>(widget)->setText(text);
@@ -161,6 +186,35 @@ void TestCaptionFit::captionFits()
                             .arg(area.rect.left(), 0, 'f', 1)
                             .arg(area.rect.right(), 0, 'f', 1)
                             .arg(width, 0, 'f', 1)));
+}
+
+void TestCaptionFit::labelKeepsClear_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("label");
+
+    for (const QWidget *window : windows()) {
+        for (const QLabel *label : window->findChildren<QLabel *>())
+            QTest::addRow("%s %s", qPrintable(window->objectName()), qPrintable(label->objectName()))
+                << window->objectName() << label->objectName();
+    }
+}
+
+void TestCaptionFit::labelKeepsClear()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, label);
+
+    const auto *widget = this->window(window)->findChild<QLabel *>(label);
+    QVERIFY(widget);
+    const QWidget *parent = widget->parentWidget();
+    QVERIFY2(parent->contentsRect().contains(widget->geometry()),
+             qPrintable(QStringLiteral("\"%1\" leaves its parent").arg(widget->text())));
+    for (const QWidget *sibling : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (sibling != widget && !sibling->isWindow())
+            QVERIFY2(!sibling->geometry().intersects(widget->geometry()),
+                     qPrintable(QStringLiteral("\"%1\" runs into %2").arg(widget->text(), sibling->objectName())));
+    }
 }
 
 QTEST_MAIN(TestCaptionFit)
