@@ -181,7 +181,8 @@ protected:
 void fitLabelToText(QLabel *label)
 {
     const QFontMetricsF metrics(label->font());
-    const double right = std::max(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).right());
+    const double right
+        = std::max(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).right());
     const int needed = static_cast<int>(std::ceil(right));
     if (needed > label->width())
         label->resize(needed, label->height());
