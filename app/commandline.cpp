@@ -33,9 +33,18 @@ QString cannotOpen(const QByteArray &path, const QString &reason)
     return CommandLine::tr("Cannot open the game folder \"%1\": %2").arg(QFile::decodeName(path), reason);
 }
 
+// The usual reasons in the program's language, in the system's own words
+// where that is English; the system's words for the rest.
 QString systemReason(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    switch (error) {
+    case ENOENT: return CommandLine::tr("No such file or directory");
+    case EACCES: return CommandLine::tr("Permission denied");
+    case ENOTDIR: return CommandLine::tr("Not a directory");
+    case ELOOP: return CommandLine::tr("Too many levels of symbolic links");
+    case ENAMETOOLONG: return CommandLine::tr("File name too long");
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
 }
 
 // The arguments Qt's parser takes for paths, as bytes: all after "--",

@@ -298,6 +298,26 @@
         <source>it is neither a folder, a save file (konung3.sa0 to konung3.saa) nor the catalog (konung3.sav)</source>
         <translation>it is neither a folder, a save file (konung3.sa0 to konung3.saa) nor the catalog (konung3.sav)</translation>
     </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>No such file or directory</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>Not a directory</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>Too many levels of symbolic links</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>File name too long</translation>
+    </message>
 </context>
 <context>
     <name>GameFolderList</name>

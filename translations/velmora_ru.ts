@@ -298,6 +298,26 @@
         <source>it is neither a folder, a save file (konung3.sa0 to konung3.saa) nor the catalog (konung3.sav)</source>
         <translation>это не папка, не файл сохранения (konung3.sa0 … konung3.saa) и не каталог (konung3.sav)</translation>
     </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>нет такого файла или папки</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>нет доступа</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>это не папка</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>слишком много символических ссылок подряд</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>слишком длинное имя</translation>
+    </message>
 </context>
 <context>
     <name>GameFolderList</name>

@@ -131,6 +131,7 @@ struct Expected
     const char *cancelButton;
     const char *folderDialogTitle;
     const char *refusalStart;
+    const char *missingReason;
 };
 
 constexpr Expected Russian = {
@@ -145,6 +146,7 @@ constexpr Expected Russian = {
     "Отмена",
     "Выберите папку игры",
     "Не удаётся открыть папку игры «",
+    "»: нет такого файла или папки",
 };
 
 constexpr Expected English = {
@@ -158,6 +160,7 @@ constexpr Expected English = {
     "Cancel",
     "Choose the game folder",
     "Cannot open the game folder \"",
+    "\": No such file or directory",
 };
 
 } // namespace
@@ -370,6 +373,9 @@ void TestTranslations::windowsInLanguage()
     QCOMPARE(refused.action, app::StartRequest::Action::Refuse);
     QVERIFY2(refused.text.startsWith(QString::fromUtf8(expected.refusalStart)), qPrintable(refused.text));
     QCOMPARE(hasCyrillic(refused.text), russian);
+    const QString missing
+        = app::readCommandLine({"velmora", QFile::encodeName(f.gamePath(QStringLiteral("gone")))}).text;
+    QVERIFY2(missing.endsWith(QString::fromUtf8(expected.missingReason)), qPrintable(missing));
 }
 
 QTEST_MAIN(TestTranslations)
