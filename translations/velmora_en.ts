@@ -217,7 +217,7 @@
     </message>
     <message>
         <source>доспех</source>
-        <translation>Armor</translation>
+        <translation>Body armor</translation>
     </message>
     <message>
         <source>досп.</source>
@@ -376,7 +376,7 @@
     </message>
     <message>
         <source>доспех</source>
-        <translation>Armor</translation>
+        <translation>Body armor</translation>
     </message>
     <message>
         <source>второе оружие</source>

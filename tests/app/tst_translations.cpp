@@ -12,6 +12,7 @@
 
 // Qt
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHash>
@@ -70,6 +71,13 @@ bool hasCyrillic(const QString &text)
     return text.contains(cyrillic);
 }
 
+// What a screen reader names the control.
+QString spokenName(QWidget *control)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
 // Every text a window shows or tells a screen reader, by control and kind.
 QHash<QString, QString> textsOf(const QWidget *window)
 {
@@ -86,7 +94,7 @@ QHash<QString, QString> textsOf(const QWidget *window)
         else if (const auto *edit = qobject_cast<const QLineEdit *>(control))
             texts.insert(name + QStringLiteral(" text"), edit->text());
         texts.insert(name + QStringLiteral(" hint"), control->toolTip());
-        texts.insert(name + QStringLiteral(" spoken name"), control->accessibleName());
+        texts.insert(name + QStringLiteral(" spoken name"), spokenName(const_cast<QWidget *>(control)));
         texts.insert(name + QStringLiteral(" spoken description"), control->accessibleDescription());
     }
     return texts;
@@ -331,6 +339,22 @@ void TestTranslations::windowsInLanguage()
             QVERIFY2(!hasCyrillic(shown), qPrintable(QStringLiteral("%1: \"%2\"").arg(it.key(), shown)));
             if (hasCyrillic(it.value()))
                 QVERIFY2(!shown.isEmpty(), qPrintable(it.key()));
+        }
+    }
+
+    // No two controls that take the focus share a spoken name.
+    for (const QWidget *window : {static_cast<QWidget *>(f.form.get()), static_cast<QWidget *>(&windows.chooser)}) {
+        QHash<QString, QString> names;
+        for (QWidget *control : window->findChildren<QWidget *>()) {
+            if (control->focusPolicy() == Qt::NoFocus)
+                continue;
+            const QString name = spokenName(control).toLower();
+            QVERIFY2(!name.isEmpty(), qPrintable(control->objectName()));
+            QVERIFY2(
+                !names.contains(name),
+                qPrintable(
+                    QStringLiteral("%1 and %2 are both \"%3\"").arg(names.value(name), control->objectName(), name)));
+            names.insert(name, control->objectName());
         }
     }
 
