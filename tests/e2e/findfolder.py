@@ -17,7 +17,9 @@ from program import SLOT_CHOOSER_MARGIN
 from run import main
 from savefacts import CATALOG, SlotPlan, slot_file
 
-FOLDER_DIALOG = 'Choose the game folder'
+# The desktop chooses no language (LANG=C.UTF-8): the program's own texts
+# are Russian.
+FOLDER_DIALOG = 'Выберите папку игры'
 
 
 def place_game(app, relative, drop=(), newer=False):

@@ -70,9 +70,9 @@ def stage_install(run, options):
     return bin_dir
 
 
-def without_display(app, *arguments):
+def without_display(app, *arguments, lang='C.UTF-8'):
     """Runs the program with no display at all: (exit code, stdout, stderr)."""
-    env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'HOME': app.home, 'LANG': 'C.UTF-8'}
+    env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'HOME': app.home, 'LANG': lang}
     for name in ('ASAN_OPTIONS', 'UBSAN_OPTIONS'):
         if name in os.environ:
             env[name] = os.environ[name]
@@ -122,9 +122,12 @@ def use_installed_copy(run, app, bin_dir):
         app.program = staged
         code, out, err = without_display(app, '--version')
         check((code, out) == (0, 'Velmora 1.0\n'), '--version: exit %d, printed %r %r' % (code, out, err))
-        code, out, err = without_display(app, '--help')
-        check(code == 0 and out.startswith('Usage: velmora [options] [FOLDER | FILE]') and '--version' in out,
-              '--help: exit %d, printed %r %r' % (code, out, err))
+        # In Russian where no language is chosen, in English on an English desktop.
+        for lang, usage in (('C.UTF-8', 'Использование: velmora [параметры] [ПАПКА | ФАЙЛ]'),
+                            ('en_US.UTF-8', 'Usage: velmora [options] [FOLDER | FILE]')):
+            code, out, err = without_display(app, '--help', lang=lang)
+            check(code == 0 and out.startswith(usage) and '--version' in out,
+                  '--help under %s: exit %d, printed %r %r' % (lang, code, out, err))
 
     with run.step('a missing path without a display: the message on standard error, exit code 2'):
         missing = os.path.join(app.game, 'missing')
