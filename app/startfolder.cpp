@@ -65,7 +65,12 @@ std::optional<std::string> chooseGameFolder()
     if (found.folders.size() > 1)
         return GameFolderList(found.folders).pick();
 
-    const QString chosen = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Choose the game folder"),
+    return askForGameFolder();
+}
+
+std::optional<std::string> askForGameFolder(QWidget *parent)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(parent, QStringLiteral("Choose the game folder"),
                                                              QDir::homePath(), QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())
         return std::nullopt;

@@ -17,6 +17,9 @@
 #include <QCloseEvent>
 #include <QFile>
 
+// Std
+#include <algorithm>
+
 namespace editor {
 
 using platform::asHandler;
@@ -171,6 +174,25 @@ void CharacterEditor::saveMember(MemberIndex member)
     (void)writeMember(
         saveFilePath(), member,
         [this](std::string_view edit) { return ParseFieldValue(editOf(edit)->text().toStdString()); }, m_backups);
+}
+
+void CharacterEditor::slotFileRestored(const QString &name)
+{
+    m_backups.forget(QFile::encodeName(name).toStdString());
+    if (!isVisible() || name != m_saveFileName)
+        return;
+    const auto members = memberButtons();
+    const auto shown = std::find_if(members.begin(), members.end(), [](QRadioButton *b) { return b->isChecked(); });
+    prepareOnActivation();
+    if (shown != members.end() && (*shown)->isEnabled())
+        (*shown)->setChecked(true);
+}
+
+void CharacterEditor::gameFolderChanged()
+{
+    m_backups.forgetAll();
+    if (isVisible())
+        platform::WindowActivation::instance().hideWindow(this);
 }
 
 void CharacterEditor::saveSelectedMember()
