@@ -52,9 +52,11 @@ SlotChooser::SlotChooser(EditorSource editor, QWidget *parent)
     move(172, 95);
 
     const auto buttons = slotButtons();
-    for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot)
+    for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot) {
         connect(buttons[static_cast<std::size_t>(slot)], &QPushButton::clicked, this,
                 asHandler([this, slot] { openSlot(slot); }));
+        buttons[static_cast<std::size_t>(slot)]->installEventFilter(this);
+    }
 
     platform::WindowActivation::instance().addWindow(this, platform::asHandler([this] { enableAvailableSlots(); }));
 }
@@ -129,6 +131,19 @@ void SlotChooser::contextMenuEvent(QContextMenuEvent *event)
     const std::optional<savegame::SaveSlot> slot = slotOf(focusWidget());
     const QWidget *at = slot ? static_cast<const QWidget *>(slotButtons()[static_cast<std::size_t>(*slot)]) : this;
     showContextMenu(slot, at->mapToGlobal(slot ? QPoint(0, at->height()) : at->rect().center()));
+}
+
+bool SlotChooser::eventFilter(QObject *watched, QEvent *event)
+{
+    // A disabled button swallows the right-click, which must still reach
+    // the window's own menu: after a start that found no game it is the
+    // way on.
+    if (event->type() == QEvent::ContextMenu && watched->isWidgetType()
+        && !static_cast<QWidget *>(watched)->isEnabled()) {
+        showContextMenu(std::nullopt, static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SlotChooser::keyPressEvent(QKeyEvent *event)
