@@ -7,8 +7,8 @@
 #include "commandline.h"
 #include "copylist.h"
 #include "handlers.h"
-#include "keyboard.h"
 #include "ioerror.h"
+#include "keyboard.h"
 #include "messagebox.h"
 #include "savebackup.h"
 #include "startfolder.h"
@@ -106,8 +106,8 @@ void SlotChooser::showHints(const std::array<bool, savegame::SlotCount> &availab
         buttons[slot]->setToolTip(lines.join(QLatin1Char('\n')));
     }
     const std::string folder = currentFolder();
-    setToolTip(tr("Game folder: %1")
-                   .arg(QFile::decodeName(QByteArray(folder.data(), static_cast<qsizetype>(folder.size())))));
+    setToolTip(
+        tr("Game folder: %1").arg(QFile::decodeName(QByteArray(folder.data(), static_cast<qsizetype>(folder.size())))));
 }
 
 std::optional<savegame::SaveSlot> SlotChooser::slotOf(const QWidget *control) const

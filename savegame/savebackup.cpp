@@ -541,8 +541,7 @@ std::string makeBackupCopy(const std::string &slotPath, int slot, std::time_t no
     const FileDescriptor game = openAt(AT_FDCWD, places.gameFolder, O_RDONLY | O_DIRECTORY);
     if (auto made = copyIn(places.shownGameCopies(), [&] { return openGameCopyFolder(game.get()); }))
         return *made;
-    if (auto made = copyIn(places.shownStateCopies(),
-                           [&] { return openStateCopyFolder(places.home, places.escaped); }))
+    if (auto made = copyIn(places.shownStateCopies(), [&] { return openStateCopyFolder(places.home, places.escaped); }))
         return *made;
     throw BackupError(shownCopy.native());
 }

@@ -21,15 +21,15 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QMenu>
-#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 using app::SlotChooser;
 using editor::CharacterEditor;
@@ -127,7 +127,8 @@ private:
                 copies << tree->topLevelItem(row)->text(0);
             currentCopy = tree->indexOfTopLevelItem(tree->currentItem());
             QTest::keyClick(tree, m_answer == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
-        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && dialog->isVisible() && !sawFolderDialog) {
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal);
+                   dialog && dialog->isVisible() && !sawFolderDialog) {
             sawFolderDialog = true;
             if (m_answer.isEmpty()) {
                 dialog->reject();
@@ -487,8 +488,10 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("timeFormat");
-        QTest::newRow("German desktop") << "de_DE" << "dd.MM.yy HH:mm:ss";
-        QTest::newRow("American desktop") << "en_US" << "M/d/yy h:mm:ss AP";
+        QTest::newRow("German desktop") << "de_DE"
+                                        << "dd.MM.yy HH:mm:ss";
+        QTest::newRow("American desktop") << "en_US"
+                                          << "M/d/yy h:mm:ss AP";
     }
     void hintsNameTheSaveAndTheFolder()
     {
@@ -506,21 +509,14 @@ private slots:
 
         platform::WindowActivation::instance().showWindow(chooser.get());
         QLocale::setDefault(previous);
-        const auto time = [&](int slot) {
-            return QDateTime::fromSecsSinceEpoch(SavedAt + slot).toString(timeFormat);
-        };
+        const auto time = [&](int slot) { return QDateTime::fromSecsSinceEpoch(SavedAt + slot).toString(timeFormat); };
         // Windows-1251 names, the file's time in the desktop's format; no
         // name, no line for it; a slot not offered has no hint.
-        const QStringList expected{QString(),
-                                   QStringLiteral("Эльфы\n") + time(1),
-                                   time(2),
-                                   QString(),
-                                   QString(),
-                                   QString(),
-                                   QString(),
-                                   QString(),
-                                   QString(),
-                                   QString(),
+        const QStringList expected{QString(), QStringLiteral("Эльфы\n") + time(1),
+                                   time(2),   QString(),
+                                   QString(), QString(),
+                                   QString(), QString(),
+                                   QString(), QString(),
                                    time(10)};
         for (int slot = 0; slot < 11; ++slot) {
             QCOMPARE(slotButton(slot)->toolTip(), expected[slot]);
@@ -585,7 +581,7 @@ private slots:
         } else {
             const QPoint point = target >= 0 ? at->rect().center() : QPoint(5, 5);
             QContextMenuEvent event(how == QLatin1String("mouse") ? QContextMenuEvent::Mouse
-                                                                   : QContextMenuEvent::Keyboard,
+                                                                  : QContextMenuEvent::Keyboard,
                                     point, at->mapToGlobal(point));
             QApplication::sendEvent(at, &event);
         }

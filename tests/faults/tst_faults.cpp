@@ -541,8 +541,9 @@ void TestFaults::failureAtEveryCallOfARestore()
     QVERIFY(syscalls::struck());
     QCOMPARE(descriptorsOn(Save), 0);
     const QByteArray after = folder.bytes();
-    QVERIFY2(after == folder.before || after == folder.copy,
-             qPrintable(QStringLiteral("the file is neither old nor the copy: ") + firstDifference(after, folder.copy)));
+    QVERIFY2(
+        after == folder.before || after == folder.copy,
+        qPrintable(QStringLiteral("the file is neither old nor the copy: ") + firstDifference(after, folder.copy)));
     if (raised.isEmpty())
         QVERIFY2(after == folder.copy, "a restore reported as done left the old file");
     // Whatever holds the copy's bytes now, the old ones are in a copy.

@@ -871,27 +871,29 @@ void TestSaveBackup::copiesListedNewestFirst()
     QVERIFY(seedCopy(QStringLiteral(".konung3.sa3.partial-1-0")));
     QVERIFY(QDir().mkdir(folderPath() + QStringLiteral("/konung3.sa3.2026-12-06_00-00-00")));
     QVERIFY(QFile::link(path(Slot), folderPath() + QStringLiteral("/konung3.sa3.2026-12-07_00-00-00")));
-    QVERIFY(::mkfifo(QFile::encodeName(folderPath() + QStringLiteral("/konung3.sa3.2026-12-08_00-00-00")).constData(),
-                     0644)
-            == 0);
+    QVERIFY(
+        ::mkfifo(QFile::encodeName(folderPath() + QStringLiteral("/konung3.sa3.2026-12-08_00-00-00")).constData(), 0644)
+        == 0);
 
     const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
     QStringList seen;
     for (const BackupCopy &copy : listed) {
         char time[32] = {};
         std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &copy.made);
-        seen << QStringLiteral("%1 %2 %3").arg(copy.inStateFolder ? "state" : "game", QString::fromStdString(copy.name),
-                                               QString::fromLatin1(time));
+        seen << QStringLiteral("%1 %2 %3")
+                    .arg(copy.inStateFolder ? "state" : "game", QString::fromStdString(copy.name),
+                         QString::fromLatin1(time));
         const QString folder = copy.inStateFolder ? state : shownPath(QString()).chopped(1);
         QCOMPARE(QString::fromStdString(copy.path), folder + QLatin1Char('/') + QString::fromStdString(copy.name));
     }
-    QCOMPARE(seen, (QStringList{
-                       "game konung3.sa3.2026-12-03_10-15-30-02 2026-12-03 10:15:30",
-                       "game konung3.sa3.2026-12-03_10-15-30 2026-12-03 10:15:30",
-                       "state konung3.sa3.2026-12-03_10-15-30 2026-12-03 10:15:30",
-                       "state konung3.sa3.2026-12-02_23-59-59 2026-12-02 23:59:59",
-                       "game konung3.sa3.2026-12-01_08-00-00 2026-12-01 08:00:00",
-                   }));
+    QCOMPARE(seen,
+             (QStringList{
+                 "game konung3.sa3.2026-12-03_10-15-30-02 2026-12-03 10:15:30",
+                 "game konung3.sa3.2026-12-03_10-15-30 2026-12-03 10:15:30",
+                 "state konung3.sa3.2026-12-03_10-15-30 2026-12-03 10:15:30",
+                 "state konung3.sa3.2026-12-02_23-59-59 2026-12-02 23:59:59",
+                 "game konung3.sa3.2026-12-01_08-00-00 2026-12-01 08:00:00",
+             }));
 
     // A folder of copies that is a link is none of ours; nothing is made.
     QVERIFY(QDir(folderPath()).removeRecursively());
