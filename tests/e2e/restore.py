@@ -4,8 +4,8 @@ the copy; a right-click on the slot's button and a click on "Restore a
 copy…" offer the list of copies, the newest selected, and Return puts it
 back: the slot file holds its old bytes again, a copy of the saved ones lies
 beside the first, and the editor, still open on that slot, shows the old
-level. Shift+F10 on the focused button opens the same menu: Escape in the
-list changes nothing, Return undoes the restore. The window's background
+level. Shift+F10 and the Menu key on the focused button open the same menu:
+Escape in the list changes nothing, Return undoes the restore. The window's background
 offers "Choose the game folder…", whose dialog Escape leaves."""
 
 import os
@@ -90,6 +90,15 @@ def restore(run, app):
         list_closed()
         slot_holds(original, 'the copy still')
         check(len(copies()) == 2, 'Escape made a copy')
+
+    with run.step('the Menu key opens the same menu'):
+        app.desktop.key('Menu')
+        app.settle()
+        app.desktop.key('Down', 'Return')
+        list_of_copies('the list from the Menu key')
+        app.desktop.key('Escape')
+        list_closed()
+        slot_holds(original, 'the copy still')
 
     with run.step('Shift+F10 and Return: the newest copy undoes the restore'):
         app.desktop.key('shift+F10')
