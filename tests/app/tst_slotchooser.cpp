@@ -637,6 +637,41 @@ private slots:
         QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa1"));
     }
 
+    // The run's copy before the first save holds the file before the run;
+    // the restore replaced it since, so the next save copies again.
+    void aSaveAfterARestoreCopiesAgain()
+    {
+        putSave(1, 3);
+        const QString copies = folder->gamePath(testsupport::BackupFolderName);
+        platform::WindowActivation::instance().showWindow(chooser.get());
+        click(slotButton(1));
+        click(editor(QStringLiteral("RadioButton1")));
+        editor<QLineEdit>(QStringLiteral("UROVEN"))->setText(QStringLiteral("21"));
+        click(editor(QStringLiteral("Button1")));
+        QCOMPARE(QDir(copies).entryList(QDir::Files).size(), 1);
+        {
+            MenuWatcher watcher(QStringLiteral("Restore a copy…"), QStringLiteral("Return"));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), slotButton(1)->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(slotButton(1), &event);
+            QCOMPARE(watcher.copies.size(), 1);
+        }
+        const QByteArray restored = readFile(slotPath(1));
+        QCOMPARE(QDir(copies).entryList(QDir::Files).size(), 2);
+
+        click(editor(QStringLiteral("RadioButton1")));
+        editor<QLineEdit>(QStringLiteral("UROVEN"))->setText(QStringLiteral("22"));
+        BoxWatcher boxes;
+        click(editor(QStringLiteral("Button1")));
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(byteAt(readFile(slotPath(1)), base(0) + field("UROVEN").offset), 22);
+        const QStringList made = QDir(copies).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(made.size(), 3);
+        bool kept = false;
+        for (const QString &name : made)
+            kept = kept || readFile(copies + QLatin1Char('/') + name) == restored;
+        QVERIFY2(kept, "no copy holds the file as the restore left it");
+    }
+
     // Cancelled, nothing changes; chosen, the chooser offers that folder's
     // slots alone and the editor, which showed the other's, closes.
     void chooseTheGameFolderFromTheMenu()
