@@ -74,6 +74,10 @@ def restore(run, app):
               'made by the restore: %d copies' % len(copies()))
 
     with run.step('the editor, still on slot 1, shows the level of the copy'):
+        # Its activation first, which puts the focus on its close button.
+        app.click_in_editor('Label42')
+        app.wait_active(app.editor, 'the editor')
+        app.settle()
         shown = app.edit_text('UROVEN')
         check(shown == str(original[fighter2 + LEVEL]), 'the editor shows level %s, the copy holds %d'
               % (shown, original[fighter2 + LEVEL]))
