@@ -82,35 +82,30 @@ def restore(run, app):
         check(shown == str(original[fighter2 + LEVEL]), 'the editor shows level %s, the copy holds %d'
               % (shown, original[fighter2 + LEVEL]))
 
+    def restore_by_key(key, answer, label):
+        """Opens the focused slot button's menu with the key, chooses its
+        first item, and answers the list with Return or Escape."""
+        app.desktop.key(key)
+        app.settle()
+        run.shot('the menu opened by ' + key)
+        app.desktop.key('Down', 'Return')
+        list_of_copies(label)
+        app.desktop.key(answer)
+        list_closed()
+
     with run.step('Shift+F10 on the focused slot button, Escape in the list'):
         app.click_in_slot_chooser(SLOT_CHOOSER_MARGIN)
         app.wait_active(app.slot_chooser, 'the slot chooser')
-        app.desktop.key('shift+F10')
-        app.settle()
-        run.shot('the menu opened by Shift+F10')
-        app.desktop.key('Down', 'Return')
-        list_of_copies('the list again')
-        app.desktop.key('Escape')
-        list_closed()
+        restore_by_key('shift+F10', 'Escape', 'the list again')
         slot_holds(original, 'the copy still')
         check(len(copies()) == 2, 'Escape made a copy')
 
     with run.step('the Menu key opens the same menu'):
-        app.desktop.key('Menu')
-        app.settle()
-        app.desktop.key('Down', 'Return')
-        list_of_copies('the list from the Menu key')
-        app.desktop.key('Escape')
-        list_closed()
+        restore_by_key('Menu', 'Escape', 'the list from the Menu key')
         slot_holds(original, 'the copy still')
 
     with run.step('Shift+F10 and Return: the newest copy undoes the restore'):
-        app.desktop.key('shift+F10')
-        app.settle()
-        app.desktop.key('Down', 'Return')
-        list_of_copies('the list, its newest copy selected')
-        app.desktop.key('Return')
-        list_closed()
+        restore_by_key('shift+F10', 'Return', 'the list, its newest copy selected')
         slot_holds(saved, 'the saved bytes again')
         check(copies() == [original, saved, original], 'the restore did not copy what it replaced')
 
