@@ -4,13 +4,26 @@
 #include "activation.h"
 #include "appinfo.h"
 #include "charactereditor.h"
+#include "commandline.h"
+#include "copylist.h"
 #include "handlers.h"
+#include "ioerror.h"
 #include "keyboard.h"
 #include "messagebox.h"
+#include "savebackup.h"
+#include "startfolder.h"
 #include "uistyle.h"
 
 // Qt
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QStringDecoder>
+
+// Std
+#include <stdexcept>
 
 namespace app {
 
@@ -39,9 +52,11 @@ SlotChooser::SlotChooser(EditorSource editor, QWidget *parent)
     move(172, 95);
 
     const auto buttons = slotButtons();
-    for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot)
+    for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot) {
         connect(buttons[static_cast<std::size_t>(slot)], &QPushButton::clicked, this,
                 asHandler([this, slot] { openSlot(slot); }));
+        buttons[static_cast<std::size_t>(slot)]->installEventFilter(this);
+    }
 
     platform::WindowActivation::instance().addWindow(this, platform::asHandler([this] { enableAvailableSlots(); }));
 }
@@ -54,11 +69,140 @@ std::array<QPushButton *, savegame::SlotCount> SlotChooser::slotButtons() const
 void SlotChooser::enableAvailableSlots()
 {
     const auto buttons = slotButtons();
+    std::array<bool, savegame::SlotCount> available{};
+    std::array<std::timespec, savegame::SlotCount> modified{};
     // Only ever enables: a slot that goes away keeps its button.
-    for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot) {
-        if (savegame::ProbeSlot(slot))
-            buttons[static_cast<std::size_t>(slot)]->setEnabled(true);
+    for (std::size_t slot = 0; slot < buttons.size(); ++slot) {
+        if (const auto time = savegame::probeSlotModified(static_cast<savegame::SaveSlot>(slot))) {
+            available[slot] = true;
+            modified[slot] = *time;
+            buttons[slot]->setEnabled(true);
+        }
     }
+    showHints(available, modified);
+}
+
+void SlotChooser::showHints(const std::array<bool, savegame::SlotCount> &available,
+                            const std::array<std::timespec, savegame::SlotCount> &modified)
+{
+    std::array<std::string, savegame::SlotCount> names;
+    try {
+        names = savegame::readCatalogNames();
+    } catch (const savegame::IoError &) {
+        // Hints only: opening the slot reports the catalog's error.
+    }
+    const auto buttons = slotButtons();
+    for (std::size_t slot = 0; slot < buttons.size(); ++slot) {
+        QStringList lines;
+        if (buttons[slot]->isEnabled()) {
+            const std::string &name = names[slot];
+            if (!name.empty()) {
+                QStringDecoder decode("windows-1251");
+                lines << decode(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+            }
+            if (available[slot])
+                lines << localTimeText(QDateTime::fromSecsSinceEpoch(modified[slot].tv_sec));
+        }
+        buttons[slot]->setToolTip(lines.join(QLatin1Char('\n')));
+    }
+    const std::string folder = currentFolder();
+    setToolTip(
+        tr("Game folder: %1").arg(QFile::decodeName(QByteArray(folder.data(), static_cast<qsizetype>(folder.size())))));
+}
+
+std::optional<savegame::SaveSlot> SlotChooser::slotOf(const QWidget *control) const
+{
+    const auto buttons = slotButtons();
+    for (std::size_t slot = 0; slot < buttons.size(); ++slot) {
+        if (buttons[slot] == control && control->isEnabled())
+            return static_cast<savegame::SaveSlot>(slot);
+    }
+    return std::nullopt;
+}
+
+void SlotChooser::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        showContextMenu(slotOf(childAt(event->pos())), event->globalPos());
+        return;
+    }
+    // From the keyboard: the focused slot button's menu, below it.
+    const std::optional<savegame::SaveSlot> slot = slotOf(focusWidget());
+    const QWidget *at = slot ? static_cast<const QWidget *>(slotButtons()[static_cast<std::size_t>(*slot)]) : this;
+    showContextMenu(slot, at->mapToGlobal(slot ? QPoint(0, at->height()) : at->rect().center()));
+}
+
+bool SlotChooser::eventFilter(QObject *watched, QEvent *event)
+{
+    // A disabled button swallows the right-click, which must still reach
+    // the window's own menu: after a start that found no game it is the
+    // way on.
+    if (event->type() == QEvent::ContextMenu && watched->isWidgetType()
+        && !static_cast<QWidget *>(watched)->isEnabled()) {
+        showContextMenu(std::nullopt, static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SlotChooser::keyPressEvent(QKeyEvent *event)
+{
+    // Shift+F10 opens the context menu as the Menu key does, which the
+    // window system already turns into a context menu event.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
+        contextMenuEvent(&menuEvent);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SlotChooser::showContextMenu(std::optional<savegame::SaveSlot> slot, const QPoint &where)
+{
+    platform::runHandler([&] {
+        QMenu menu(this);
+        QAction *restore = nullptr;
+        if (slot) {
+            restore = menu.addAction(tr("Restore a copy…"));
+            restore->setEnabled(!savegame::listBackupCopies(savegame::SlotFileName(*slot)).empty());
+        }
+        QAction *folder = menu.addAction(tr("Choose the game folder…"));
+        QAction *chosen = menu.exec(where);
+        if (chosen && chosen == restore)
+            restoreSlot(*slot);
+        else if (chosen && chosen == folder)
+            chooseGameFolder();
+    });
+}
+
+void SlotChooser::restoreSlot(savegame::SaveSlot slot)
+{
+    const std::string file = savegame::SlotFileName(slot);
+    CopyList list(QString::fromStdString(file), savegame::listBackupCopies(file), this);
+    const std::optional<savegame::BackupCopy> copy = list.pick();
+    if (!copy)
+        return;
+    (void)savegame::restoreBackupCopy(file, *copy, std::time(nullptr));
+    m_editor().slotFileRestored(QString::fromStdString(file));
+    // Its time has changed.
+    enableAvailableSlots();
+}
+
+void SlotChooser::chooseGameFolder()
+{
+    const std::optional<std::string> folder = askForGameFolder(this);
+    if (!folder)
+        return;
+    const QString refusal = enterGameFolder(QByteArray::fromStdString(*folder));
+    if (!refusal.isEmpty())
+        throw std::runtime_error(refusal.toStdString());
+    m_editor().gameFolderChanged();
+    // Another folder's slots: the buttons start again from disabled.
+    for (QPushButton *button : slotButtons())
+        button->setEnabled(false);
+    enableAvailableSlots();
+    rememberGameFolder(currentFolder());
 }
 
 void SlotChooser::openSlot(savegame::SaveSlot slot)

@@ -1,8 +1,10 @@
 // The slot chooser, the program's main window. Each activation enables the
-// button of every slot whose file opens for reading and writing; a slot
-// button hands that file to the editor, shows the editor (whose own
-// activation runs inside that showing) and then puts the slot's catalog
-// name into the editor's title line.
+// button of every slot whose file opens for reading and writing, and hints
+// at each the save's catalog name and time; a slot button hands that file
+// to the editor, shows the editor (whose own activation runs inside that
+// showing) and then puts the slot's catalog name into the editor's title
+// line. A slot button's context menu puts a copy of its file back; the
+// window's, and every slot button's, chooses another game folder.
 #pragma once
 
 // lib
@@ -14,7 +16,9 @@
 
 // Std
 #include <array>
+#include <ctime>
 #include <functional>
+#include <optional>
 
 namespace editor {
 class CharacterEditor;
@@ -39,8 +43,23 @@ public:
 
     [[nodiscard]] std::array<QPushButton *, savegame::SlotCount> slotButtons() const;
 
+    // The context menu's items, where the menu offers them.
+    void restoreSlot(savegame::SaveSlot slot);
+    void chooseGameFolder();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void openSlot(savegame::SaveSlot slot);
+    // The menu of the slot, or of the window when none, at `where` on the
+    // screen.
+    void showContextMenu(std::optional<savegame::SaveSlot> slot, const QPoint &where);
+    [[nodiscard]] std::optional<savegame::SaveSlot> slotOf(const QWidget *control) const;
+    void showHints(const std::array<bool, savegame::SlotCount> &available,
+                   const std::array<std::timespec, savegame::SlotCount> &modified);
 
     EditorSource m_editor;
 };

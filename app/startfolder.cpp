@@ -71,7 +71,12 @@ std::optional<std::string> chooseGameFolder()
     if (found.folders.size() > 1)
         return GameFolderList(found.folders).pick();
 
-    const QString chosen = QFileDialog::getExistingDirectory(nullptr, StartFolder::tr("Choose the game folder"),
+    return askForGameFolder();
+}
+
+std::optional<std::string> askForGameFolder(QWidget *parent)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(parent, StartFolder::tr("Choose the game folder"),
                                                              QDir::homePath(), QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())
         return std::nullopt;

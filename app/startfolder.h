@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+class QWidget;
+
 namespace app {
 
 // The folder used last as stored; none when nothing usable is stored.
@@ -26,5 +28,9 @@ void rememberGameFolder(const std::string &folder);
 // Where to work when no folder was given, by the order above: the folder
 // to enter, or none to stay in the working folder. May show a dialog.
 [[nodiscard]] std::optional<std::string> chooseGameFolder();
+
+// The folder the player chooses in the desktop's folder dialog; none when
+// cancelled.
+[[nodiscard]] std::optional<std::string> askForGameFolder(QWidget *parent = nullptr);
 
 } // namespace app

@@ -170,6 +170,25 @@ void CharacterEditor::saveMember(MemberIndex member)
         [this](std::string_view edit) { return ParseFieldValue(editOf(edit)->text().toStdString()); }, m_backups);
 }
 
+void CharacterEditor::slotFileRestored(const QString &name)
+{
+    m_backups.forget(QFile::encodeName(name).toStdString());
+    if (!isVisible() || name != m_saveFileName)
+        return;
+    const auto members = memberButtons();
+    const auto shown = std::find_if(members.begin(), members.end(), [](QRadioButton *b) { return b->isChecked(); });
+    prepareOnActivation();
+    if (shown != members.end() && (*shown)->isEnabled())
+        (*shown)->setChecked(true);
+}
+
+void CharacterEditor::gameFolderChanged()
+{
+    m_backups.forgetAll();
+    if (isVisible())
+        platform::WindowActivation::instance().hideWindow(this);
+}
+
 void CharacterEditor::saveSelectedMember()
 {
     const auto members = memberButtons();

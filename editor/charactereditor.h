@@ -58,6 +58,15 @@ public:
     void showMember(savegame::MemberIndex member);
     void saveMember(savegame::MemberIndex member);
 
+    // A copy was put back into the slot file `name`: the next save copies
+    // it again, and the window, where it shows that file, shows it anew as
+    // a fresh activation would, with the member that was shown.
+    void slotFileRestored(const QString &name);
+    // The slot names stand for the files of another game folder now: the
+    // window closes, storing nothing, and every slot file is copied again
+    // before its next save.
+    void gameFolderChanged();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

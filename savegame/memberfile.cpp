@@ -43,13 +43,6 @@ void storeIn(FieldSpan &span, const LayoutRow &row, std::int32_t value)
         span[row.offset + 1] = static_cast<unsigned char>((bits >> 8) & 0xFF);
 }
 
-// Whether `path` still names the file that was opened.
-bool stillNamed(const std::string &path, const struct stat &opened)
-{
-    struct stat now = {};
-    return ::stat(path.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino;
-}
-
 } // namespace
 
 std::uint8_t readPartySize(const std::string &path)
@@ -119,7 +112,7 @@ SaveOutcome writeMember(const std::string &path, MemberIndex member, const Field
     }
     // The confirmation must not come before the save is on the disk.
     syncData(file.descriptor());
-    if (!stillNamed(path, file.status()))
+    if (!file.isStillNamed(path))
         throw FileReplacedError(path);
     return SaveOutcome::Written;
 }

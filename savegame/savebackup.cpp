@@ -2,7 +2,9 @@
 
 // lib
 #include "ioerror.h"
+#include "memberfile.h"
 #include "posixfile.h"
+#include "savefile.h"
 
 // Std
 #include <algorithm>
@@ -360,6 +362,103 @@ fs::path absoluteFolderOf(const fs::path &slotPath)
     return folder;
 }
 
+// The two places of a slot file's copies, as opened and as shown.
+struct CopyPlaces
+{
+    explicit CopyPlaces(const fs::path &slotFile)
+        : slotName(slotFile.filename().native())
+        , gameFolder(slotFile.has_parent_path() ? slotFile.parent_path() : fs::path("."))
+        , shownGameFolder(absoluteFolderOf(slotFile))
+        , home(stateHome())
+        , escaped(escapedFolderName(shownGameFolder.native()))
+    {
+    }
+
+    [[nodiscard]] fs::path shownGameCopies() const { return shownGameFolder / BackupFolderName; }
+    [[nodiscard]] fs::path shownStateCopies() const { return home / "velmora/backups" / escaped; }
+
+    std::string slotName;
+    fs::path gameFolder;
+    fs::path shownGameFolder;
+    fs::path home;
+    fs::path escaped;
+};
+
+// An existing folder of copies, under the rules a copy is made there by,
+// but never made: not open when missing, a link or not the user's own.
+FileDescriptor openExistingCopyFolder(int parent, const std::string &name)
+{
+    FileDescriptor folder = openAt(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    struct stat info = {};
+    if (folder.isOpen() && (::fstat(folder.get(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()))
+        return {};
+    return folder;
+}
+
+// The folder of copies of one of the places, if there is one.
+FileDescriptor openExistingCopyFolder(const CopyPlaces &places, bool inStateFolder)
+{
+    if (!inStateFolder) {
+        const FileDescriptor game = openAt(AT_FDCWD, places.gameFolder, O_RDONLY | O_DIRECTORY);
+        return game.isOpen() ? openExistingCopyFolder(game.get(), std::string(BackupFolderName)) : FileDescriptor();
+    }
+    if (places.home.empty())
+        return {};
+    // The state folder's own path is the user's choice, links and all.
+    FileDescriptor folder = openAt(AT_FDCWD, places.home, O_RDONLY | O_DIRECTORY);
+    for (const fs::path &part : {fs::path("velmora"), fs::path("backups"), places.escaped}) {
+        if (!folder.isOpen())
+            break;
+        folder = openExistingCopyFolder(folder.get(), part);
+    }
+    return folder;
+}
+
+// The local time a copy's name gives; the name is one isBackupCopyName takes.
+std::tm timeInCopyName(std::string_view name, std::string_view slotName)
+{
+    const std::string_view time = name.substr(slotName.size() + 1, TimeShape.size());
+    auto number = [&](std::size_t at, std::size_t digits) {
+        int value = 0;
+        (void)std::from_chars(time.data() + at, time.data() + at + digits, value);
+        return value;
+    };
+    std::tm made{};
+    made.tm_year = number(0, 4) - 1900;
+    made.tm_mon = number(5, 2) - 1;
+    made.tm_mday = number(8, 2);
+    made.tm_hour = number(11, 2);
+    made.tm_min = number(14, 2);
+    made.tm_sec = number(17, 2);
+    made.tm_isdst = -1;
+    return made;
+}
+
+// The whole of a regular file, bounded by MaxRestoredSize.
+std::vector<unsigned char> readWhole(int fd)
+{
+    const struct stat info = statusOf(fd);
+    if (!S_ISREG(info.st_mode))
+        throw IoError(IoError::AccessDenied);
+    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > MaxRestoredSize)
+        throw IoError::fromErrno(EFBIG);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(info.st_size));
+    // A file cut short meanwhile is no whole copy.
+    if (readAt(fd, 0, bytes.data(), bytes.size()) != bytes.size())
+        throw IoError(IoError::ReadBeyondEnd);
+    return bytes;
+}
+
+// Gives the slot file `bytes` as its whole content, in place, and flushes
+// it with its length.
+void writeWhole(int fd, const std::vector<unsigned char> &bytes, std::size_t heldBefore)
+{
+    writeAt(fd, 0, bytes.data(), bytes.size());
+    if (bytes.size() < heldBefore)
+        require(retryInterrupted([&] { return ::ftruncate(fd, static_cast<off_t>(bytes.size())); }) == 0);
+    syncFile(fd);
+}
+
 } // namespace
 
 std::string backupCopyName(std::string_view slotName, const std::tm &when, int sequence)
@@ -416,12 +515,11 @@ std::string escapedFolderName(std::string_view absolutePath)
 
 std::string makeBackupCopy(const std::string &slotPath, int slot, std::time_t now)
 {
-    const fs::path slotFile(slotPath);
-    const std::string slotName = slotFile.filename().native();
-    const fs::path shownGameFolder = absoluteFolderOf(slotFile);
+    const CopyPlaces places{fs::path(slotPath)};
+    const std::string &slotName = places.slotName;
     std::tm local{};
     if (!::localtime_r(&now, &local))
-        throw BackupError((shownGameFolder / BackupFolderName / slotName).native());
+        throw BackupError((places.shownGameCopies() / slotName).native());
 
     fs::path shownCopy;
     // The copy made in the folder `open` gives, pruned there; its path.
@@ -440,15 +538,66 @@ std::string makeBackupCopy(const std::string &slotPath, int slot, std::time_t no
         }
     };
 
-    const fs::path gameFolder = slotFile.has_parent_path() ? slotFile.parent_path() : fs::path(".");
-    const FileDescriptor game = openAt(AT_FDCWD, gameFolder, O_RDONLY | O_DIRECTORY);
-    if (auto made = copyIn(shownGameFolder / BackupFolderName, [&] { return openGameCopyFolder(game.get()); }))
+    const FileDescriptor game = openAt(AT_FDCWD, places.gameFolder, O_RDONLY | O_DIRECTORY);
+    if (auto made = copyIn(places.shownGameCopies(), [&] { return openGameCopyFolder(game.get()); }))
         return *made;
-    const fs::path home = stateHome();
-    const fs::path escaped = escapedFolderName(shownGameFolder.native());
-    if (auto made = copyIn(home / "velmora/backups" / escaped, [&] { return openStateCopyFolder(home, escaped); }))
+    if (auto made = copyIn(places.shownStateCopies(), [&] { return openStateCopyFolder(places.home, places.escaped); }))
         return *made;
     throw BackupError(shownCopy.native());
+}
+
+std::vector<BackupCopy> listBackupCopies(const std::string &slotPath)
+{
+    const CopyPlaces places{fs::path(slotPath)};
+    std::vector<BackupCopy> found;
+    for (const bool inStateFolder : {false, true}) {
+        const FileDescriptor folder = openExistingCopyFolder(places, inStateFolder);
+        if (!folder.isOpen())
+            continue;
+        const fs::path shown = inStateFolder ? places.shownStateCopies() : places.shownGameCopies();
+        for (auto &[name, info] :
+             filesIn(folder.get(), [&](std::string_view name) { return isBackupCopyName(name, places.slotName); }))
+            found.push_back({(shown / name).native(), name, timeInCopyName(name, places.slotName), inStateFolder});
+    }
+    // Fixed-width times and suffixes: the order of the names is their age.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const BackupCopy &a, const BackupCopy &b) { return a.name > b.name; });
+    return found;
+}
+
+std::optional<std::string> restoreBackupCopy(const std::string &slotPath, const BackupCopy &copy, std::time_t now)
+{
+    const CopyPlaces places{fs::path(slotPath)};
+    const SaveFile slot = OpenSaveFile(slotPath);
+    const int fd = slot.descriptor();
+    if (!isBackupCopyName(copy.name, places.slotName))
+        throw IoError(IoError::FileNotFound);
+    const FileDescriptor folder = openExistingCopyFolder(places, copy.inStateFolder);
+    if (!folder.isOpen())
+        throw IoError(IoError::FileNotFound);
+    // A copy of our own: never a link, a FIFO or a device put in its place.
+    const FileDescriptor copyFile = openAt(folder.get(), copy.name, O_RDONLY | O_NOFOLLOW);
+    require(copyFile.isOpen());
+    const std::vector<unsigned char> restored = readWhole(copyFile.get());
+    const std::vector<unsigned char> before = readWhole(fd);
+    if (restored == before)
+        return std::nullopt;
+
+    std::string made = makeBackupCopy(slotPath, fd, now);
+    try {
+        writeWhole(fd, restored, before.size());
+    } catch (const IoError &) {
+        // Not half the copy and half the old file: the old bytes go back
+        // where the disk still lets us, as the copy just made holds them.
+        try {
+            writeWhole(fd, before, restored.size());
+        } catch (const IoError &) {
+        }
+        throw;
+    }
+    if (!slot.isStillNamed(slotPath))
+        throw FileReplacedError(slotPath);
+    return made;
 }
 
 void SaveBackups::copyBeforeFirstWrite(const std::string &slotPath, int slot)

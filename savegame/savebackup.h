@@ -3,10 +3,12 @@
 // Std
 #include <cstddef>
 #include <ctime>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // POSIX
 #include <sys/types.h>
@@ -73,6 +75,39 @@ inline constexpr int MaxCopiesPerSecond = 99;
 // BackupError and then leaves nothing behind.
 std::string makeBackupCopy(const std::string &slotPath, int slot, std::time_t now);
 
+// A copy of a slot file as found in one of the two places.
+struct BackupCopy
+{
+    // Absolute where the current directory can be named, as a player finds it.
+    std::string path;
+    std::string name;
+    // The local time it was made, as its name gives it.
+    std::tm made{};
+    bool inStateFolder = false;
+};
+
+// The copies of the slot file `slotPath` (relative to the current
+// directory) in both places, newest first by name; where both places hold
+// the same name, the game folder's first. Only regular files, and only in
+// folders of the user's own, as a copy would be made there; nothing is
+// created. Raises nothing: a place that cannot be read holds none.
+[[nodiscard]] std::vector<BackupCopy> listBackupCopies(const std::string &slotPath);
+
+// The largest copy a restore takes, and the largest slot file it replaces:
+// far beyond any save, and held in memory whole.
+inline constexpr std::size_t MaxRestoredSize = 64 * 1024 * 1024;
+
+// Puts `copy` back into the slot file `slotPath`, as one transaction: the
+// slot file must open as a save does (a regular file, for reading and
+// writing); then a copy of it as it is now is made by makeBackupCopy, so
+// that the restore can be undone in turn; then the copy's bytes are
+// written over the slot file in place (the same file, which takes the
+// copy's length) and flushed. A failure after the first write puts the old
+// bytes and length back. Returns the path of the copy made first; none
+// when the slot file already held the copy's bytes and nothing was
+// written. Raises IoError, BackupError or FileReplacedError.
+std::optional<std::string> restoreBackupCopy(const std::string &slotPath, const BackupCopy &copy, std::time_t now);
+
 // The copies one run of the program makes: one per slot file, before its
 // first write, so that the copy holds the file as it was before the run
 // changed it.
@@ -83,6 +118,14 @@ public:
     // the current directory, unless this run has copied it already. Raises
     // BackupError; the next call tries again.
     void copyBeforeFirstWrite(const std::string &slotPath, int slot);
+
+    // Copies the slot file again before its next write: something else
+    // (a restore) changed it since its copy.
+    void forget(const std::string &slotPath) { m_copied.erase(slotPath); }
+
+    // Copies every slot file again: the game folder the names are relative
+    // to is another one now.
+    void forgetAll() { m_copied.clear(); }
 
 private:
     // The slot files copied, by the name they were given: the program names

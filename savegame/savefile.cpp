@@ -15,6 +15,12 @@ SaveFile OpenSaveFile(const std::string &name)
     return SaveFile(std::move(file), status);
 }
 
+bool SaveFile::isStillNamed(const std::string &name) const
+{
+    struct stat now = {};
+    return ::stat(name.c_str(), &now) == 0 && now.st_dev == m_status.st_dev && now.st_ino == m_status.st_ino;
+}
+
 int SaveFile::openDescriptor() const
 {
     if (!m_file.isOpen())

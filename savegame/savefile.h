@@ -35,6 +35,9 @@ public:
     [[nodiscard]] int descriptor() const noexcept { return m_file.get(); }
     // The file as it was when opened.
     [[nodiscard]] const struct stat &status() const noexcept { return m_status; }
+    // Whether `name` still stands for the file that was opened, rather than
+    // one another program renamed over it.
+    [[nodiscard]] bool isStillNamed(const std::string &name) const;
 
 private:
     SaveFile(FileDescriptor file, const struct stat &status) noexcept

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace savegame {
 
@@ -90,6 +91,14 @@ std::string readField(ByteReader &in)
     return field;
 }
 
+// A field's name ends before its first NUL.
+std::string nameInField(std::string field)
+{
+    if (const auto nul = field.find('\0'); nul != std::string::npos)
+        field.resize(nul);
+    return field;
+}
+
 } // namespace
 
 std::string SlotFileName(SaveSlot slot)
@@ -101,11 +110,15 @@ std::string SlotFileName(SaveSlot slot)
 
 bool ProbeSlot(SaveSlot slot) noexcept
 {
+    return probeSlotModified(slot).has_value();
+}
+
+std::optional<std::timespec> probeSlotModified(SaveSlot slot) noexcept
+{
     try {
-        OpenSaveFile(SlotFileName(slot)).CloseSaveFile();
-        return true;
+        return OpenSaveFile(SlotFileName(slot)).status().st_mtim;
     } catch (...) {
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -121,9 +134,16 @@ std::string readCatalogNameFrom(const std::string &catalogPath, SaveSlot slot)
     std::string field;
     for (SaveSlot k = 0; k <= slot; ++k)
         field = readField(in);
-    if (const auto nul = field.find('\0'); nul != std::string::npos)
-        field.resize(nul);
-    return field;
+    return nameInField(std::move(field));
+}
+
+std::array<std::string, SlotCount> readCatalogNames(const std::string &catalogPath)
+{
+    ByteReader in(catalogPath);
+    std::array<std::string, SlotCount> names;
+    for (std::string &name : names)
+        name = nameInField(readField(in));
+    return names;
 }
 
 } // namespace savegame

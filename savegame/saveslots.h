@@ -1,6 +1,9 @@
 #pragma once
 
 // Std
+#include <array>
+#include <ctime>
+#include <optional>
 #include <string>
 
 namespace savegame {
@@ -17,6 +20,10 @@ inline constexpr std::size_t CatalogFieldSize = 50;
 // Whether the slot's file opens for reading and writing. Never raises.
 [[nodiscard]] bool ProbeSlot(SaveSlot slot) noexcept;
 
+// As ProbeSlot, with the modification time of the file that opened; none
+// for a slot that is not available. Never raises.
+[[nodiscard]] std::optional<std::timespec> probeSlotModified(SaveSlot slot) noexcept;
+
 // The slot's name as raw Windows-1251 bytes: field `slot` of the catalog's
 // first line, cut at its first NUL. Raises IoError when the catalog cannot
 // be opened or read.
@@ -24,5 +31,8 @@ inline constexpr std::size_t CatalogFieldSize = 50;
 
 // The same from a catalog at any path (for tools and tests).
 [[nodiscard]] std::string readCatalogNameFrom(const std::string &catalogPath, SaveSlot slot);
+
+// Every slot's name, read in one pass by the same rules. Raises IoError.
+[[nodiscard]] std::array<std::string, SlotCount> readCatalogNames(const std::string &catalogPath = CatalogFileName);
 
 } // namespace savegame

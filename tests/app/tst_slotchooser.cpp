@@ -1,10 +1,14 @@
 // The slot chooser and the editor together: which moments run which
-// window's activation, and what a slot button does.
+// window's activation, and what a slot button does; the hints that name
+// the saves and the game folder, and the context menus that restore a copy
+// and choose another game folder.
 
 // lib
 #include "activation.h"
+#include "backupfolders.h"
 #include "boxwatcher.h"
 #include "charactereditor.h"
+#include "copylist.h"
 #include "enterkeys.h"
 #include "gamefolder.h"
 #include "paths.h"
@@ -12,14 +16,20 @@
 #include "slotchooser.h"
 
 // Qt
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 using app::SlotChooser;
 using editor::CharacterEditor;
@@ -54,6 +64,84 @@ protected:
             focused << static_cast<QWidget *>(watched)->hasFocus();
         return false;
     }
+};
+
+// 2026-12-14 06:30:12 UTC.
+constexpr qint64 SavedAt = 1797229812;
+
+bool setModified(const QString &path, qint64 seconds)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite)
+        && file.setFileTime(QDateTime::fromSecsSinceEpoch(seconds), QFileDevice::FileModificationTime);
+}
+
+QString spoken(QWidget *control, QAccessible::Text text)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+    return face ? face->text(text) : QStringLiteral("<none>");
+}
+
+// Answers the context menu and then the dialog it leads to, as a user
+// would, and records the menu's items ("-" before a disabled one) and the
+// rows of a list of copies.
+class MenuWatcher : public QObject
+{
+public:
+    // The item to choose ("" closes the menu with Escape); then Return or
+    // Escape for a list of copies, or a folder to choose in a folder
+    // dialog ("" cancels it).
+    MenuWatcher(QString item, QString answer = {})
+        : m_item(std::move(item))
+        , m_answer(std::move(answer))
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
+    }
+
+    QStringList items;
+    QStringList copies;
+    int currentCopy = -1;
+    bool sawFolderDialog = false;
+
+private:
+    void poll()
+    {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()); menu && items.isEmpty()) {
+            QAction *chosen = nullptr;
+            for (QAction *action : menu->actions()) {
+                items << (action->isEnabled() ? QString() : QStringLiteral("-")) + action->text();
+                if (action->text() == m_item)
+                    chosen = action;
+            }
+            if (chosen)
+                menu->setActiveAction(chosen);
+            QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+            return;
+        }
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *list = qobject_cast<app::CopyList *>(modal); list && list->isVisible() && copies.isEmpty()) {
+            auto *tree = list->findChild<QTreeWidget *>();
+            for (int row = 0; row < tree->topLevelItemCount(); ++row)
+                copies << tree->topLevelItem(row)->text(0);
+            currentCopy = tree->indexOfTopLevelItem(tree->currentItem());
+            QTest::keyClick(tree, m_answer == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal);
+                   dialog && dialog->isVisible() && !sawFolderDialog) {
+            sawFolderDialog = true;
+            if (m_answer.isEmpty()) {
+                dialog->reject();
+            } else {
+                dialog->setDirectory(m_answer);
+                static_cast<QDialog *>(dialog)->accept();
+            }
+        }
+    }
+
+    QString m_item;
+    QString m_answer;
+    QTimer m_timer;
 };
 
 } // namespace
@@ -394,6 +482,230 @@ private slots:
         QVERIFY(!editorWindow->isVisible());
         QCOMPARE(active(), chooser.get());
         QVERIFY(slotButton(7)->isEnabled());
+    }
+
+    void hintsNameTheSaveAndTheFolder_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("timeFormat");
+        QTest::newRow("German desktop") << "de_DE"
+                                        << "dd.MM.yy HH:mm:ss";
+        QTest::newRow("American desktop") << "en_US"
+                                          << "M/d/yy h:mm:ss AP";
+    }
+    void hintsNameTheSaveAndTheFolder()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, timeFormat);
+        const QLocale previous;
+        QLocale::setDefault(QLocale(locale));
+        putSave(1, 1);
+        putSave(2, 1);
+        putSave(10, 1);
+        QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sav")),
+                          catalog({"zero", "\xDD\xEB\xFC\xF4\xFB", "", "three"})));
+        for (int slot : {1, 2, 10})
+            QVERIFY(setModified(slotPath(slot), SavedAt + slot));
+
+        platform::WindowActivation::instance().showWindow(chooser.get());
+        QLocale::setDefault(previous);
+        const auto time = [&](int slot) { return QDateTime::fromSecsSinceEpoch(SavedAt + slot).toString(timeFormat); };
+        // Windows-1251 names, the file's time in the desktop's format; no
+        // name, no line for it; a slot not offered has no hint.
+        const QStringList expected{QString(), QStringLiteral("Эльфы\n") + time(1),
+                                   time(2),   QString(),
+                                   QString(), QString(),
+                                   QString(), QString(),
+                                   QString(), QString(),
+                                   time(10)};
+        for (int slot = 0; slot < 11; ++slot) {
+            QCOMPARE(slotButton(slot)->toolTip(), expected[slot]);
+            QCOMPARE(spoken(slotButton(slot), QAccessible::Description), expected[slot]);
+            QCOMPARE(slotButton(slot)->text(), slot < 10 ? QStringLiteral("konung3.sa%1").arg(slot) : "konung3.saa");
+        }
+        const QString named = QStringLiteral("Game folder: ") + QDir::currentPath();
+        QCOMPARE(chooser->toolTip(), named);
+        QCOMPARE(spoken(chooser.get(), QAccessible::Description), named);
+    }
+
+    // Without a catalog the hints give the times, and nothing is reported.
+    void hintsWithoutACatalog()
+    {
+        QFile::remove(folder->gamePath(QStringLiteral("konung3.sav")));
+        putSave(4, 1);
+        QVERIFY(setModified(slotPath(4), SavedAt));
+        BoxWatcher boxes;
+        platform::WindowActivation::instance().showWindow(chooser.get());
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(slotButton(4)->toolTip(), app::localTimeText(QDateTime::fromSecsSinceEpoch(SavedAt)));
+    }
+
+    void contextMenus_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("target"); // a slot, or -1 for the background
+        QTest::addColumn<bool>("withCopy");
+        QTest::addColumn<QStringList>("items");
+        const QString restore = QStringLiteral("Restore a copy…");
+        const QString folderItem = QStringLiteral("Choose the game folder…");
+        const QStringList slotItems{restore, folderItem};
+        QTest::newRow("right-click on a slot button") << "mouse" << 1 << true << slotItems;
+        QTest::newRow("Menu key on the focused slot button") << "menu key" << 1 << true << slotItems;
+        QTest::newRow("Shift+F10 on the focused slot button") << "shift+F10" << 1 << true << slotItems;
+        QTest::newRow("a slot without copies") << "mouse" << 1 << false << QStringList{"-" + restore, folderItem};
+        QTest::newRow("right-click on a disabled slot button") << "mouse" << 3 << true << QStringList{folderItem};
+        QTest::newRow("right-click on the background") << "mouse" << -1 << true << QStringList{folderItem};
+        QTest::newRow("Shift+F10 with no slot offered") << "shift+F10" << -1 << true << QStringList{folderItem};
+    }
+    void contextMenus()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, target);
+        QFETCH(bool, withCopy);
+        QFETCH(QStringList, items);
+        if (target >= 0 || how == QLatin1String("mouse"))
+            putSave(1, 1);
+        if (withCopy) {
+            QVERIFY(QDir().mkpath(folder->gamePath(testsupport::BackupFolderName)));
+            QVERIFY(writeFile(folder->gamePath(testsupport::BackupFolderName + "/konung3.sa1.2026-12-01_08-00-00"),
+                              saveBytes()));
+        }
+        platform::WindowActivation::instance().showWindow(chooser.get());
+        QWidget *at = target >= 0 ? static_cast<QWidget *>(slotButton(target)) : chooser.get();
+        if (target >= 0 && at->isEnabled())
+            at->setFocus();
+
+        MenuWatcher watcher(QString{});
+        if (how == QLatin1String("shift+F10")) {
+            QTest::keyClick(target >= 0 ? at : chooser.get(), Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            const QPoint point = target >= 0 ? at->rect().center() : QPoint(5, 5);
+            QContextMenuEvent event(how == QLatin1String("mouse") ? QContextMenuEvent::Mouse
+                                                                  : QContextMenuEvent::Keyboard,
+                                    point, at->mapToGlobal(point));
+            QApplication::sendEvent(at, &event);
+        }
+        QCOMPARE(watcher.items, items);
+        QVERIFY(!editorWindow->isVisible());
+    }
+
+    void restoreFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("Return restores the newest") << "Return" << true;
+        QTest::newRow("Escape changes nothing") << "Escape" << false;
+    }
+    // The editor shows the slot while its copy is put back: it shows the
+    // member anew from the file.
+    void restoreFromTheMenu()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, restored);
+        putSave(1, 3);
+        const QByteArray held = readFile(slotPath(1));
+        QByteArray older = held;
+        putByte(older, base(2) + field("UROVEN").offset, 77);
+        QByteArray oldest = held;
+        putByte(oldest, base(2) + field("UROVEN").offset, 11);
+        const QString copies = folder->gamePath(testsupport::BackupFolderName);
+        QVERIFY(QDir().mkpath(copies));
+        QVERIFY(writeFile(copies + "/konung3.sa1.2026-12-01_08-00-00", oldest));
+        QVERIFY(writeFile(copies + "/konung3.sa1.2026-12-02_08-00-00", older));
+
+        platform::WindowActivation::instance().showWindow(chooser.get());
+        click(slotButton(1));
+        click(editor(QStringLiteral("RadioButton3")));
+        const QString shown = editor<QLineEdit>(QStringLiteral("UROVEN"))->text();
+        editor<QLineEdit>(QStringLiteral("ZOLOTO"))->setText(QStringLiteral("typed"));
+
+        MenuWatcher watcher(QStringLiteral("Restore a copy…"), answer);
+        BoxWatcher boxes;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), slotButton(1)->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(slotButton(1), &event);
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(watcher.copies.size(), 2);
+        QCOMPARE(watcher.currentCopy, 0);
+        QCOMPARE(readFile(slotPath(1)), restored ? older : held);
+        const QStringList made = QDir(copies).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(made.size(), restored ? 3 : 2);
+        if (restored)
+            QCOMPARE(readFile(copies + QLatin1Char('/') + made.last()), held);
+        QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton3"))->isChecked());
+        QCOMPARE(editor<QLineEdit>(QStringLiteral("UROVEN"))->text(), restored ? QStringLiteral("77") : shown);
+        QCOMPARE(editor<QLineEdit>(QStringLiteral("ZOLOTO"))->text() == QLatin1String("typed"), !restored);
+        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa1"));
+    }
+
+    // The run's copy before the first save holds the file before the run;
+    // the restore replaced it since, so the next save copies again.
+    void aSaveAfterARestoreCopiesAgain()
+    {
+        putSave(1, 3);
+        const QString copies = folder->gamePath(testsupport::BackupFolderName);
+        platform::WindowActivation::instance().showWindow(chooser.get());
+        click(slotButton(1));
+        click(editor(QStringLiteral("RadioButton1")));
+        editor<QLineEdit>(QStringLiteral("UROVEN"))->setText(QStringLiteral("21"));
+        click(editor(QStringLiteral("Button1")));
+        QCOMPARE(QDir(copies).entryList(QDir::Files).size(), 1);
+        {
+            MenuWatcher watcher(QStringLiteral("Restore a copy…"), QStringLiteral("Return"));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), slotButton(1)->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(slotButton(1), &event);
+            QCOMPARE(watcher.copies.size(), 1);
+        }
+        const QByteArray restored = readFile(slotPath(1));
+        QCOMPARE(QDir(copies).entryList(QDir::Files).size(), 2);
+
+        click(editor(QStringLiteral("RadioButton1")));
+        editor<QLineEdit>(QStringLiteral("UROVEN"))->setText(QStringLiteral("22"));
+        BoxWatcher boxes;
+        click(editor(QStringLiteral("Button1")));
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(byteAt(readFile(slotPath(1)), base(0) + field("UROVEN").offset), 22);
+        const QStringList made = QDir(copies).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(made.size(), 3);
+        bool kept = false;
+        for (const QString &name : made)
+            kept = kept || readFile(copies + QLatin1Char('/') + name) == restored;
+        QVERIFY2(kept, "no copy holds the file as the restore left it");
+    }
+
+    // Cancelled, nothing changes; chosen, the chooser offers that folder's
+    // slots alone and the editor, which showed the other's, closes.
+    void chooseTheGameFolderFromTheMenu()
+    {
+        putSave(0, 1);
+        putSave(1, 1);
+        QTemporaryDir other;
+        QVERIFY(writeFile(other.filePath(QStringLiteral("konung3.sa5")), saveBytes()));
+        platform::WindowActivation::instance().showWindow(chooser.get());
+        click(slotButton(0));
+        QVERIFY(editorWindow->isVisible());
+        const QString before = QDir::currentPath();
+        {
+            MenuWatcher watcher(QStringLiteral("Choose the game folder…"));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), chooser->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(chooser.get(), &event);
+            QVERIFY(watcher.sawFolderDialog);
+        }
+        QCOMPARE(QDir::currentPath(), before);
+        QVERIFY(editorWindow->isVisible());
+
+        MenuWatcher watcher(QStringLiteral("Choose the game folder…"), other.path());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), chooser->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(chooser.get(), &event);
+        QVERIFY(watcher.sawFolderDialog);
+        const bool entered = QDir::currentPath() == QFileInfo(other.path()).canonicalFilePath();
+        QDir::setCurrent(before);
+        QVERIFY(entered);
+        QList<bool> expected(11, false);
+        expected[5] = true;
+        QCOMPARE(slotsEnabled(), expected);
+        QVERIFY(!editorWindow->isVisible());
+        QCOMPARE(chooser->toolTip(), QStringLiteral("Game folder: ") + QFileInfo(other.path()).canonicalFilePath());
+        QVERIFY(readFile(folder->settingsPath()).contains("last-game-folder="));
     }
 
     void aWindowManagerCloseDoesNotHideTheEditor()

@@ -4,7 +4,8 @@ folder that holds no game: the program opens the game it finds in a Wine
 prefix and remembers that folder; the next start opens the folder used last
 although the search would find another; with several games and nothing
 remembered a list offers them, the newest first; with none anywhere the
-folder dialog comes up, and Cancel leaves the usual slot chooser. A game
+folder dialog comes up, and Cancel leaves the usual slot chooser, whose
+context menu then chooses the game folder in that dialog. A game
 folder whose name is no UTF-8 opens from the command line, and at the next
 start as the folder used last."""
 
@@ -13,7 +14,7 @@ import shutil
 import urllib.parse
 
 from checks import check, wait_for
-from program import SLOT_CHOOSER_MARGIN
+from program import SLOT_BUTTONS, SLOT_CHOOSER_MARGIN
 from run import main
 from savefacts import CATALOG, SlotPlan, slot_file
 
@@ -116,7 +117,25 @@ def findfolder(run, app):
         app.slot_chooser_shown()
         run.screen('no slot offered', {'enabled slot buttons': (app.enabled_slot_buttons, [])})
         check(app.settings() is None, 'a cancelled choice wrote kn3.ini: %r' % app.settings())
+
+    moved = os.path.join(away, '.wine/drive_c/Games/Konung')
+    with run.step('after Cancel, a disabled slot button\'s menu chooses the game folder'):
+        x, y = app.click_in_slot_chooser(SLOT_BUTTONS[1], button=3)
+        app.settle()
+        run.shot('the menu of a disabled slot button')
+        app.desktop.click(x + 30, y + 12)
+        wait_dialog(app, FOLDER_DIALOG)
+        app.desktop.key('ctrl+a')
+        app.desktop.type(moved)
+        app.desktop.key('Return')
+        wait_for('the folder dialog to close', lambda: not app.desktop.windows(FOLDER_DIALOG), app.timeout)
+        app.settle()
+        run.screen('the chosen folder\'s slots', {'enabled slot buttons': (app.enabled_slot_buttons,
+                                                                         wine_plan.buttons())})
+        check(remembered_line(os.path.realpath(moved)) in (app.settings() or b''),
+              'kn3.ini does not remember %s: %r' % (moved, app.settings()))
         close_slot_chooser(app)
+        os.remove(app.ini)
 
     # Named by bytes that are no UTF-8: "ö" in Latin-1. Python keeps them
     # in its text as surrogates and hands the same bytes to the system.

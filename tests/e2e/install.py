@@ -34,7 +34,8 @@ INSTALLED = ['bin/velmora',
              'share/metainfo/org.velmora.Velmora.metainfo.xml',
              'share/mime/packages/org.velmora.Velmora.xml',
              'share/man/man1/velmora.1.gz',
-             'share/doc/velmora/copyright'] + [
+             'share/doc/velmora/copyright',
+             'share/doc/velmora/README.md.gz'] + [
     'share/icons/hicolor/%dx%d/apps/org.velmora.Velmora.png' % (n, n) for n in (16, 22, 24, 32, 48, 64, 128, 256)]
 
 

@@ -300,10 +300,13 @@ class Velmora:
         check(x and y and 'IsViewable' in info, 'window %s is not shown' % wid)
         return int(x.group(1)), int(y.group(1))
 
-    def click_in_slot_chooser(self, rect):
+    def click_in_slot_chooser(self, rect, button=1):
+        """A click on the middle of the rectangle; returns where on the
+        screen."""
         x, y = self.origin(self.slot_chooser)
         cx, cy = self.scaled(centre(rect))
-        self.desktop.click(x + cx, y + cy)
+        self.desktop.click(x + cx, y + cy, button)
+        return x + cx, y + cy
 
     def click_in_editor(self, name):
         x, y = self.origin(self.editor)

@@ -269,8 +269,9 @@ class Desktop:
     def xdotool(self, *args):
         self.x('xdotool', *[str(a) for a in args])
 
-    def click(self, x, y):
-        self.xdotool('mousemove', '--sync', x, y, 'click', 1)
+    def click(self, x, y, button=1):
+        """A click of this mouse button: 1 the left, 3 the right."""
+        self.xdotool('mousemove', '--sync', x, y, 'click', button)
         self.xdotool('mousemove', *MOUSE_PARK)
 
     def key(self, *keys):

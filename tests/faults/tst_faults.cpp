@@ -3,7 +3,8 @@
 // the process (syscalls.cpp intercepts them). A failure must be raised with
 // its message and leave no descriptor open; whatever happens, the file
 // keeps its length and each member is all old or all new, and a member
-// that is new has a copy of the file as it was before.
+// that is new has a copy of the file as it was before. A restore of a
+// copy leaves the file all old or all the copy, whatever call fails.
 
 // lib
 #include "backupfolders.h"
@@ -22,6 +23,7 @@
 #include <QTest>
 
 // Std
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <optional>
@@ -158,6 +160,45 @@ QString raisedBy(const std::function<void()> &action)
 
 } // namespace
 
+namespace {
+
+// A copy of the save, shorter than it, to be restored: the restore both
+// writes and cuts the file.
+struct RestoreFolder : GameFolder
+{
+    QByteArray copy = consistentSave(4000).left(FullSize - 4096);
+    std::optional<savegame::BackupCopy> listed;
+
+    RestoreFolder()
+    {
+        QDir(game.path()).mkdir(testsupport::BackupFolderName);
+        writeFile(game.filePath(testsupport::BackupFolderName + QStringLiteral("/konung3.sa5.2026-12-01_08-00-00")),
+                  copy);
+        const std::vector<savegame::BackupCopy> copies = savegame::listBackupCopies(Save.toStdString());
+        if (copies.size() == 1)
+            listed = copies.front();
+    }
+
+    QString restore() const
+    {
+        return raisedBy([&] { (void)savegame::restoreBackupCopy(Save.toStdString(), *listed, std::time(nullptr)); });
+    }
+};
+
+// The calls one complete restore makes, in order.
+std::vector<std::string> callsOfOneRestore()
+{
+    RestoreFolder folder;
+    if (!folder.listed)
+        return {};
+    syscalls::arm({});
+    (void)folder.restore();
+    syscalls::disarm();
+    return syscalls::recorded();
+}
+
+} // namespace
+
 Q_DECLARE_METATYPE(syscalls::Plan)
 
 class TestFaults : public QObject
@@ -178,6 +219,10 @@ private slots:
     void killsAtRandomMomentsLeaveNoMixedMember();
     void shortReadsAreCompleted();
     void shortWritesAreCompleted();
+    void failedRestore_data();
+    void failedRestore();
+    void failureAtEveryCallOfARestore_data();
+    void failureAtEveryCallOfARestore();
 };
 
 void TestFaults::initTestCase()
@@ -435,6 +480,79 @@ void TestFaults::shortWritesAreCompleted()
     syscalls::disarm();
     QVERIFY(syscalls::struck());
     QCOMPARE(memberNumber(folder.bytes(), Member), std::optional<int>(2000));
+}
+
+void TestFaults::failedRestore_data()
+{
+    QTest::addColumn<syscalls::Plan>("plan");
+    QTest::addColumn<QString>("message");
+    // Half the copy is in the file when the disk fills: the old bytes go back.
+    QTest::newRow("refused halfway through the write")
+        << syscalls::Plan{.at = 2, .only = "pwrite", .err = ENOSPC, .shortenEarlier = true} << "Disk full";
+    // The last of each is the slot file's own, after the write; the copy
+    // made first may make others before.
+    const std::vector<std::string> calls = callsOfOneRestore();
+    const auto last = [&](const char *name) { return int(std::count(calls.begin(), calls.end(), name)); };
+    QTest::newRow("the file cannot be cut to the copy's length")
+        << syscalls::Plan{.at = last("ftruncate"), .only = "ftruncate", .err = EIO} << "I/O error 5";
+    QTest::newRow("flush after the write fails")
+        << syscalls::Plan{.at = last("fsync"), .only = "fsync", .err = EIO} << "I/O error 5";
+}
+
+void TestFaults::failedRestore()
+{
+    QFETCH(syscalls::Plan, plan);
+    QFETCH(QString, message);
+
+    RestoreFolder folder;
+    QVERIFY(folder.listed);
+    syscalls::arm(plan);
+    const QString raised = folder.restore();
+    syscalls::disarm();
+    QVERIFY(syscalls::struck());
+    QCOMPARE(raised, message);
+    QCOMPARE(descriptorsOn(Save), 0);
+    const QByteArray after = folder.bytes();
+    QVERIFY2(after == folder.before, qPrintable(firstDifference(after, folder.before)));
+    // The copy of the file made first holds it as it is.
+    QCOMPARE(folder.copies().size(), 2);
+    for (const QString &copy : folder.copies())
+        QVERIFY2(readFile(copy) == folder.before || readFile(copy) == folder.copy, qPrintable(copy));
+}
+
+void TestFaults::failureAtEveryCallOfARestore_data()
+{
+    QTest::addColumn<int>("call");
+    const std::vector<std::string> calls = callsOfOneRestore();
+    QVERIFY(!calls.empty());
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        QTest::addRow("call %zu, %s", i + 1, calls[i].c_str()) << int(i + 1);
+}
+
+void TestFaults::failureAtEveryCallOfARestore()
+{
+    QFETCH(int, call);
+
+    RestoreFolder folder;
+    QVERIFY(folder.listed);
+    syscalls::arm({.at = call, .err = EIO});
+    const QString raised = folder.restore();
+    syscalls::disarm();
+    QVERIFY(syscalls::struck());
+    QCOMPARE(descriptorsOn(Save), 0);
+    const QByteArray after = folder.bytes();
+    QVERIFY2(
+        after == folder.before || after == folder.copy,
+        qPrintable(QStringLiteral("the file is neither old nor the copy: ") + firstDifference(after, folder.copy)));
+    if (raised.isEmpty())
+        QVERIFY2(after == folder.copy, "a restore reported as done left the old file");
+    // Whatever holds the copy's bytes now, the old ones are in a copy.
+    if (after == folder.copy) {
+        bool kept = false;
+        for (const QString &copy : folder.copies())
+            kept = kept || readFile(copy) == folder.before;
+        QVERIFY2(kept, "the file was restored without a copy of what it held");
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFaults)

@@ -2,7 +2,8 @@
 // taken from the open file, one per slot file and run, pruning that spares
 // the new copy and everything not a copy, the state folder where the game
 // folder cannot take a copy, leftovers of killed runs, two processes at
-// once and a large sparse file. Run in a temporary game folder that is the
+// once and a large sparse file; the copies listed for a restore, and the
+// restore itself. Run in a temporary game folder that is the
 // current directory, with a temporary state folder and the local time three
 // hours ahead of UTC.
 
@@ -125,6 +126,12 @@ enum class StateHome { Elsewhere, Unset, Relative };
 // What stands in the folder of copies besides them.
 enum class Stray { File, Folder, Link };
 
+// Where the copy a restore takes lies, and what the slot file is.
+enum class RestoreCase { GameCopy, StateCopy, ChangedSince, SlotIsLink, LongerCopy, EmptyCopy };
+
+// What keeps a restore from starting.
+enum class RestoreRefusal { SlotReadOnly, SlotMissing, SlotIsFolder, CopyIsLink, CopyGone, CopyFolderIsLink };
+
 // What a copy attempt in the child ended with.
 enum CopyOutcome : int { Made = 0, Refused = 1 };
 
@@ -134,6 +141,8 @@ Q_DECLARE_METATYPE(Obstacle)
 Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(StateHome)
 Q_DECLARE_METATYPE(Stray)
+Q_DECLARE_METATYPE(RestoreCase)
+Q_DECLARE_METATYPE(RestoreRefusal)
 
 class TestSaveBackup : public QObject
 {
@@ -164,6 +173,12 @@ private slots:
     void twoProcessesInOneSecondKeepBothCopies();
     void sparseSlotStaysSparse_data();
     void sparseSlotStaysSparse();
+    void copiesListedNewestFirst();
+    void restore_data();
+    void restore();
+    void restoreRefused_data();
+    void restoreRefused();
+    void restoreOfTheBytesHeldWritesNothing();
 
 private:
     QString path(const QString &name) const { return m_game->filePath(name); }
@@ -837,6 +852,198 @@ void TestSaveBackup::sparseSlotStaysSparse()
                  qPrintable(QString::number(at)));
     // No row has data at 1 GiB: a hole reads as zeros.
     QVERIFY(copied.seek(qint64(1) << 30) && copied.read(65536) == QByteArray(65536, '\0'));
+}
+
+// Both places, strays of every kind among the copies, and another slot's.
+void TestSaveBackup::copiesListedNewestFirst()
+{
+    QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
+    const QString state = stateFolder();
+    QVERIFY(QDir().mkpath(state));
+    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-01_08-00-00")));
+    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-03_10-15-30-02")));
+    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-03_10-15-30")));
+    QVERIFY(writeFile(state + QStringLiteral("/konung3.sa3.2026-12-02_23-59-59"), "state copy"));
+    QVERIFY(writeFile(state + QStringLiteral("/konung3.sa3.2026-12-03_10-15-30"), "same name"));
+    // None of these is a copy of the slot file.
+    QVERIFY(seedCopy(QStringLiteral("konung3.sa4.2026-12-05_00-00-00")));
+    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-05")));
+    QVERIFY(seedCopy(QStringLiteral(".konung3.sa3.partial-1-0")));
+    QVERIFY(QDir().mkdir(folderPath() + QStringLiteral("/konung3.sa3.2026-12-06_00-00-00")));
+    QVERIFY(QFile::link(path(Slot), folderPath() + QStringLiteral("/konung3.sa3.2026-12-07_00-00-00")));
+    QVERIFY(
+        ::mkfifo(QFile::encodeName(folderPath() + QStringLiteral("/konung3.sa3.2026-12-08_00-00-00")).constData(), 0644)
+        == 0);
+
+    const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
+    QStringList seen;
+    for (const BackupCopy &copy : listed) {
+        char time[32] = {};
+        std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &copy.made);
+        seen << QStringLiteral("%1 %2 %3")
+                    .arg(copy.inStateFolder ? "state" : "game", QString::fromStdString(copy.name),
+                         QString::fromLatin1(time));
+        const QString folder = copy.inStateFolder ? state : shownPath(QString()).chopped(1);
+        QCOMPARE(QString::fromStdString(copy.path), folder + QLatin1Char('/') + QString::fromStdString(copy.name));
+    }
+    QCOMPARE(seen,
+             (QStringList{
+                 "game konung3.sa3.2026-12-03_10-15-30-02 2026-12-03 10:15:30",
+                 "game konung3.sa3.2026-12-03_10-15-30 2026-12-03 10:15:30",
+                 "state konung3.sa3.2026-12-03_10-15-30 2026-12-03 10:15:30",
+                 "state konung3.sa3.2026-12-02_23-59-59 2026-12-02 23:59:59",
+                 "game konung3.sa3.2026-12-01_08-00-00 2026-12-01 08:00:00",
+             }));
+
+    // A folder of copies that is a link is none of ours; nothing is made.
+    QVERIFY(QDir(folderPath()).removeRecursively());
+    QVERIFY(QFile::link(state, folderPath()));
+    QCOMPARE(listBackupCopies("konung3.sa3").size(), std::size_t(2));
+    QVERIFY(QFile::remove(folderPath()));
+    QVERIFY(QDir(stateHome()).removeRecursively());
+    QVERIFY(listBackupCopies("konung3.sa3").empty());
+    QVERIFY2(!QFileInfo::exists(folderPath()) && !QFileInfo::exists(stateHome()), "listing made a folder");
+}
+
+void TestSaveBackup::restore_data()
+{
+    QTest::addColumn<RestoreCase>("setup");
+    QTest::newRow("copy in the game folder") << RestoreCase::GameCopy;
+    QTest::newRow("copy in the state folder") << RestoreCase::StateCopy;
+    QTest::newRow("slot changed since the copies were listed") << RestoreCase::ChangedSince;
+    QTest::newRow("slot a link to a regular file") << RestoreCase::SlotIsLink;
+    QTest::newRow("copy longer than the slot file") << RestoreCase::LongerCopy;
+    QTest::newRow("empty copy") << RestoreCase::EmptyCopy;
+}
+
+// The slot file takes the copy's bytes and length in place, and a copy of
+// what it held first lies in the game folder's folder of copies.
+void TestSaveBackup::restore()
+{
+    QFETCH(RestoreCase, setup);
+
+    QByteArray held = saveBytes(fixture::FullSize, 3);
+    QByteArray copyBytes = saveBytes(fixture::FullSize - 1000, 4);
+    if (setup == RestoreCase::LongerCopy)
+        copyBytes = saveBytes(fixture::FullSize + 5000, 4);
+    if (setup == RestoreCase::EmptyCopy)
+        copyBytes.clear();
+    const QString copyName = QStringLiteral("konung3.sa3.2026-12-01_08-00-00");
+    QString slotFile = path(Slot);
+    if (setup == RestoreCase::SlotIsLink) {
+        slotFile = path(QStringLiteral("saves/real.sa3"));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("saves"))));
+        QVERIFY(QFile::link(slotFile, path(Slot)));
+    }
+    QVERIFY(writeFile(slotFile, held));
+    if (setup == RestoreCase::StateCopy) {
+        QVERIFY(QDir().mkpath(stateFolder()));
+        QVERIFY(writeFile(stateFolder() + QLatin1Char('/') + copyName, copyBytes));
+    } else {
+        QVERIFY(seedCopy(copyName, copyBytes));
+    }
+    struct stat before = {};
+    QVERIFY(::stat(QFile::encodeName(slotFile).constData(), &before) == 0);
+
+    const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
+    QCOMPARE(listed.size(), std::size_t(1));
+    QCOMPARE(listed.front().inStateFolder, setup == RestoreCase::StateCopy);
+    if (setup == RestoreCase::ChangedSince) {
+        held = saveBytes(fixture::FullSize, 5);
+        QVERIFY(writeFile(slotFile, held));
+    }
+
+    const std::optional<std::string> made = restoreBackupCopy("konung3.sa3", listed.front(), CopyTime);
+
+    QCOMPARE(made, std::optional<std::string>(shownPath(FirstName).toStdString()));
+    QVERIFY2(readFile(folderPath() + QLatin1Char('/') + FirstName) == held, "the copy made first is not the slot");
+    QVERIFY2(fixture::firstDifference(readFile(slotFile), copyBytes).isEmpty(),
+             qPrintable(fixture::firstDifference(readFile(slotFile), copyBytes)));
+    struct stat after = {};
+    QVERIFY(::stat(QFile::encodeName(slotFile).constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(qint64(after.st_size), qint64(copyBytes.size()));
+    QCOMPARE(QFileInfo(path(Slot)).isSymLink(), setup == RestoreCase::SlotIsLink);
+    // The copy restored stays, to be restored again.
+    QCOMPARE(listBackupCopies("konung3.sa3").size(), std::size_t(2));
+}
+
+void TestSaveBackup::restoreRefused_data()
+{
+    QTest::addColumn<RestoreRefusal>("refusal");
+    QTest::addColumn<QString>("message");
+    // Read-only for everyone, root included, as a save takes it.
+    QTest::newRow("slot file read-only") << RestoreRefusal::SlotReadOnly << "File access denied";
+    QTest::newRow("slot file missing") << RestoreRefusal::SlotMissing << "File not found";
+    QTest::newRow("a folder in the slot file's place") << RestoreRefusal::SlotIsFolder << "File access denied";
+    // Links are refused with ELOOP, which has no message of its own.
+    QTest::newRow("copy replaced by a link") << RestoreRefusal::CopyIsLink << "I/O error 40";
+    QTest::newRow("copy gone since listed") << RestoreRefusal::CopyGone << "File not found";
+    QTest::newRow("folder of copies replaced by a link") << RestoreRefusal::CopyFolderIsLink << "File not found";
+}
+
+// Nothing is written and no copy is made.
+void TestSaveBackup::restoreRefused()
+{
+    QFETCH(RestoreRefusal, refusal);
+    QFETCH(QString, message);
+
+    const QByteArray held = saveBytes(fixture::FullSize, 3);
+    const QString copyName = QStringLiteral("konung3.sa3.2026-12-01_08-00-00");
+    const QString copyPath = folderPath() + QLatin1Char('/') + copyName;
+    QVERIFY(seedCopy(copyName, saveBytes(fixture::FullSize, 4)));
+    QVERIFY(writeFile(path(Slot), held));
+    const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
+    QCOMPARE(listed.size(), std::size_t(1));
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkdir(elsewhere));
+    const QByteArray planted = saveBytes(fixture::FullSize, 6);
+    QVERIFY(writeFile(elsewhere + QLatin1Char('/') + copyName, planted));
+
+    switch (refusal) {
+    case RestoreRefusal::SlotReadOnly: QVERIFY(setMode(path(Slot), 0444)); break;
+    case RestoreRefusal::SlotMissing: QVERIFY(QFile::remove(path(Slot))); break;
+    case RestoreRefusal::SlotIsFolder:
+        QVERIFY(QFile::remove(path(Slot)));
+        QVERIFY(QDir().mkdir(path(Slot)));
+        break;
+    case RestoreRefusal::CopyIsLink:
+        QVERIFY(QFile::remove(copyPath));
+        QVERIFY(QFile::link(elsewhere + QLatin1Char('/') + copyName, copyPath));
+        break;
+    case RestoreRefusal::CopyGone: QVERIFY(QFile::remove(copyPath)); break;
+    case RestoreRefusal::CopyFolderIsLink:
+        QVERIFY(QDir(folderPath()).removeRecursively());
+        QVERIFY(QFile::link(elsewhere, folderPath()));
+        break;
+    }
+    const QStringList entries = copies();
+
+    QString raised;
+    try {
+        (void)restoreBackupCopy("konung3.sa3", listed.front(), CopyTime);
+    } catch (const std::exception &error) {
+        raised = QString::fromUtf8(error.what());
+    }
+    QCOMPARE(raised, message);
+    if (QFileInfo(path(Slot)).isFile())
+        QVERIFY2(readFile(path(Slot)) == held, "the slot file changed");
+    QCOMPARE(readFile(elsewhere + QLatin1Char('/') + copyName), planted);
+    QCOMPARE(copies(), entries);
+    QVERIFY2(!QFileInfo::exists(stateHome()), "a copy went to the state folder");
+}
+
+// A copy the slot file already holds: nothing to undo, so no copy either.
+void TestSaveBackup::restoreOfTheBytesHeldWritesNothing()
+{
+    const QByteArray held = saveBytes(fixture::FullSize, 3);
+    QVERIFY(writeFile(path(Slot), held));
+    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-01_08-00-00"), held));
+    const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
+    QCOMPARE(listed.size(), std::size_t(1));
+    QCOMPARE(restoreBackupCopy("konung3.sa3", listed.front(), CopyTime), std::optional<std::string>());
+    QCOMPARE(copies(), QStringList{"konung3.sa3.2026-12-01_08-00-00"});
+    QCOMPARE(readFile(path(Slot)), held);
 }
 
 QTEST_GUILESS_MAIN(TestSaveBackup)

@@ -1,0 +1,106 @@
+#include "copylist.h"
+
+// lib
+#include "appinfo.h"
+
+// Qt
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+// Std
+#include <filesystem>
+
+namespace app {
+
+namespace {
+
+QString fromBytes(const std::string &bytes)
+{
+    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+QDateTime madeAt(const std::tm &made)
+{
+    return QDateTime(QDate(made.tm_year + 1900, made.tm_mon + 1, made.tm_mday),
+                     QTime(made.tm_hour, made.tm_min, made.tm_sec));
+}
+
+} // namespace
+
+QString localTimeText(const QDateTime &time)
+{
+    const QLocale locale;
+    // The long format alone names the time zone as well, which is no help
+    // among local times; the short one drops the seconds that tell two
+    // copies of one minute apart.
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    return locale.toString(time.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(time.time(), timeFormat.trimmed());
+}
+
+CopyList::CopyList(const QString &slotName, std::vector<savegame::BackupCopy> copies, QWidget *parent)
+    : QDialog(parent)
+    , m_copies(std::move(copies))
+    , m_list(new QTreeWidget(this))
+{
+    setWindowTitle(QString::fromLatin1(platform::AppTitle));
+    auto *layout = new QVBoxLayout(this);
+    auto *question = new QLabel(
+        tr("Put which copy back into %1? The file as it is now is copied first, so this can be undone too.")
+            .arg(slotName),
+        this);
+    question->setWordWrap(true);
+    layout->addWidget(question);
+
+    m_list->setColumnCount(2);
+    m_list->setHeaderLabels({tr("Copy made"), tr("Folder")});
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setTextElideMode(Qt::ElideMiddle);
+    m_list->setAccessibleName(tr("Copies of %1").arg(slotName));
+    for (const savegame::BackupCopy &copy : m_copies) {
+        const QString folder = fromBytes(std::filesystem::path(copy.path).parent_path().native());
+        auto *item = new QTreeWidgetItem(m_list, {localTimeText(madeAt(copy.made)), folder});
+        item->setToolTip(1, fromBytes(copy.path));
+    }
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_list->setCurrentItem(m_list->topLevelItem(0));
+    question->setBuddy(m_list);
+    layout->addWidget(m_list);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_list, &QTreeWidget::itemActivated, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    resize(640, 300);
+    m_list->setFocus();
+}
+
+std::optional<savegame::BackupCopy> CopyList::pick()
+{
+    if (exec() != QDialog::Accepted || !m_list->currentItem())
+        return std::nullopt;
+    const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
+    if (row < 0 || static_cast<std::size_t>(row) >= m_copies.size())
+        return std::nullopt;
+    return m_copies[static_cast<std::size_t>(row)];
+}
+
+} // namespace app
+
+// Compiled here rather than in a unit of its own that would parse the
+// widget headers again.
+#include "moc_copylist.cpp"
