@@ -353,6 +353,40 @@
     </message>
 </context>
 <context>
+    <name>app::CopyList</name>
+    <message>
+        <source>Put which copy back into %1? The file as it is now is copied first, so this can be undone too.</source>
+        <translation>Put which copy back into %1? The file as it is now is copied first, so this can be undone too.</translation>
+    </message>
+    <message>
+        <source>Copy made</source>
+        <translation>Copy made</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>Copies of %1</source>
+        <translation>Copies of %1</translation>
+    </message>
+</context>
+<context>
+    <name>app::SlotChooser</name>
+    <message>
+        <source>Game folder: %1</source>
+        <translation>Game folder: %1</translation>
+    </message>
+    <message>
+        <source>Restore a copy…</source>
+        <translation>Restore a copy…</translation>
+    </message>
+    <message>
+        <source>Choose the game folder…</source>
+        <translation>Choose the game folder…</translation>
+    </message>
+</context>
+<context>
     <name>editor::CharacterEditor</name>
     <message>
         <source>сохранить</source>

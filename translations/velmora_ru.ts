@@ -353,6 +353,40 @@
     </message>
 </context>
 <context>
+    <name>app::CopyList</name>
+    <message>
+        <source>Put which copy back into %1? The file as it is now is copied first, so this can be undone too.</source>
+        <translation>Какую копию вернуть в %1? Файл в нынешнем виде сначала будет скопирован, так что и это можно отменить.</translation>
+    </message>
+    <message>
+        <source>Copy made</source>
+        <translation>Копия сделана</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Папка</translation>
+    </message>
+    <message>
+        <source>Copies of %1</source>
+        <translation>Копии %1</translation>
+    </message>
+</context>
+<context>
+    <name>app::SlotChooser</name>
+    <message>
+        <source>Game folder: %1</source>
+        <translation>Папка игры: %1</translation>
+    </message>
+    <message>
+        <source>Restore a copy…</source>
+        <translation>Восстановить копию…</translation>
+    </message>
+    <message>
+        <source>Choose the game folder…</source>
+        <translation>Выбрать папку игры…</translation>
+    </message>
+</context>
+<context>
     <name>editor::CharacterEditor</name>
     <message>
         <source>сохранить</source>
