@@ -98,6 +98,9 @@ void IniFile::writeValue(std::string_view section, std::string_view key, const s
 
     const std::string updated = setIniValue(
         std::string_view(current.constData(), static_cast<std::size_t>(current.size())), section, key, text);
+    // A file past the bound would read as no settings at all from then on.
+    if (updated.size() > MaxSettingsSize)
+        throw IniWriteError(m_path);
 
     if (!makeFolders(QFileInfo(m_path).absolutePath()))
         throw IniWriteError(m_path);

@@ -81,6 +81,14 @@ QByteArray settingsWith(const QByteArray &value)
     return "[param]\ncb1=" + value + "\n";
 }
 
+// `head`, then another section whose one value fills the file to the read
+// bound of the settings file, 1 MiB.
+QByteArray filledToTheBound(const QByteArray &head)
+{
+    const QByteArray start = head + "[notes]\nx=";
+    return start + QByteArray(1024 * 1024 - start.size() - 1, 'a') + "\n";
+}
+
 } // namespace
 
 class TestIniFile : public QObject
@@ -148,7 +156,7 @@ void TestIniFile::readInteger_data()
     QTest::newRow("largest int32") << settingsWith("2147483647") << 2147483647;
     QTest::newRow("smallest int32") << settingsWith("-2147483648") << -2147483647 - 1;
     QTest::newRow("hex all ones is minus one") << settingsWith("$FFFFFFFF") << -1;
-    QTest::newRow("hex eight digits after a leading zero") << settingsWith("$0FFFFFFFF") << -1;
+    QTest::newRow("hex eight digits") << settingsWith("$0000000F") << 15;
     QTest::newRow("hex sign bit") << settingsWith("0x80000000") << -2147483647 - 1;
 
     QTest::newRow("letters") << settingsWith("abc") << 55;
@@ -163,6 +171,9 @@ void TestIniFile::readInteger_data()
     QTest::newRow("one below int32") << settingsWith("-2147483649") << 55;
     QTest::newRow("very long decimal") << settingsWith("123456789012345678901234567890") << 55;
     QTest::newRow("hex nine significant digits") << settingsWith("$100000000") << 55;
+    // Leading zeros count: the rule is on digits, not on the value.
+    QTest::newRow("hex nine digits, eight of them zeros") << settingsWith("$000000001") << 55;
+    QTest::newRow("hex nine digits after 0x") << settingsWith("0x0FFFFFFFF") << 55;
     QTest::newRow("dollar alone") << settingsWith("$") << 55;
     QTest::newRow("0x alone") << settingsWith("0x") << 55;
     QTest::newRow("x is no prefix") << settingsWith("x1") << 55;
@@ -187,6 +198,9 @@ void TestIniFile::readInteger_data()
     QTest::newRow("hash comment is no key") << QByteArray("[param]\n  # cb1=1\n") << 55;
     QTest::newRow("key name must match whole") << QByteArray("[param]\ncb10=1\nc=0\n") << 55;
     QTest::newRow("second equals sign belongs to the value") << QByteArray("[param]\ncb1=1=1\n") << 55;
+    QTest::newRow("UTF-8 byte order mark before the section") << QByteArray("\xEF\xBB\xBF[param]\ncb1=1\n") << 1;
+    QTest::newRow("byte order mark later in the file is text")
+        << QByteArray("[other]\n\xEF\xBB\xBF[param]\ncb1=1\n") << 55;
 }
 
 void TestIniFile::readInteger()
@@ -266,6 +280,13 @@ void TestIniFile::setIniValue_data()
         << QByteArray("[other]\r\ny=2") << QByteArray("1") << QByteArray("[other]\r\ny=2\r\n[param]\r\ncb1=1\r\n");
     QTest::newRow("completes a final lone CR")
         << QByteArray("[other]\r") << QByteArray("1") << QByteArray("[other]\r\n[param]\ncb1=1\n");
+    QTest::newRow("keeps a UTF-8 byte order mark, replacing the value after it")
+        << QByteArray("\xEF\xBB\xBF[param]\r\ncb1=0\r\n") << QByteArray("1")
+        << QByteArray("\xEF\xBB\xBF[param]\r\ncb1=1\r\n");
+    QTest::newRow("adds missing key after a byte order mark")
+        << QByteArray("\xEF\xBB\xBF[param]") << QByteArray("1") << QByteArray("\xEF\xBB\xBF[param]\ncb1=1\n");
+    QTest::newRow("appends missing section after a lone byte order mark")
+        << QByteArray("\xEF\xBB\xBF") << QByteArray("0") << QByteArray("\xEF\xBB\xBF[param]\ncb1=0\n");
 }
 
 void TestIniFile::setIniValue()
@@ -293,7 +314,15 @@ void TestIniFile::writeInteger_data()
     QTest::newRow("writable file in a folder that takes no new files")
         << 0555 << 0666 << QByteArray("[param]\ncb1=12345\n# tail\n") << 0 << QByteArray("[param]\ncb1=0\n# tail\n");
 
+    QTest::newRow("a file at the size bound, the value replaced by one as long")
+        << 0777 << 0666 << filledToTheBound(settingsWith("0")) << 1 << filledToTheBound(settingsWith("1"));
+
     QTest::newRow("read-only file") << 0777 << 0444 << settingsWith("0") << 1 << QByteArray();
+    // What passes the bound would read as no settings at all ever after.
+    QTest::newRow("a file at the size bound, the key added")
+        << 0777 << 0666 << filledToTheBound("[other]\ny=1\n") << 1 << QByteArray();
+    QTest::newRow("a file at the size bound, a longer value")
+        << 0777 << 0666 << filledToTheBound(settingsWith("0")) << -1 << QByteArray();
     QTest::newRow("file that cannot be read") << 0777 << 0222 << settingsWith("0") << 1 << QByteArray();
     QTest::newRow("read-only folder without the file") << 0555 << 0 << QByteArray() << 1 << QByteArray();
     QTest::newRow("read-only folder and file") << 0555 << 0444 << settingsWith("1") << 0 << QByteArray();
