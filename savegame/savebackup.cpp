@@ -3,6 +3,7 @@
 // lib
 #include "ioerror.h"
 #include "posixfile.h"
+#include "saveslots.h"
 
 // Std
 #include <algorithm>
@@ -48,27 +49,34 @@ void require(bool succeeded)
         throw IoError::fromErrno(errno);
 }
 
-bool isDigits(std::string_view text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The process that wrote a temporary, if `name` has a temporary's shape.
+// The process that wrote a temporary, if `name` is exactly one that
+// temporaryCopyName gives for a slot file: a player's hidden file of a like
+// shape is none of ours to remove.
 std::optional<pid_t> temporaryWriter(std::string_view name)
 {
-    const auto mark = name.rfind(TemporaryMark);
-    if (!name.starts_with('.') || mark == std::string_view::npos || mark < 2)
-        return std::nullopt;
-    const std::string_view tail = name.substr(mark + TemporaryMark.size());
-    const auto dash = tail.find('-');
-    if (dash == std::string_view::npos || !isDigits(tail.substr(0, dash)) || !isDigits(tail.substr(dash + 1)))
-        return std::nullopt;
-    pid_t process = 0;
-    const auto [end, error] = std::from_chars(tail.data(), tail.data() + dash, process);
-    // 0 and below would ask kill(2) about whole process groups.
-    if (error != std::errc() || end != tail.data() + dash || process <= 0)
-        return std::nullopt;
-    return process;
+    for (SaveSlot slot = 0; slot < SlotCount; ++slot) {
+        const std::string slotName = SlotFileName(slot);
+        const std::string head = '.' + slotName + std::string(TemporaryMark);
+        if (!name.starts_with(head))
+            continue;
+        const std::string_view tail = name.substr(head.size());
+        const auto dash = tail.find('-');
+        if (dash == std::string_view::npos)
+            return std::nullopt;
+        pid_t process = 0;
+        int attempt = 0;
+        const char *const end = tail.data() + tail.size();
+        if (std::from_chars(tail.data(), tail.data() + dash, process).ec != std::errc()
+            || std::from_chars(tail.data() + dash + 1, end, attempt).ec != std::errc())
+            return std::nullopt;
+        // 0 and below would ask kill(2) about whole process groups. Only our
+        // own spelling counts: no sign, no leading zero, nothing after.
+        if (process <= 0 || attempt < 0 || attempt >= TemporaryAttempts
+            || temporaryCopyName(slotName, process, attempt) != name)
+            return std::nullopt;
+        return process;
+    }
+    return std::nullopt;
 }
 
 bool isLeftover(const std::string &name, const struct stat &info, std::time_t clock)

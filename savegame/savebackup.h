@@ -55,7 +55,8 @@ inline constexpr int MaxCopiesPerSecond = 99;
 
 // The hidden name a copy is written under before it is complete:
 // ".konung3.sa3.partial-<process id>-<attempt>". Found later with a process
-// id that no longer runs, or older than an hour, it is a leftover.
+// id that no longer runs, or older than an hour, it is a leftover; only a
+// name spelt exactly so, for one of the slot files, is ever taken for one.
 [[nodiscard]] std::string temporaryCopyName(std::string_view slotName, pid_t process, int attempt);
 
 // The game folder's absolute path as one file name in the state folder:

@@ -685,6 +685,13 @@ void TestSaveBackup::leftoverTemporaries_data()
     QTest::newRow("no attempt number") << Slot << ".%1.partial-%2" << false << 120 << false << false;
     QTest::newRow("not hidden") << Slot << "%1.partial-%2-0" << false << 120 << false << false;
     QTest::newRow("no slot name") << Slot << "..partial-%2-0" << false << 120 << false << false;
+    // A player's own hidden files of a like shape are none of ours.
+    QTest::newRow("a player's file of that shape")
+        << Slot << ".my-notes.partial-%2-3" << false << 120 << false << false;
+    QTest::newRow("no slot file's name") << Slot << ".konung3.sab.partial-%2-0" << false << 120 << false << false;
+    QTest::newRow("a leading zero in the process id") << Slot << ".%1.partial-0%2-0" << false << 120 << false << false;
+    QTest::newRow("an attempt never made") << Slot << ".%1.partial-%2-100" << false << 120 << false << false;
+    QTest::newRow("more after the attempt") << Slot << ".%1.partial-%2-0.txt" << false << 120 << false << false;
 }
 
 void TestSaveBackup::leftoverTemporaries()
