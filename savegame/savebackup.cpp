@@ -122,11 +122,16 @@ void removeLeftovers(int folder)
 }
 
 // Deletes the copies of the slot but `made` and the `keep` newest others.
+// Copies named for a later time than `made` (a clock once set ahead) are no
+// part of that history: they neither count nor go.
 void pruneCopies(int folder, std::string_view slotName, const std::string &made, std::size_t keep)
 {
+    const auto timeOf = [&](std::string_view name) { return name.substr(slotName.size() + 1, TimeShape.size()); };
+    const std::string_view now = timeOf(made);
     std::vector<std::string> copies;
-    for (auto &[name, info] :
-         filesIn(folder, [&](std::string_view name) { return name != made && isBackupCopyName(name, slotName); }))
+    for (auto &[name, info] : filesIn(folder, [&](std::string_view name) {
+             return name != made && isBackupCopyName(name, slotName) && timeOf(name) <= now;
+         }))
         copies.push_back(std::move(name));
     if (copies.size() <= keep)
         return;
@@ -153,19 +158,49 @@ FileDescriptor openFolder(int parent, const std::string &name, mode_t mode, int 
     return folder;
 }
 
+// Who may see a copy: no one the slot file keeps out. Its owner, the user
+// who could read the slot to copy it, reads and writes it; the slot's group
+// and others may read it where they may read the slot, and no one else may
+// change it.
+struct CopyAccess
+{
+    mode_t file;
+    mode_t folder; // of a new folder of copies: entered by their readers
+    gid_t group;   // the slot's, the only one its group bits speak for
+};
+
+CopyAccess copyAccessFor(const struct stat &slot)
+{
+    const mode_t readers = slot.st_mode & (S_IRGRP | S_IROTH);
+    return {static_cast<mode_t>(S_IRUSR | S_IWUSR | readers), static_cast<mode_t>(S_IRWXU | readers | (readers >> 2)),
+            slot.st_gid};
+}
+
+// What we made, with status `info`, and the system gave another group than
+// `group` (the folder's or our own) gets no group access: that was granted
+// for `group` alone.
+void keepGroupAccessTo(int made, const struct stat &info, gid_t group)
+{
+    if (info.st_gid != group && (info.st_mode & S_IRWXG) != 0)
+        require(::fchmod(made, info.st_mode & 07777 & ~static_cast<mode_t>(S_IRWXG)) == 0);
+}
+
 // The folder `name` in `parent`, made with `mode` where missing, and only
 // if it is a folder of the user running us: a link or a folder planted by
-// someone else must not choose where we write and delete.
-FileDescriptor openOwnFolder(int parent, const std::string &name, mode_t mode)
+// someone else must not choose where we write and delete. The group access
+// of a new folder is for `group` alone.
+FileDescriptor openOwnFolder(int parent, const std::string &name, mode_t mode, gid_t group)
 {
     bool made = false;
     FileDescriptor folder = openFolder(parent, name, mode, O_NOFOLLOW, made);
     const struct stat info = statusOf(folder.get());
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         throw IoError(IoError::AccessDenied);
-    // The new folder's own entry must last as well.
-    if (made)
+    if (made) {
+        keepGroupAccessTo(folder.get(), info, group);
+        // The new folder's own entry must last as well.
         syncFolder(parent);
+    }
     return folder;
 }
 
@@ -196,10 +231,10 @@ fs::path stateHome()
 }
 
 // The game folder's own folder of copies.
-FileDescriptor openGameCopyFolder(int gameFolder)
+FileDescriptor openGameCopyFolder(int gameFolder, const CopyAccess &access)
 {
     require(gameFolder >= 0);
-    return openOwnFolder(gameFolder, std::string(BackupFolderName), 0777);
+    return openOwnFolder(gameFolder, std::string(BackupFolderName), access.folder, access.group);
 }
 
 // The game folder's folder of copies in the user's state folder `home`.
@@ -209,7 +244,7 @@ FileDescriptor openStateCopyFolder(const fs::path &home, const fs::path &escaped
         throw IoError(IoError::FileNotFound);
     FileDescriptor folder = openStateHome(home);
     for (const fs::path &part : {fs::path("velmora"), fs::path("backups"), escaped})
-        folder = openOwnFolder(folder.get(), part, 0700);
+        folder = openOwnFolder(folder.get(), part, 0700, ::getegid());
     return folder;
 }
 
@@ -321,7 +356,8 @@ bool nameCopy(int folder, const std::string &temporary, const std::string &name)
 
 // The copy made in the place; the name of the copy it made, or raises
 // IoError with `sequence` at the name it would have had.
-std::string copyInto(int folder, int slot, std::string_view slotName, const std::tm &local, int &sequence)
+std::string copyInto(int folder, int slot, const CopyAccess &access, std::string_view slotName, const std::tm &local,
+                     int &sequence)
 {
     removeLeftovers(folder);
 
@@ -330,11 +366,12 @@ std::string copyInto(int folder, int slot, std::string_view slotName, const std:
     FileDescriptor copy;
     for (int attempt = 0; !copy.isOpen() && attempt < TemporaryAttempts; ++attempt) {
         temporary = temporaryCopyName(slotName, ::getpid(), attempt);
-        copy = openAt(folder, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        copy = openAt(folder, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, access.file);
         require(copy.isOpen() || errno == EEXIST);
     }
     require(copy.isOpen());
     RemovedUnlessKept cleanup(folder, temporary);
+    keepGroupAccessTo(copy.get(), statusOf(copy.get()), access.group);
 
     copyContent(slot, copy.get());
     syncFile(copy.get());
@@ -436,8 +473,9 @@ std::string makeBackupCopy(const std::string &slotPath, int slot, std::time_t no
     auto copyIn = [&](const fs::path &shownFolder, auto open) -> std::optional<std::string> {
         int sequence = 1;
         try {
-            const FileDescriptor folder = open();
-            const std::string made = copyInto(folder.get(), slot, slotName, local, sequence);
+            const CopyAccess access = copyAccessFor(statusOf(slot));
+            const FileDescriptor folder = open(access);
+            const std::string made = copyInto(folder.get(), slot, access, slotName, local, sequence);
             pruneCopies(folder.get(), slotName, made, KeptBackupCopies);
             return (shownFolder / made).native();
         } catch (const IoError &) {
@@ -450,11 +488,13 @@ std::string makeBackupCopy(const std::string &slotPath, int slot, std::time_t no
 
     const fs::path gameFolder = slotFile.has_parent_path() ? slotFile.parent_path() : fs::path(".");
     const FileDescriptor game = openAt(AT_FDCWD, gameFolder, O_RDONLY | O_DIRECTORY);
-    if (auto made = copyIn(shownGameFolder / BackupFolderName, [&] { return openGameCopyFolder(game.get()); }))
+    if (auto made = copyIn(shownGameFolder / BackupFolderName,
+                           [&](const CopyAccess &access) { return openGameCopyFolder(game.get(), access); }))
         return *made;
     const fs::path home = stateHome();
     const fs::path escaped = escapedFolderName(shownGameFolder.native());
-    if (auto made = copyIn(home / "velmora/backups" / escaped, [&] { return openStateCopyFolder(home, escaped); }))
+    if (auto made = copyIn(home / "velmora/backups" / escaped,
+                           [&](const CopyAccess &) { return openStateCopyFolder(home, escaped); }))
         return *made;
     throw BackupError(shownCopy.native());
 }

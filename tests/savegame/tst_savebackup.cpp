@@ -152,7 +152,10 @@ private slots:
     void copiesInOneSecondGetTheirOwnNames();
     void oneCopyPerSlotFileAndRun();
     void olderCopiesBeyondTenAreDeleted();
-    void newCopySurvivesCopiesDatedLater();
+    void copiesDatedLater_data();
+    void copiesDatedLater();
+    void copyIsNoMoreReadableThanTheSlot_data();
+    void copyIsNoMoreReadableThanTheSlot();
     void otherFilesStay_data();
     void otherFilesStay();
     void copyPlace_data();
@@ -399,29 +402,102 @@ void TestSaveBackup::olderCopiesBeyondTenAreDeleted()
     QCOMPARE(after.size(), 21);
 }
 
-// A clock once ahead, or another time zone, left copies named for later
-// than now: they count as the newest, and the copy just made stays all
-// the same.
-void TestSaveBackup::newCopySurvivesCopiesDatedLater()
+void TestSaveBackup::copiesDatedLater_data()
 {
+    QTest::addColumn<QStringList>("seeded"); // the times of the copies there before
+    QTest::addColumn<int>("runs");           // one second apart, from CopyTime on
+    QTest::addColumn<QStringList>("deleted");
+
+    QStringList later;
+    for (int i = 0; i < 12; ++i)
+        later << QStringLiteral("2099-01-%1_00-00-00").arg(i + 1, 2, 10, QLatin1Char('0'));
+    QStringList earlier;
+    for (int i = 0; i < 11; ++i)
+        earlier << QStringLiteral("2026-12-%1_00-00-00").arg(i + 1, 2, 10, QLatin1Char('0'));
+
+    QTest::newRow("twelve dated later: none counts and none goes") << later << 1 << QStringList();
+    QTest::newRow("ten dated later and two runs: both real copies stay") << later.mid(0, 10) << 2 << QStringList();
+    QTest::newRow("dated later and eleven older: only the oldest goes")
+        << later.mid(0, 3) + earlier << 1 << QStringList{earlier[0]};
+    QTest::newRow("one in the second of the copy counts")
+        << earlier.mid(0, 10) + QStringList{QStringLiteral("2026-12-14_09-30-12")} << 1 << QStringList{earlier[0]};
+    QTest::newRow("one a second after the copy is dated later")
+        << earlier.mid(0, 10) + QStringList{QStringLiteral("2026-12-14_09-30-13")} << 1 << QStringList();
+}
+
+// A clock once set ahead left copies named for later than now: they are no
+// part of the real history, so they neither push real copies out nor get
+// deleted in their place.
+void TestSaveBackup::copiesDatedLater()
+{
+    QFETCH(QStringList, seeded);
+    QFETCH(int, runs);
+    QFETCH(QStringList, deleted);
+
     const QByteArray bytes = saveBytes(4096, 3);
     QVERIFY(writeFile(path(Slot), bytes));
-    QStringList later;
-    for (int i = 0; i < 12; ++i) {
-        later << QStringLiteral("konung3.sa3.2099-01-%1_00-00-00").arg(i + 1, 2, 10, QLatin1Char('0'));
-        QVERIFY(seedCopy(later.last()));
+    QStringList expected;
+    for (const QString &time : seeded) {
+        QVERIFY(seedCopy(QStringLiteral("konung3.sa3.") + time));
+        if (!deleted.contains(time))
+            expected << QStringLiteral("konung3.sa3.") + time;
     }
 
-    SaveBackups run;
-    run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
+    for (int run = 0; run < runs; ++run) {
+        const std::string made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime + run);
+        const QString name = QFileInfo(QString::fromStdString(made)).fileName();
+        QVERIFY2(readFile(folderPath() + QLatin1Char('/') + name) == bytes, "the new copy is not the file");
+        expected << name;
+    }
+    expected.sort();
+    QCOMPARE(copies(), expected);
+}
 
-    const QStringList after = copies();
-    const QStringList fresh = copiesBesides(later);
-    QCOMPARE(fresh.size(), 1);
-    QVERIFY2(isCopyNamedNow(fresh[0], Slot), qPrintable(fresh[0]));
-    QVERIFY2(readFile(folderPath() + QLatin1Char('/') + fresh[0]) == bytes, "the new copy is not the file");
-    // Of the others, the ten newest by name stay.
-    QCOMPARE(after, (QStringList{fresh[0]} + later.mid(2)));
+void TestSaveBackup::copyIsNoMoreReadableThanTheSlot_data()
+{
+    QTest::addColumn<int>("slotMode");
+    QTest::addColumn<bool>("slotOfAnotherGroup");
+    QTest::addColumn<int>("folderBefore"); // 0: no velmora-backup yet
+    QTest::addColumn<int>("copyMode");
+    QTest::addColumn<int>("folderMode");
+
+    QTest::newRow("a slot only its owner may read") << 0600 << false << 0 << 0600 << 0700;
+    QTest::newRow("a slot its group may read") << 0640 << false << 0 << 0640 << 0750;
+    QTest::newRow("a slot all may read") << 0644 << false << 0 << 0644 << 0755;
+    QTest::newRow("a slot all may write: others still only read") << 0666 << false << 0 << 0644 << 0755;
+    QTest::newRow("a slot of another group: the copy's group is not that") << 0640 << true << 0 << 0600 << 0700;
+    QTest::newRow("a folder there before keeps its mode") << 0600 << false << 0755 << 0600 << 0755;
+}
+
+// A save only its owner may read must not become readable to every local
+// user through its copy.
+void TestSaveBackup::copyIsNoMoreReadableThanTheSlot()
+{
+    QFETCH(int, slotMode);
+    QFETCH(bool, slotOfAnotherGroup);
+    QFETCH(int, folderBefore);
+    QFETCH(int, copyMode);
+    QFETCH(int, folderMode);
+
+    QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
+    const gid_t otherGroup = ::getegid() == 65534 ? 0 : 65534;
+    if (slotOfAnotherGroup && ::chown(QFile::encodeName(path(Slot)).constData(), uid_t(-1), otherGroup) != 0)
+        QSKIP("the slot file cannot be given another group");
+    QVERIFY(setMode(path(Slot), mode_t(slotMode)));
+    if (folderBefore != 0)
+        QVERIFY(QDir().mkdir(folderPath()) && setMode(folderPath(), mode_t(folderBefore)));
+
+    // No mask may hide what the copy is given.
+    struct NoMask
+    {
+        mode_t old = ::umask(0);
+        ~NoMask() { ::umask(old); }
+    } noMask;
+    const std::string made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
+
+    QCOMPARE(QString::fromStdString(made), shownPath(FirstName));
+    QCOMPARE(modeOf(QString::fromStdString(made)), mode_t(copyMode));
+    QCOMPARE(modeOf(folderPath()), mode_t(folderMode));
 }
 
 void TestSaveBackup::otherFilesStay_data()
