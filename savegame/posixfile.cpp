@@ -31,11 +31,18 @@ struct stat statusOf(int fd)
 
 FileDescriptor openRegularFile(const std::string &path, int flags, struct stat *status)
 {
+    // A watchdog or a tape acts on being opened: look first, through a link
+    // as the open goes.
+    struct stat seen = {};
+    if (::fstatat(AT_FDCWD, path.c_str(), &seen, 0) != 0)
+        throw IoError::fromErrno(errno);
+    if (!S_ISREG(seen.st_mode))
+        throw IoError(IoError::AccessDenied);
     FileDescriptor file = openAt(AT_FDCWD, path, flags);
     if (!file.isOpen())
         throw IoError::fromErrno(errno);
     const struct stat info = statusOf(file.get());
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode) || info.st_dev != seen.st_dev || info.st_ino != seen.st_ino)
         throw IoError(IoError::AccessDenied);
     if (status)
         *status = info;

@@ -75,8 +75,10 @@ private:
 
 // An existing regular file, opened as openAt does. Anything else (a folder,
 // a FIFO, a device, a socket) is refused as "File access denied", as a
-// folder in a file's place always was. Its status goes to `status` where
-// given. Raises IoError.
+// folder in a file's place always was, and is never opened: opening alone
+// acts on some devices. So is a file put in the place of the one looked at
+// before it was opened. Its status goes to `status` where given. Raises
+// IoError.
 [[nodiscard]] FileDescriptor openRegularFile(const std::string &path, int flags, struct stat *status = nullptr);
 
 // Reads from `offset` until `size` bytes have come or the file ends; the

@@ -17,11 +17,14 @@
 #include <QTest>
 
 // Std
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 // POSIX
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -119,6 +122,49 @@ int runWithinTwoSeconds(const std::function<int()> &job)
 constexpr int Refused = 0;
 constexpr int Accepted = 1;
 
+// Counts the opens of one file from its creation on, whoever opens it:
+// the kernel reports each one, also of a FIFO or a device.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const QByteArray &path)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 && ::inotify_add_watch(m_fd, path.constData(), IN_OPEN | IN_DONT_FOLLOW) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+    ~OpenWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    [[nodiscard]] bool isWatching() const { return m_fd >= 0; }
+
+    // The opens reported since the last call.
+    int opens()
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (char *at = buffer; at < buffer + got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                count += (event->mask & IN_OPEN) != 0;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    }
+
+private:
+    int m_fd;
+};
+
 } // namespace
 
 class TestSpecialFiles : public QObject
@@ -128,6 +174,8 @@ class TestSpecialFiles : public QObject
 private slots:
     void refusedAtOnceAndLeftAlone_data();
     void refusedAtOnceAndLeftAlone();
+    void neverOpened_data();
+    void neverOpened();
 };
 
 void TestSpecialFiles::refusedAtOnceAndLeftAlone_data()
@@ -236,6 +284,91 @@ void TestSpecialFiles::refusedAtOnceAndLeftAlone()
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
              kind == Kind::DeviceLink ? 2 : 1);
+}
+
+void TestSpecialFiles::neverOpened_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<Role>("role");
+
+    const struct
+    {
+        const char *name;
+        Kind kind;
+        bool throughLink;
+    } kinds[] = {
+        {"FIFO", Kind::Fifo, false},
+        {"link to a FIFO", Kind::Fifo, true},
+        {"link to a character device", Kind::DeviceLink, false},
+    };
+    for (const auto &kind : kinds) {
+        QTest::addRow("%s as a slot file", kind.name) << kind.kind << kind.throughLink << Role::Slot;
+        QTest::addRow("%s as the catalog", kind.name) << kind.kind << kind.throughLink << Role::Catalog;
+        QTest::addRow("%s as kn3.ini", kind.name) << kind.kind << kind.throughLink << Role::Settings;
+    }
+}
+
+// Opening alone acts on some devices (a watchdog starts counting down, a
+// tape rewinds): what is no regular file is refused before any open.
+void TestSpecialFiles::neverOpened()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, throughLink);
+    QFETCH(Role, role);
+
+    if (kind == Kind::DeviceLink && ::geteuid() != 0)
+        QSKIP("making a device node of our own needs root");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const char *name = role == Role::Slot ? "konung3.sa3" : role == Role::Catalog ? "konung3.sav" : "kn3.ini";
+    const QByteArray path = folder + '/' + name;
+    // The thing itself, which the watch is on; the name may lead to it.
+    QByteArray thing = path;
+    if (kind == Kind::DeviceLink) {
+        QVERIFY2(make(kind, path, folder), std::strerror(errno));
+        thing = folder + "/zero-device";
+    } else {
+        if (throughLink)
+            thing = folder + "/elsewhere";
+        QVERIFY2(make(kind, thing, folder), std::strerror(errno));
+        if (throughLink)
+            QVERIFY2(::symlink(thing.constData(), path.constData()) == 0, std::strerror(errno));
+    }
+    OpenWatch watch(thing);
+    QVERIFY2(watch.isWatching(), std::strerror(errno));
+    const testsupport::CurrentFolderScope inside(dir.path());
+    QVERIFY(inside.entered());
+
+    const auto refused = [](const std::function<void()> &action) {
+        try {
+            action();
+            return Accepted;
+        } catch (const IoError &error) {
+            return error.code() == IoError::AccessDenied ? Refused : 97;
+        } catch (const platform::IniWriteError &) {
+            return Refused;
+        }
+    };
+    const platform::IniFile settings(QString::fromLocal8Bit(path));
+    const int answer = runWithinTwoSeconds([&] {
+        switch (role) {
+        case Role::Slot:
+            if (ProbeSlot(3))
+                return Accepted;
+            return std::max(refused([] { (void)readPartySize("konung3.sa3"); }),
+                            refused([] { (void)readMember("konung3.sa3", 0); }));
+        case Role::Catalog: return refused([] { (void)ReadCatalogName(0); });
+        case Role::Settings:
+            if (settings.readInteger("param", "cb1", 55) != 55)
+                return Accepted;
+            return refused([&] { settings.writeInteger("param", "cb1", 1); });
+        }
+        return 96;
+    });
+    QCOMPARE(answer, Refused);
+    QCOMPARE(watch.opens(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSpecialFiles)
