@@ -49,6 +49,20 @@ FileDescriptor openRegularFile(const std::string &path, int flags, struct stat *
     return file;
 }
 
+bool makesForAnotherUser(int folder)
+{
+    return ::geteuid() == 0 && statusOf(folder).st_uid != 0;
+}
+
+void giveToFolderOwner(int made, int folder)
+{
+    if (::geteuid() != 0)
+        return;
+    const struct stat owner = statusOf(folder);
+    if (owner.st_uid != 0 && ::fchown(made, owner.st_uid, owner.st_gid) != 0)
+        throw IoError::fromErrno(errno);
+}
+
 namespace {
 
 // Repeats a positioned transfer until `size` bytes have moved or one moves

@@ -81,6 +81,16 @@ private:
 // IoError.
 [[nodiscard]] FileDescriptor openRegularFile(const std::string &path, int flags, struct stat *status = nullptr);
 
+// Whether what this run makes in the open folder `folder` is made for
+// another user: the run is root's and the folder that user's, who would be
+// locked out of a root-owned file or folder there. Raises IoError.
+[[nodiscard]] bool makesForAnotherUser(int folder);
+
+// Hands `made`, a file or folder just made in the open folder `folder` and
+// still empty, to the folder's owner and group where makesForAnotherUser
+// says so, as if they had made it. Raises IoError.
+void giveToFolderOwner(int made, int folder);
+
 // Reads from `offset` until `size` bytes have come or the file ends; the
 // count read. Raises IoError.
 [[nodiscard]] std::size_t readAt(int fd, std::uint64_t offset, unsigned char *into, std::size_t size);

@@ -142,8 +142,8 @@ void pruneCopies(int folder, std::string_view slotName, const std::string &made,
         ::unlinkat(folder, name.c_str(), 0);
 }
 
-// The folder `name` in `parent`, made with `mode` where missing; `made`
-// tells whether it was.
+// The folder `name` in `parent`, made with `mode` where missing, as the
+// parent's owner would have made it; `made` tells whether it was.
 FileDescriptor openFolder(int parent, const std::string &name, mode_t mode, int flags, bool &made)
 {
     flags |= O_RDONLY | O_DIRECTORY;
@@ -155,6 +155,8 @@ FileDescriptor openFolder(int parent, const std::string &name, mode_t mode, int 
         folder = openAt(parent, name, flags);
     }
     require(folder.isOpen());
+    if (made)
+        giveToFolderOwner(folder.get(), parent);
     return folder;
 }
 
@@ -167,13 +169,14 @@ struct CopyAccess
     mode_t file;
     mode_t folder; // of a new folder of copies: entered by their readers
     gid_t group;   // the slot's, the only one its group bits speak for
+    uid_t owner;   // the slot's, whose the copy is where root makes it for another user
 };
 
 CopyAccess copyAccessFor(const struct stat &slot)
 {
     const mode_t readers = slot.st_mode & (S_IRGRP | S_IROTH);
     return {static_cast<mode_t>(S_IRUSR | S_IWUSR | readers), static_cast<mode_t>(S_IRWXU | readers | (readers >> 2)),
-            slot.st_gid};
+            slot.st_gid, slot.st_uid};
 }
 
 // What we made, with status `info`, and the system gave another group than
@@ -185,16 +188,24 @@ void keepGroupAccessTo(int made, const struct stat &info, gid_t group)
         require(::fchmod(made, info.st_mode & 07777 & ~static_cast<mode_t>(S_IRWXG)) == 0);
 }
 
+// Whether a folder owned by `owner` in `parent` is ours to write and delete
+// in: the user's running us, or, for root in another user's folder, that
+// user's, the owner of what root makes there.
+bool isOwnFolder(uid_t owner, int parent)
+{
+    return owner == ::geteuid() || (makesForAnotherUser(parent) && owner == statusOf(parent).st_uid);
+}
+
 // The folder `name` in `parent`, made with `mode` where missing, and only
-// if it is a folder of the user running us: a link or a folder planted by
-// someone else must not choose where we write and delete. The group access
-// of a new folder is for `group` alone.
+// if it is our own (isOwnFolder): a link or a folder planted by someone
+// else must not choose where we write and delete. The group access of a new
+// folder is for `group` alone.
 FileDescriptor openOwnFolder(int parent, const std::string &name, mode_t mode, gid_t group)
 {
     bool made = false;
     FileDescriptor folder = openFolder(parent, name, mode, O_NOFOLLOW, made);
     const struct stat info = statusOf(folder.get());
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+    if (!S_ISDIR(info.st_mode) || !isOwnFolder(info.st_uid, parent))
         throw IoError(IoError::AccessDenied);
     if (made) {
         keepGroupAccessTo(folder.get(), info, group);
@@ -371,6 +382,10 @@ std::string copyInto(int folder, int slot, const CopyAccess &access, std::string
     }
     require(copy.isOpen());
     RemovedUnlessKept cleanup(folder, temporary);
+    // Root's copy in another user's folder is the slot owner's, as readable
+    // as the slot and no more, and before it holds a byte.
+    if (makesForAnotherUser(folder))
+        require(::fchown(copy.get(), access.owner, access.group) == 0);
     keepGroupAccessTo(copy.get(), statusOf(copy.get()), access.group);
 
     copyContent(slot, copy.get());

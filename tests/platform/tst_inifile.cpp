@@ -112,6 +112,8 @@ private slots:
     void writeIntegerOnFolderPath();
     void writeIntegerCreatesFolders_data();
     void writeIntegerCreatesFolders();
+    void rootWritesForTheFolderOwner_data();
+    void rootWritesForTheFolderOwner();
 
 private:
     // A folder that the unprivileged child may enter, inside this test's
@@ -481,6 +483,59 @@ void TestIniFile::writeIntegerCreatesFolders()
         QVERIFY2(modeOf(folder) == 0700,
                  qPrintable(QStringLiteral("%1 has mode %2").arg(folder).arg(modeOf(folder), 0, 8)));
     }
+}
+
+void TestIniFile::rootWritesForTheFolderOwner_data()
+{
+    QTest::addColumn<QString>("missing"); // folders made below the user's folder
+    QTest::addColumn<bool>("fileBefore"); // a kn3.ini only the user may read and write
+    QTest::newRow("a new file in the user's portable folder") << QString() << false;
+    QTest::newRow("the user's private file rewritten") << QString() << true;
+    QTest::newRow("a configuration folder made in the user's home") << QStringLiteral(".config/velmora") << false;
+}
+
+// An administrator running a user's copy: what it writes stays the user's,
+// who can still change the setting afterwards.
+void TestIniFile::rootWritesForTheFolderOwner()
+{
+    QFETCH(QString, missing);
+    QFETCH(bool, fileBefore);
+
+    if (!testsupport::runningAsRoot())
+        QSKIP("a write as root in another user's folder needs root");
+    const QString home = makeFolder(QStringLiteral("home"), 0755);
+    QVERIFY(testsupport::giveToChildUser(home));
+    const QString folder = missing.isEmpty() ? home : home + QLatin1Char('/') + missing;
+    const QString path = folder + QStringLiteral("/kn3.ini");
+    if (fileBefore) {
+        QVERIFY(writeFile(path, settingsWith("0")));
+        QVERIFY(testsupport::giveToChildUser(path));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
+    }
+
+    IniFile(path).writeInteger("param", "cb1", 1);
+
+    QString made = home;
+    QStringList owned{path};
+    for (const QString &name : missing.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        owned << (made += QLatin1Char('/') + name);
+    for (const QString &entry : owned) {
+        struct stat info = {};
+        QVERIFY2(::lstat(QFile::encodeName(entry).constData(), &info) == 0, qPrintable(entry));
+        QVERIFY2(info.st_uid == testsupport::UnprivilegedId && info.st_gid == testsupport::UnprivilegedId,
+                 qPrintable(QStringLiteral("%1 belongs to %2:%3").arg(entry).arg(info.st_uid).arg(info.st_gid)));
+    }
+    QCOMPARE(readFile(path), settingsWith("1"));
+    const int status = runUnprivileged([&] {
+        try {
+            IniFile(path).writeInteger("param", "cb1", 0);
+            return int(Written);
+        } catch (const IniWriteError &) {
+            return int(WriteRefused);
+        }
+    });
+    QVERIFY2(status == Written, qPrintable(describe(status)));
+    QCOMPARE(readFile(path), settingsWith("0"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -160,6 +160,8 @@ private slots:
     void otherFilesStay();
     void copyPlace_data();
     void copyPlace();
+    void rootMakesCopiesForTheFolderOwner_data();
+    void rootMakesCopiesForTheFolderOwner();
     void stateFolderLocation_data();
     void stateFolderLocation();
     void leftoverTemporaries_data();
@@ -701,6 +703,71 @@ void TestSaveBackup::copyPlace()
     if (!gameBefore.contains(folderPath()) && backupFolderEntries(folderPath()).isEmpty())
         QDir().rmdir(folderPath());
     QCOMPARE(snapshotOf(m_game->path()), gameBefore);
+}
+
+void TestSaveBackup::rootMakesCopiesForTheFolderOwner_data()
+{
+    QTest::addColumn<bool>("slotOfRoot");
+    QTest::addColumn<bool>("gameFolderBlocked"); // velmora-backup a plain file: the copy goes to the state folder
+    QTest::newRow("in the user's game folder") << false << false;
+    QTest::newRow("in the user's state folder") << false << true;
+    QTest::newRow("of a slot only root may read") << true << false;
+}
+
+// Root saving in a user's game folder: what it makes there is the user's,
+// who goes on making copies in the same place, and a copy is no more
+// readable than its slot.
+void TestSaveBackup::rootMakesCopiesForTheFolderOwner()
+{
+    QFETCH(bool, slotOfRoot);
+    QFETCH(bool, gameFolderBlocked);
+
+    if (!testsupport::runningAsRoot())
+        QSKIP("a run as root in another user's folder needs root");
+    const uid_t user = testsupport::UnprivilegedId;
+    const QString slot = path(Slot);
+    const QByteArray bytes = saveBytes(4096, 3);
+    QVERIFY(writeFile(slot, bytes));
+    QVERIFY(setMode(slot, slotOfRoot ? 0600 : 0644));
+    if (!slotOfRoot)
+        QVERIFY(testsupport::giveToChildUser(slot));
+    if (gameFolderBlocked)
+        QVERIFY(writeFile(folderPath(), "in the way"));
+    for (const QString &folder : {m_game->path(), m_state->path()}) {
+        QVERIFY(setMode(folder, 0755));
+        QVERIFY(testsupport::giveToChildUser(folder));
+    }
+    const auto ownerOf = [](const QString &path) {
+        struct stat info = {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? QPair<uint, uint>(info.st_uid, info.st_gid)
+                                                                        : QPair<uint, uint>(~0U, ~0U);
+    };
+    const QPair<uint, uint> users(user, user);
+
+    const QString copyFolder = gameFolderBlocked ? stateFolder() : folderPath();
+    const QString made = QString::fromStdString(makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime));
+    QCOMPARE(made, gameFolderBlocked ? copyFolder + QLatin1Char('/') + FirstName : shownPath(FirstName));
+    QCOMPARE(readFile(made), bytes);
+    // Every folder made on the way is the user's.
+    QStringList madeFolders{copyFolder};
+    if (gameFolderBlocked)
+        madeFolders << stateHome() << stateHome() + QStringLiteral("/velmora")
+                    << stateHome() + QStringLiteral("/velmora/backups");
+    for (const QString &folder : madeFolders)
+        QVERIFY2(ownerOf(folder) == users, qPrintable(folder + QStringLiteral(" is not the user's")));
+    const QPair<uint, uint> copyOwner = slotOfRoot ? QPair<uint, uint>(0, 0) : users;
+    QCOMPARE(ownerOf(made), copyOwner);
+
+    // Root's next copy goes to the same place.
+    const QString second = QString::fromStdString(makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime + 1));
+    QCOMPARE(QFileInfo(second).path(), QFileInfo(made).path());
+    if (slotOfRoot)
+        return;
+    // And so does the user's own.
+    const testsupport::ChildOutcome outcome = testsupport::runUnprivilegedForText(
+        m_game->path(), [] { return makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime + 2); });
+    QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(outcome)));
+    QCOMPARE(QFileInfo(QString::fromStdString(outcome.message)).path(), QFileInfo(made).path());
 }
 
 void TestSaveBackup::stateFolderLocation_data()
