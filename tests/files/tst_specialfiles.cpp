@@ -38,6 +38,8 @@ namespace {
 
 enum class Kind { Fifo, DeviceLink, Folder, Socket, DanglingLink };
 enum class Role { Slot, Catalog, Settings };
+// What stands at a file's name for a watch on its opens.
+enum class Watched { Fifo, LinkedFifo, LinkedDevice };
 
 // The kind and identity of what stands at a path, without following a link.
 struct Standing
@@ -90,6 +92,21 @@ bool make(Kind kind, const QByteArray &path, const QByteArray &folder)
     }
     return false;
 }
+
+// A test's own folder and the path the role's file has in it.
+struct RoleFile
+{
+    explicit RoleFile(Role role)
+        : path(folder + '/'
+               + (role == Role::Slot          ? "konung3.sa3"
+                      : role == Role::Catalog ? "konung3.sav"
+                                              : "kn3.ini"))
+    {
+    }
+    QTemporaryDir dir;
+    QByteArray folder = QFile::encodeName(dir.path());
+    QByteArray path;
+};
 
 // Runs `job` in a forked child, which answers with its exit code; a child
 // that is still busy after two seconds is killed and counts as hung (-1).
@@ -211,14 +228,13 @@ void TestSpecialFiles::refusedAtOnceAndLeftAlone()
 
     if (kind == Kind::DeviceLink && ::geteuid() != 0)
         QSKIP("making a device node of our own needs root");
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QByteArray folder = QFile::encodeName(dir.path());
-    const char *name = role == Role::Slot ? "konung3.sa3" : role == Role::Catalog ? "konung3.sav" : "kn3.ini";
-    const QByteArray path = folder + '/' + name;
+    const RoleFile file(role);
+    QVERIFY(file.dir.isValid());
+    const QByteArray &folder = file.folder;
+    const QByteArray &path = file.path;
     QVERIFY2(make(kind, path, folder), std::strerror(errno));
     const Standing before = standingAt(path);
-    const testsupport::CurrentFolderScope inside(dir.path());
+    const testsupport::CurrentFolderScope inside(file.dir.path());
     QVERIFY(inside.entered());
 
     int answer = -3;
@@ -282,30 +298,24 @@ void TestSpecialFiles::refusedAtOnceAndLeftAlone()
         const Standing node = standingAt(folder + "/zero-device");
         QCOMPARE(node.type, mode_t(S_IFCHR));
     }
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
-             kind == Kind::DeviceLink ? 2 : 1);
+    QCOMPARE(
+        QDir(file.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+        kind == Kind::DeviceLink ? 2 : 1);
 }
 
 void TestSpecialFiles::neverOpened_data()
 {
-    QTest::addColumn<Kind>("kind");
-    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<Watched>("watched");
     QTest::addColumn<Role>("role");
 
-    const struct
-    {
-        const char *name;
-        Kind kind;
-        bool throughLink;
-    } kinds[] = {
-        {"FIFO", Kind::Fifo, false},
-        {"link to a FIFO", Kind::Fifo, true},
-        {"link to a character device", Kind::DeviceLink, false},
-    };
-    for (const auto &kind : kinds) {
-        QTest::addRow("%s as a slot file", kind.name) << kind.kind << kind.throughLink << Role::Slot;
-        QTest::addRow("%s as the catalog", kind.name) << kind.kind << kind.throughLink << Role::Catalog;
-        QTest::addRow("%s as kn3.ini", kind.name) << kind.kind << kind.throughLink << Role::Settings;
+    QList<QPair<const char *, Watched>> kinds{{"FIFO", Watched::Fifo}, {"link to a FIFO", Watched::LinkedFifo}};
+    // A device node of our own needs root to make.
+    if (::geteuid() == 0)
+        kinds.append({"link to a character device", Watched::LinkedDevice});
+    for (const auto &[name, watched] : kinds) {
+        QTest::addRow("%s as a slot file", name) << watched << Role::Slot;
+        QTest::addRow("%s as the catalog", name) << watched << Role::Catalog;
+        QTest::addRow("%s as kn3.ini", name) << watched << Role::Settings;
     }
 }
 
@@ -313,32 +323,24 @@ void TestSpecialFiles::neverOpened_data()
 // tape rewinds): what is no regular file is refused before any open.
 void TestSpecialFiles::neverOpened()
 {
-    QFETCH(Kind, kind);
-    QFETCH(bool, throughLink);
+    QFETCH(Watched, watched);
     QFETCH(Role, role);
 
-    if (kind == Kind::DeviceLink && ::geteuid() != 0)
-        QSKIP("making a device node of our own needs root");
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QByteArray folder = QFile::encodeName(dir.path());
-    const char *name = role == Role::Slot ? "konung3.sa3" : role == Role::Catalog ? "konung3.sav" : "kn3.ini";
-    const QByteArray path = folder + '/' + name;
-    // The thing itself, which the watch is on; the name may lead to it.
-    QByteArray thing = path;
-    if (kind == Kind::DeviceLink) {
-        QVERIFY2(make(kind, path, folder), std::strerror(errno));
-        thing = folder + "/zero-device";
-    } else {
-        if (throughLink)
-            thing = folder + "/elsewhere";
-        QVERIFY2(make(kind, thing, folder), std::strerror(errno));
-        if (throughLink)
-            QVERIFY2(::symlink(thing.constData(), path.constData()) == 0, std::strerror(errno));
-    }
+    const RoleFile file(role);
+    QVERIFY(file.dir.isValid());
+    // What the name leads to, which the watch is on.
+    const QByteArray thing = watched == Watched::Fifo ? file.path
+        : watched == Watched::LinkedFifo              ? file.folder + "/elsewhere"
+                                                      : file.folder + "/zero-device";
+    if (watched == Watched::LinkedDevice)
+        QVERIFY2(make(Kind::DeviceLink, file.path, file.folder), std::strerror(errno));
+    else
+        QVERIFY2(make(Kind::Fifo, thing, file.folder), std::strerror(errno));
+    if (watched == Watched::LinkedFifo)
+        QVERIFY2(::symlink(thing.constData(), file.path.constData()) == 0, std::strerror(errno));
     OpenWatch watch(thing);
     QVERIFY2(watch.isWatching(), std::strerror(errno));
-    const testsupport::CurrentFolderScope inside(dir.path());
+    const testsupport::CurrentFolderScope inside(file.dir.path());
     QVERIFY(inside.entered());
 
     const auto refused = [](const std::function<void()> &action) {
@@ -351,7 +353,7 @@ void TestSpecialFiles::neverOpened()
             return Refused;
         }
     };
-    const platform::IniFile settings(QString::fromLocal8Bit(path));
+    const platform::IniFile settings(QString::fromLocal8Bit(file.path));
     const int answer = runWithinTwoSeconds([&] {
         switch (role) {
         case Role::Slot:
