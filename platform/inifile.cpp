@@ -68,9 +68,9 @@ bool makeFolders(const QString &folder)
     if (parent != folder && !makeFolders(parent))
         return false;
     const FileDescriptor up = openAt(AT_FDCWD, QFile::encodeName(parent).toStdString(), O_RDONLY | O_DIRECTORY);
-    const std::string name = QFile::encodeName(info.fileName()).toStdString();
     if (!up.isOpen())
         return false;
+    const std::string name = QFile::encodeName(info.fileName()).toStdString();
     if (::mkdirat(up.get(), name.c_str(), 0700) != 0)
         return errno == EEXIST && QFileInfo(folder).isDir();
     try {
