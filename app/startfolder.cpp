@@ -40,7 +40,8 @@ std::optional<std::string> rememberedGameFolder()
 {
     std::optional<std::string> folder
         = platform::IniFile(platform::settingsFilePath()).readBytes(FolderSection, FolderKey);
-    if (folder && folder->empty())
+    // No path holds a NUL byte: as a C string it would name another folder.
+    if (folder && (folder->empty() || folder->find('\0') != std::string::npos))
         return std::nullopt;
     return folder;
 }

@@ -65,9 +65,11 @@ std::vector<std::string> lines(const std::string &content)
 
 std::optional<std::string> referenceFind(const std::string &content, const std::string &section, const std::string &key)
 {
+    // A UTF-8 byte order mark at the very start is no text of the file.
+    const std::string text = content.rfind("\xEF\xBB\xBF", 0) == 0 ? content.substr(3) : content;
     bool seenSection = false;
     bool inSection = false;
-    for (const std::string &raw : lines(content)) {
+    for (const std::string &raw : lines(text)) {
         const std::string body = strip(raw);
         if (body.empty() || body[0] == ';' || body[0] == '#')
             continue;
@@ -106,8 +108,8 @@ std::int32_t referenceParse(const std::string &value, std::int32_t fallback)
 
     if (base == 16) {
         // from_chars takes no sign or prefix here, so only digits remain to be
-        // checked; leading zeros do not count towards the eight digits.
-        if (first == last || *first == '+' || *first == '-')
+        // checked; leading zeros count towards the eight digits.
+        if (first == last || last - first > 8 || *first == '+' || *first == '-')
             return fallback;
         std::uint32_t result = 0;
         const auto [end, error] = std::from_chars(first, last, result, 16);

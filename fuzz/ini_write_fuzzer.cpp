@@ -82,11 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The first byte picks the value, the rest is the file.
     static constexpr std::string_view Values[] = {"0", "1", "55", "-1", "2147483647", "-2147483648"};
     const std::string_view value = Values[data[0] % std::size(Values)];
-    const std::string_view before(reinterpret_cast<const char *>(data) + 1, size - 1);
+    std::string_view before(reinterpret_cast<const char *>(data) + 1, size - 1);
 
-    const std::string after = platform::setIniValue(before, "param", "cb1", value);
+    const std::string written = platform::setIniValue(before, "param", "cb1", value);
 
-    const std::optional<std::string> read = platform::findIniValue(after, "param", "cb1");
+    // A byte order mark that begins the file stays where it is, and the
+    // lines below are those after it.
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    const bool marked = before.starts_with(mark);
+    check(std::string_view(written).starts_with(mark) == marked);
+    if (marked)
+        before.remove_prefix(mark.size());
+    const std::string_view after = std::string_view(written).substr(marked ? mark.size() : 0);
+
+    const std::optional<std::string> read = platform::findIniValue(written, "param", "cb1");
     check(read.has_value());
     // Blanks around an existing value stay where they were.
     const std::size_t from = read->find_first_not_of(" \t");
@@ -146,6 +155,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     // Writing the same value again changes nothing.
-    check(platform::setIniValue(after, "param", "cb1", value) == after);
+    check(platform::setIniValue(written, "param", "cb1", value) == written);
     return 0;
 }

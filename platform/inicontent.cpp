@@ -4,6 +4,7 @@
 #include "integertext.h"
 
 // Std
+#include <initializer_list>
 #include <vector>
 
 namespace platform {
@@ -11,6 +12,15 @@ namespace platform {
 namespace {
 
 constexpr std::string_view Blanks = " \t";
+constexpr std::size_t MaxHexDigits = 8;
+// Some editors begin a UTF-8 file with one; it is no part of the first line.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// The byte order mark the content begins with, or nothing.
+std::string_view byteOrderMark(std::string_view content)
+{
+    return content.starts_with(ByteOrderMark) ? ByteOrderMark : std::string_view();
+}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -144,11 +154,20 @@ std::string_view completion(std::string_view ending, std::string_view style)
 
 std::int32_t parseIniInteger(std::string_view value, std::int32_t fallback)
 {
-    return savegame::parseInteger(trimmed(value), {"$", "0x", "0X"}).value_or(fallback);
+    const std::string_view text = trimmed(value);
+    const std::initializer_list<std::string_view> hexPrefixes = {"$", "0x", "0X"};
+    // Here every digit counts, leading zeros too, where an edit's number
+    // allows any number of them.
+    for (const std::string_view prefix : hexPrefixes) {
+        if (text.starts_with(prefix) && text.size() - prefix.size() > MaxHexDigits)
+            return fallback;
+    }
+    return savegame::parseInteger(text, hexPrefixes).value_or(fallback);
 }
 
 std::optional<std::string> findIniValue(std::string_view content, std::string_view section, std::string_view key)
 {
+    content.remove_prefix(byteOrderMark(content).size());
     const std::vector<Line> lines = splitLines(content);
     const KeyPosition at = locate(lines, section, key);
     if (at.key == std::string_view::npos)
@@ -160,12 +179,15 @@ std::optional<std::string> findIniValue(std::string_view content, std::string_vi
 std::string setIniValue(std::string_view content, std::string_view section, std::string_view key,
                         std::string_view value)
 {
+    std::string result;
+    result.reserve(content.size() + section.size() + key.size() + value.size() + 8);
+    const std::string_view mark = byteOrderMark(content);
+    result.append(mark);
+    content.remove_prefix(mark.size());
+
     const std::vector<Line> lines = splitLines(content);
     const std::string_view style = lineEndingStyle(content);
     const KeyPosition at = locate(lines, section, key);
-
-    std::string result;
-    result.reserve(content.size() + section.size() + key.size() + value.size() + 8);
 
     if (at.section == std::string_view::npos) {
         result.append(content);

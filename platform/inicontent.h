@@ -13,18 +13,21 @@ namespace platform {
 
 // The integer the settings reader takes from a value's text: surrounding
 // blanks dropped, then decimal with an optional sign in the signed 32-bit
-// range, or hexadecimal after "$" or "0x" with at most eight significant
-// digits (read as two's complement). Anything else gives `fallback`.
+// range, or hexadecimal after "$" or "0x" with at most eight digits, leading
+// zeros counted (read as two's complement). Anything else gives `fallback`.
 [[nodiscard]] std::int32_t parseIniInteger(std::string_view value, std::int32_t fallback);
 
 // The raw text after the '=' of the first `key` in the first `section`
 // (both matched without regard to ASCII case); none when either is missing.
+// A UTF-8 byte order mark that begins the content is no part of it, here
+// and below.
 [[nodiscard]] std::optional<std::string> findIniValue(std::string_view content, std::string_view section,
                                                       std::string_view key);
 
 // `content` with the first `key` of the first `section` set to `value`.
 // Creates the key after the section's last non-blank line, or the section
-// at the end, in the file's own line-ending style; every other byte stays.
+// at the end, in the file's own line-ending style; every other byte stays,
+// the byte order mark too.
 [[nodiscard]] std::string setIniValue(std::string_view content, std::string_view section, std::string_view key,
                                       std::string_view value);
 

@@ -15,7 +15,9 @@
 #include <string>
 
 // POSIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -52,9 +54,11 @@ bool isAbsent(const QString &path)
 }
 
 // Creates the folder and whatever of its parents is missing, each one
-// private to its user: the rule for a user's configuration folders.
+// private to its user: the rule for a user's configuration folders. Root
+// makes them for the owner of the folder they are made in.
 bool makeFolders(const QString &folder)
 {
+    using namespace savegame;
     const QFileInfo info(folder);
     if (info.isDir())
         return true;
@@ -63,7 +67,42 @@ bool makeFolders(const QString &folder)
     const QString parent = info.path();
     if (parent != folder && !makeFolders(parent))
         return false;
-    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || (errno == EEXIST && QFileInfo(folder).isDir());
+    const FileDescriptor up = openAt(AT_FDCWD, QFile::encodeName(parent).toStdString(), O_RDONLY | O_DIRECTORY);
+    if (!up.isOpen())
+        return false;
+    const std::string name = QFile::encodeName(info.fileName()).toStdString();
+    if (::mkdirat(up.get(), name.c_str(), 0700) != 0)
+        return errno == EEXIST && QFileInfo(folder).isDir();
+    try {
+        const FileDescriptor made = openAt(up.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (!made.isOpen())
+            throw IoError::fromErrno(errno);
+        giveToFolderOwner(made.get(), up.get());
+        return true;
+    } catch (const IoError &) {
+        ::unlinkat(up.get(), name.c_str(), AT_REMOVEDIR);
+        return false;
+    }
+}
+
+// Gives the settings file being written, open as `file`, to the owner of
+// the folder it is written in where root writes it for another user: left
+// root's, its owner could no longer change the setting.
+bool giveToOwnerOfItsFolder(const QSaveFile &file, const QString &path)
+{
+    using namespace savegame;
+    // A link is written through to its target, beside which the new file is made.
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.exists() ? info.canonicalFilePath() : path).absolutePath();
+    const FileDescriptor opened = openAt(AT_FDCWD, QFile::encodeName(folder).toStdString(), O_RDONLY | O_DIRECTORY);
+    if (!opened.isOpen())
+        return false;
+    try {
+        giveToFolderOwner(file.handle(), opened.get());
+        return true;
+    } catch (const IoError &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -98,6 +137,9 @@ void IniFile::writeValue(std::string_view section, std::string_view key, const s
 
     const std::string updated = setIniValue(
         std::string_view(current.constData(), static_cast<std::size_t>(current.size())), section, key, text);
+    // A file past the bound would read as no settings at all from then on.
+    if (updated.size() > MaxSettingsSize)
+        throw IniWriteError(m_path);
 
     if (!makeFolders(QFileInfo(m_path).absolutePath()))
         throw IniWriteError(m_path);
@@ -109,6 +151,10 @@ void IniFile::writeValue(std::string_view section, std::string_view key, const s
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         throw IniWriteError(m_path);
+    if (!giveToOwnerOfItsFolder(file, m_path)) {
+        file.cancelWriting();
+        throw IniWriteError(m_path);
+    }
     const auto size = static_cast<qint64>(updated.size());
     // Qt 6.4 commits even when flushing its buffer failed, renaming a cut-off
     // file over the old one; flush first and give up on any error.

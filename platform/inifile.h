@@ -32,7 +32,9 @@ public:
 
     // Stores the value, keeping every other byte of the file, atomically
     // where the folder allows it; a missing folder is created, private to
-    // the user. Raises IniWriteError.
+    // the user. What root writes or creates in another user's folder is
+    // given to that folder's owner. Raises IniWriteError, also where the
+    // file would grow past what a read takes.
     void writeInteger(std::string_view section, std::string_view key, std::int32_t value) const;
 
     // Any bytes, stored escaped (EscapeIniBytes): none when the file,

@@ -31,15 +31,36 @@ struct stat statusOf(int fd)
 
 FileDescriptor openRegularFile(const std::string &path, int flags, struct stat *status)
 {
+    // A watchdog or a tape acts on being opened: look first, through a link
+    // as the open goes.
+    struct stat seen = {};
+    if (::fstatat(AT_FDCWD, path.c_str(), &seen, 0) != 0)
+        throw IoError::fromErrno(errno);
+    if (!S_ISREG(seen.st_mode))
+        throw IoError(IoError::AccessDenied);
     FileDescriptor file = openAt(AT_FDCWD, path, flags);
     if (!file.isOpen())
         throw IoError::fromErrno(errno);
     const struct stat info = statusOf(file.get());
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode) || info.st_dev != seen.st_dev || info.st_ino != seen.st_ino)
         throw IoError(IoError::AccessDenied);
     if (status)
         *status = info;
     return file;
+}
+
+bool makesForAnotherUser(int folder)
+{
+    return ::geteuid() == 0 && statusOf(folder).st_uid != 0;
+}
+
+void giveToFolderOwner(int made, int folder)
+{
+    if (::geteuid() != 0)
+        return;
+    const struct stat owner = statusOf(folder);
+    if (owner.st_uid != 0 && ::fchown(made, owner.st_uid, owner.st_gid) != 0)
+        throw IoError::fromErrno(errno);
 }
 
 namespace {

@@ -75,9 +75,21 @@ private:
 
 // An existing regular file, opened as openAt does. Anything else (a folder,
 // a FIFO, a device, a socket) is refused as "File access denied", as a
-// folder in a file's place always was. Its status goes to `status` where
-// given. Raises IoError.
+// folder in a file's place always was, and is never opened: opening alone
+// acts on some devices. So is a file put in the place of the one looked at
+// before it was opened. Its status goes to `status` where given. Raises
+// IoError.
 [[nodiscard]] FileDescriptor openRegularFile(const std::string &path, int flags, struct stat *status = nullptr);
+
+// Whether what this run makes in the open folder `folder` is made for
+// another user: the run is root's and the folder that user's, who would be
+// locked out of a root-owned file or folder there. Raises IoError.
+[[nodiscard]] bool makesForAnotherUser(int folder);
+
+// Hands `made`, a file or folder just made in the open folder `folder` and
+// still empty, to the folder's owner and group where makesForAnotherUser
+// says so, as if they had made it. Raises IoError.
+void giveToFolderOwner(int made, int folder);
 
 // Reads from `offset` until `size` bytes have come or the file ends; the
 // count read. Raises IoError.

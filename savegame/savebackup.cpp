@@ -5,6 +5,7 @@
 #include "memberfile.h"
 #include "posixfile.h"
 #include "savefile.h"
+#include "saveslots.h"
 
 // Std
 #include <algorithm>
@@ -50,27 +51,34 @@ void require(bool succeeded)
         throw IoError::fromErrno(errno);
 }
 
-bool isDigits(std::string_view text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The process that wrote a temporary, if `name` has a temporary's shape.
+// The process that wrote a temporary, if `name` is exactly one that
+// temporaryCopyName gives for a slot file: a player's hidden file of a like
+// shape is none of ours to remove.
 std::optional<pid_t> temporaryWriter(std::string_view name)
 {
-    const auto mark = name.rfind(TemporaryMark);
-    if (!name.starts_with('.') || mark == std::string_view::npos || mark < 2)
-        return std::nullopt;
-    const std::string_view tail = name.substr(mark + TemporaryMark.size());
-    const auto dash = tail.find('-');
-    if (dash == std::string_view::npos || !isDigits(tail.substr(0, dash)) || !isDigits(tail.substr(dash + 1)))
-        return std::nullopt;
-    pid_t process = 0;
-    const auto [end, error] = std::from_chars(tail.data(), tail.data() + dash, process);
-    // 0 and below would ask kill(2) about whole process groups.
-    if (error != std::errc() || end != tail.data() + dash || process <= 0)
-        return std::nullopt;
-    return process;
+    for (SaveSlot slot = 0; slot < SlotCount; ++slot) {
+        const std::string slotName = SlotFileName(slot);
+        const std::string head = '.' + slotName + std::string(TemporaryMark);
+        if (!name.starts_with(head))
+            continue;
+        const std::string_view tail = name.substr(head.size());
+        const auto dash = tail.find('-');
+        if (dash == std::string_view::npos)
+            return std::nullopt;
+        pid_t process = 0;
+        int attempt = 0;
+        const char *const end = tail.data() + tail.size();
+        if (std::from_chars(tail.data(), tail.data() + dash, process).ec != std::errc()
+            || std::from_chars(tail.data() + dash + 1, end, attempt).ec != std::errc())
+            return std::nullopt;
+        // 0 and below would ask kill(2) about whole process groups. Only our
+        // own spelling counts: no sign, no leading zero, nothing after.
+        if (process <= 0 || attempt < 0 || attempt >= TemporaryAttempts
+            || temporaryCopyName(slotName, process, attempt) != name)
+            return std::nullopt;
+        return process;
+    }
+    return std::nullopt;
 }
 
 bool isLeftover(const std::string &name, const struct stat &info, std::time_t clock)
@@ -116,11 +124,16 @@ void removeLeftovers(int folder)
 }
 
 // Deletes the copies of the slot but `made` and the `keep` newest others.
+// Copies named for a later time than `made` (a clock once set ahead) are no
+// part of that history: they neither count nor go.
 void pruneCopies(int folder, std::string_view slotName, const std::string &made, std::size_t keep)
 {
+    const auto timeOf = [&](std::string_view name) { return name.substr(slotName.size() + 1, TimeShape.size()); };
+    const std::string_view now = timeOf(made);
     std::vector<std::string> copies;
-    for (auto &[name, info] :
-         filesIn(folder, [&](std::string_view name) { return name != made && isBackupCopyName(name, slotName); }))
+    for (auto &[name, info] : filesIn(folder, [&](std::string_view name) {
+             return name != made && isBackupCopyName(name, slotName) && timeOf(name) <= now;
+         }))
         copies.push_back(std::move(name));
     if (copies.size() <= keep)
         return;
@@ -131,8 +144,8 @@ void pruneCopies(int folder, std::string_view slotName, const std::string &made,
         ::unlinkat(folder, name.c_str(), 0);
 }
 
-// The folder `name` in `parent`, made with `mode` where missing; `made`
-// tells whether it was.
+// The folder `name` in `parent`, made with `mode` where missing, as the
+// parent's owner would have made it; `made` tells whether it was.
 FileDescriptor openFolder(int parent, const std::string &name, mode_t mode, int flags, bool &made)
 {
     flags |= O_RDONLY | O_DIRECTORY;
@@ -144,22 +157,63 @@ FileDescriptor openFolder(int parent, const std::string &name, mode_t mode, int 
         folder = openAt(parent, name, flags);
     }
     require(folder.isOpen());
+    if (made)
+        giveToFolderOwner(folder.get(), parent);
     return folder;
 }
 
+// Who may see a copy: no one the slot file keeps out. Its owner, the user
+// who could read the slot to copy it, reads and writes it; the slot's group
+// and others may read it where they may read the slot, and no one else may
+// change it.
+struct CopyAccess
+{
+    mode_t file;
+    mode_t folder; // of a new folder of copies: entered by their readers
+    gid_t group;   // the slot's, the only one its group bits speak for
+    uid_t owner;   // the slot's, whose the copy is where root makes it for another user
+};
+
+CopyAccess copyAccessFor(const struct stat &slot)
+{
+    const mode_t readers = slot.st_mode & (S_IRGRP | S_IROTH);
+    return {static_cast<mode_t>(S_IRUSR | S_IWUSR | readers), static_cast<mode_t>(S_IRWXU | readers | (readers >> 2)),
+            slot.st_gid, slot.st_uid};
+}
+
+// What we made, with status `info`, and the system gave another group than
+// `group` (the folder's or our own) gets no group access: that was granted
+// for `group` alone.
+void keepGroupAccessTo(int made, const struct stat &info, gid_t group)
+{
+    if (info.st_gid != group && (info.st_mode & S_IRWXG) != 0)
+        require(::fchmod(made, info.st_mode & 07777 & ~static_cast<mode_t>(S_IRWXG)) == 0);
+}
+
+// Whether a folder owned by `owner` in `parent` is ours to write and delete
+// in: the user's running us, or, for root in another user's folder, that
+// user's, the owner of what root makes there.
+bool isOwnFolder(uid_t owner, int parent)
+{
+    return owner == ::geteuid() || (makesForAnotherUser(parent) && owner == statusOf(parent).st_uid);
+}
+
 // The folder `name` in `parent`, made with `mode` where missing, and only
-// if it is a folder of the user running us: a link or a folder planted by
-// someone else must not choose where we write and delete.
-FileDescriptor openOwnFolder(int parent, const std::string &name, mode_t mode)
+// if it is our own (isOwnFolder): a link or a folder planted by someone
+// else must not choose where we write and delete. The group access of a new
+// folder is for `group` alone.
+FileDescriptor openOwnFolder(int parent, const std::string &name, mode_t mode, gid_t group)
 {
     bool made = false;
     FileDescriptor folder = openFolder(parent, name, mode, O_NOFOLLOW, made);
     const struct stat info = statusOf(folder.get());
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+    if (!S_ISDIR(info.st_mode) || !isOwnFolder(info.st_uid, parent))
         throw IoError(IoError::AccessDenied);
-    // The new folder's own entry must last as well.
-    if (made)
+    if (made) {
+        keepGroupAccessTo(folder.get(), info, group);
+        // The new folder's own entry must last as well.
         syncFolder(parent);
+    }
     return folder;
 }
 
@@ -190,10 +244,10 @@ fs::path stateHome()
 }
 
 // The game folder's own folder of copies.
-FileDescriptor openGameCopyFolder(int gameFolder)
+FileDescriptor openGameCopyFolder(int gameFolder, const CopyAccess &access)
 {
     require(gameFolder >= 0);
-    return openOwnFolder(gameFolder, std::string(BackupFolderName), 0777);
+    return openOwnFolder(gameFolder, std::string(BackupFolderName), access.folder, access.group);
 }
 
 // The game folder's folder of copies in the user's state folder `home`.
@@ -203,7 +257,7 @@ FileDescriptor openStateCopyFolder(const fs::path &home, const fs::path &escaped
         throw IoError(IoError::FileNotFound);
     FileDescriptor folder = openStateHome(home);
     for (const fs::path &part : {fs::path("velmora"), fs::path("backups"), escaped})
-        folder = openOwnFolder(folder.get(), part, 0700);
+        folder = openOwnFolder(folder.get(), part, 0700, ::getegid());
     return folder;
 }
 
@@ -315,7 +369,8 @@ bool nameCopy(int folder, const std::string &temporary, const std::string &name)
 
 // The copy made in the place; the name of the copy it made, or raises
 // IoError with `sequence` at the name it would have had.
-std::string copyInto(int folder, int slot, std::string_view slotName, const std::tm &local, int &sequence)
+std::string copyInto(int folder, int slot, const CopyAccess &access, std::string_view slotName, const std::tm &local,
+                     int &sequence)
 {
     removeLeftovers(folder);
 
@@ -324,11 +379,16 @@ std::string copyInto(int folder, int slot, std::string_view slotName, const std:
     FileDescriptor copy;
     for (int attempt = 0; !copy.isOpen() && attempt < TemporaryAttempts; ++attempt) {
         temporary = temporaryCopyName(slotName, ::getpid(), attempt);
-        copy = openAt(folder, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        copy = openAt(folder, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, access.file);
         require(copy.isOpen() || errno == EEXIST);
     }
     require(copy.isOpen());
     RemovedUnlessKept cleanup(folder, temporary);
+    // Root's copy in another user's folder is the slot owner's, as readable
+    // as the slot and no more, and before it holds a byte.
+    if (makesForAnotherUser(folder))
+        require(::fchown(copy.get(), access.owner, access.group) == 0);
+    keepGroupAccessTo(copy.get(), statusOf(copy.get()), access.group);
 
     copyContent(slot, copy.get());
     syncFile(copy.get());
@@ -390,7 +450,8 @@ FileDescriptor openExistingCopyFolder(int parent, const std::string &name)
 {
     FileDescriptor folder = openAt(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
     struct stat info = {};
-    if (folder.isOpen() && (::fstat(folder.get(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()))
+    if (folder.isOpen()
+        && (::fstat(folder.get(), &info) != 0 || !S_ISDIR(info.st_mode) || !isOwnFolder(info.st_uid, parent)))
         return {};
     return folder;
 }
@@ -526,8 +587,9 @@ std::string makeBackupCopy(const std::string &slotPath, int slot, std::time_t no
     auto copyIn = [&](const fs::path &shownFolder, auto open) -> std::optional<std::string> {
         int sequence = 1;
         try {
-            const FileDescriptor folder = open();
-            const std::string made = copyInto(folder.get(), slot, slotName, local, sequence);
+            const CopyAccess access = copyAccessFor(statusOf(slot));
+            const FileDescriptor folder = open(access);
+            const std::string made = copyInto(folder.get(), slot, access, slotName, local, sequence);
             pruneCopies(folder.get(), slotName, made, KeptBackupCopies);
             return (shownFolder / made).native();
         } catch (const IoError &) {
@@ -539,9 +601,11 @@ std::string makeBackupCopy(const std::string &slotPath, int slot, std::time_t no
     };
 
     const FileDescriptor game = openAt(AT_FDCWD, places.gameFolder, O_RDONLY | O_DIRECTORY);
-    if (auto made = copyIn(places.shownGameCopies(), [&] { return openGameCopyFolder(game.get()); }))
+    if (auto made = copyIn(places.shownGameCopies(),
+                           [&](const CopyAccess &access) { return openGameCopyFolder(game.get(), access); }))
         return *made;
-    if (auto made = copyIn(places.shownStateCopies(), [&] { return openStateCopyFolder(places.home, places.escaped); }))
+    if (auto made = copyIn(places.shownStateCopies(),
+                           [&](const CopyAccess &) { return openStateCopyFolder(places.home, places.escaped); }))
         return *made;
     throw BackupError(shownCopy.native());
 }

@@ -21,7 +21,9 @@ namespace savegame {
 // ("konung3.sa3.2026-12-14_09-30-12"). The copy goes into this folder of the
 // game folder; where that cannot take it (the game folder is read-only, or
 // the name is a link, a file or a folder of another user, which whoever can
-// write the game folder could have planted), into the state folder:
+// write the game folder could have planted; for root, the game folder's
+// owner is no other user, and what root makes there is theirs), into the
+// state folder:
 // $XDG_STATE_HOME/velmora/backups/<EscapedFolderName of the game folder>/,
 // ~/.local/state standing in for an unset $XDG_STATE_HOME.
 inline constexpr std::string_view BackupFolderName = "velmora-backup";
@@ -57,7 +59,8 @@ inline constexpr int MaxCopiesPerSecond = 99;
 
 // The hidden name a copy is written under before it is complete:
 // ".konung3.sa3.partial-<process id>-<attempt>". Found later with a process
-// id that no longer runs, or older than an hour, it is a leftover.
+// id that no longer runs, or older than an hour, it is a leftover; only a
+// name spelt exactly so, for one of the slot files, is ever taken for one.
 [[nodiscard]] std::string temporaryCopyName(std::string_view slotName, pid_t process, int attempt);
 
 // The game folder's absolute path as one file name in the state folder:

@@ -86,7 +86,6 @@ void TestStartFolder::remembered_data()
     QTest::newRow("no UTF-8") << QByteArray("/spiele/k\xF6nung") << QByteArray("/spiele/k%F6nung");
     QTest::newRow("UTF-8") << QByteArray("/игры") << QByteArray("/%D0%B8%D0%B3%D1%80%D1%8B");
     QTest::newRow("the file's own marks") << QByteArray("/a;b#c=d[e]%f") << QByteArray("/a%3Bb%23c%3Dd%5Be%5D%25f");
-    QTest::newRow("a NUL byte") << QByteArray("/a\0b", 4) << QByteArray("/a%00b");
 }
 
 void TestStartFolder::remembered()
@@ -117,6 +116,8 @@ void TestStartFolder::unusableRemembered_data()
     QTest::newRow("a bad escape") << QByteArray("[velmora]\nlast-game-folder=/a%G0\n");
     QTest::newRow("a cut escape") << QByteArray("[velmora]\nlast-game-folder=/a%4\n");
     QTest::newRow("an unescaped blank") << QByteArray("[velmora]\nlast-game-folder=/a b\n");
+    // No path holds one: read as a C string, it would name the folder "/a".
+    QTest::newRow("a NUL byte") << QByteArray("[velmora]\nlast-game-folder=/a%00b\n");
 }
 
 void TestStartFolder::unusableRemembered()

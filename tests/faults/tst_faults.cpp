@@ -148,6 +148,14 @@ std::vector<std::string> callsOfOneSave()
     return syscalls::recorded();
 }
 
+// The save's bytes under a new file put in its place: what was looked at
+// before the open is no longer what the name leads to.
+void replaceTheSaveByItsCopy()
+{
+    writeFile(QStringLiteral("copy"), readFile(Save));
+    ::rename("copy", Save.toLocal8Bit().constData());
+}
+
 QString raisedBy(const std::function<void()> &action)
 {
     try {
@@ -249,6 +257,10 @@ void TestFaults::failedRead_data()
     QTest::newRow("hero: open I/O error")
         << 0 << syscalls::Plan{.at = 1, .only = "openat", .err = EIO} << "I/O error 5";
     QTest::newRow("hero: status unknown") << 0 << syscalls::Plan{.at = 1, .only = "fstat", .err = EIO} << "I/O error 5";
+    QTest::newRow("hero: not looked at") << 0 << syscalls::Plan{.at = 1, .only = "fstatat", .err = EIO}
+                                         << "I/O error 5";
+    QTest::newRow("hero: another file put in its place before the open")
+        << 0 << syscalls::Plan{.at = 1, .only = "openat", .action = replaceTheSaveByItsCopy} << "File access denied";
     QTest::newRow("fighter 6: read I/O error")
         << 5 << syscalls::Plan{.at = 1, .only = "pread", .err = EIO} << "I/O error 5";
 }

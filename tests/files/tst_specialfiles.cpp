@@ -17,11 +17,14 @@
 #include <QTest>
 
 // Std
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 // POSIX
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -35,6 +38,8 @@ namespace {
 
 enum class Kind { Fifo, DeviceLink, Folder, Socket, DanglingLink };
 enum class Role { Slot, Catalog, Settings };
+// What stands at a file's name for a watch on its opens.
+enum class Watched { Fifo, LinkedFifo, LinkedDevice };
 
 // The kind and identity of what stands at a path, without following a link.
 struct Standing
@@ -88,6 +93,21 @@ bool make(Kind kind, const QByteArray &path, const QByteArray &folder)
     return false;
 }
 
+// A test's own folder and the path the role's file has in it.
+struct RoleFile
+{
+    explicit RoleFile(Role role)
+        : path(folder + '/'
+               + (role == Role::Slot          ? "konung3.sa3"
+                      : role == Role::Catalog ? "konung3.sav"
+                                              : "kn3.ini"))
+    {
+    }
+    QTemporaryDir dir;
+    QByteArray folder = QFile::encodeName(dir.path());
+    QByteArray path;
+};
+
 // Runs `job` in a forked child, which answers with its exit code; a child
 // that is still busy after two seconds is killed and counts as hung (-1).
 int runWithinTwoSeconds(const std::function<int()> &job)
@@ -119,6 +139,49 @@ int runWithinTwoSeconds(const std::function<int()> &job)
 constexpr int Refused = 0;
 constexpr int Accepted = 1;
 
+// Counts the opens of one file from its creation on, whoever opens it:
+// the kernel reports each one, also of a FIFO or a device.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const QByteArray &path)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 && ::inotify_add_watch(m_fd, path.constData(), IN_OPEN | IN_DONT_FOLLOW) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+    ~OpenWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    [[nodiscard]] bool isWatching() const { return m_fd >= 0; }
+
+    // The opens reported since the last call.
+    int opens()
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (char *at = buffer; at < buffer + got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                count += (event->mask & IN_OPEN) != 0;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    }
+
+private:
+    int m_fd;
+};
+
 } // namespace
 
 class TestSpecialFiles : public QObject
@@ -128,6 +191,8 @@ class TestSpecialFiles : public QObject
 private slots:
     void refusedAtOnceAndLeftAlone_data();
     void refusedAtOnceAndLeftAlone();
+    void neverOpened_data();
+    void neverOpened();
 };
 
 void TestSpecialFiles::refusedAtOnceAndLeftAlone_data()
@@ -163,14 +228,13 @@ void TestSpecialFiles::refusedAtOnceAndLeftAlone()
 
     if (kind == Kind::DeviceLink && ::geteuid() != 0)
         QSKIP("making a device node of our own needs root");
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QByteArray folder = QFile::encodeName(dir.path());
-    const char *name = role == Role::Slot ? "konung3.sa3" : role == Role::Catalog ? "konung3.sav" : "kn3.ini";
-    const QByteArray path = folder + '/' + name;
+    const RoleFile file(role);
+    QVERIFY(file.dir.isValid());
+    const QByteArray &folder = file.folder;
+    const QByteArray &path = file.path;
     QVERIFY2(make(kind, path, folder), std::strerror(errno));
     const Standing before = standingAt(path);
-    const testsupport::CurrentFolderScope inside(dir.path());
+    const testsupport::CurrentFolderScope inside(file.dir.path());
     QVERIFY(inside.entered());
 
     int answer = -3;
@@ -234,8 +298,79 @@ void TestSpecialFiles::refusedAtOnceAndLeftAlone()
         const Standing node = standingAt(folder + "/zero-device");
         QCOMPARE(node.type, mode_t(S_IFCHR));
     }
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
-             kind == Kind::DeviceLink ? 2 : 1);
+    QCOMPARE(
+        QDir(file.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+        kind == Kind::DeviceLink ? 2 : 1);
+}
+
+void TestSpecialFiles::neverOpened_data()
+{
+    QTest::addColumn<Watched>("watched");
+    QTest::addColumn<Role>("role");
+
+    QList<QPair<const char *, Watched>> kinds{{"FIFO", Watched::Fifo}, {"link to a FIFO", Watched::LinkedFifo}};
+    // A device node of our own needs root to make.
+    if (::geteuid() == 0)
+        kinds.append({"link to a character device", Watched::LinkedDevice});
+    for (const auto &[name, watched] : kinds) {
+        QTest::addRow("%s as a slot file", name) << watched << Role::Slot;
+        QTest::addRow("%s as the catalog", name) << watched << Role::Catalog;
+        QTest::addRow("%s as kn3.ini", name) << watched << Role::Settings;
+    }
+}
+
+// Opening alone acts on some devices (a watchdog starts counting down, a
+// tape rewinds): what is no regular file is refused before any open.
+void TestSpecialFiles::neverOpened()
+{
+    QFETCH(Watched, watched);
+    QFETCH(Role, role);
+
+    const RoleFile file(role);
+    QVERIFY(file.dir.isValid());
+    // What the name leads to, which the watch is on.
+    const QByteArray thing = watched == Watched::Fifo ? file.path
+        : watched == Watched::LinkedFifo              ? file.folder + "/elsewhere"
+                                                      : file.folder + "/zero-device";
+    if (watched == Watched::LinkedDevice)
+        QVERIFY2(make(Kind::DeviceLink, file.path, file.folder), std::strerror(errno));
+    else
+        QVERIFY2(make(Kind::Fifo, thing, file.folder), std::strerror(errno));
+    if (watched == Watched::LinkedFifo)
+        QVERIFY2(::symlink(thing.constData(), file.path.constData()) == 0, std::strerror(errno));
+    OpenWatch watch(thing);
+    QVERIFY2(watch.isWatching(), std::strerror(errno));
+    const testsupport::CurrentFolderScope inside(file.dir.path());
+    QVERIFY(inside.entered());
+
+    const auto refused = [](const std::function<void()> &action) {
+        try {
+            action();
+            return Accepted;
+        } catch (const IoError &error) {
+            return error.code() == IoError::AccessDenied ? Refused : 97;
+        } catch (const platform::IniWriteError &) {
+            return Refused;
+        }
+    };
+    const platform::IniFile settings(QString::fromLocal8Bit(file.path));
+    const int answer = runWithinTwoSeconds([&] {
+        switch (role) {
+        case Role::Slot:
+            if (ProbeSlot(3))
+                return Accepted;
+            return std::max(refused([] { (void)readPartySize("konung3.sa3"); }),
+                            refused([] { (void)readMember("konung3.sa3", 0); }));
+        case Role::Catalog: return refused([] { (void)ReadCatalogName(0); });
+        case Role::Settings:
+            if (settings.readInteger("param", "cb1", 55) != 55)
+                return Accepted;
+            return refused([&] { settings.writeInteger("param", "cb1", 1); });
+        }
+        return 96;
+    });
+    QCOMPARE(answer, Refused);
+    QCOMPARE(watch.opens(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSpecialFiles)

@@ -81,6 +81,14 @@ QByteArray settingsWith(const QByteArray &value)
     return "[param]\ncb1=" + value + "\n";
 }
 
+// `head`, then another section whose one value fills the file to the read
+// bound of the settings file, 1 MiB.
+QByteArray filledToTheBound(const QByteArray &head)
+{
+    const QByteArray start = head + "[notes]\nx=";
+    return start + QByteArray(1024 * 1024 - start.size() - 1, 'a') + "\n";
+}
+
 } // namespace
 
 class TestIniFile : public QObject
@@ -104,6 +112,8 @@ private slots:
     void writeIntegerOnFolderPath();
     void writeIntegerCreatesFolders_data();
     void writeIntegerCreatesFolders();
+    void rootWritesForTheFolderOwner_data();
+    void rootWritesForTheFolderOwner();
 
 private:
     // A folder that the unprivileged child may enter, inside this test's
@@ -148,7 +158,7 @@ void TestIniFile::readInteger_data()
     QTest::newRow("largest int32") << settingsWith("2147483647") << 2147483647;
     QTest::newRow("smallest int32") << settingsWith("-2147483648") << -2147483647 - 1;
     QTest::newRow("hex all ones is minus one") << settingsWith("$FFFFFFFF") << -1;
-    QTest::newRow("hex eight digits after a leading zero") << settingsWith("$0FFFFFFFF") << -1;
+    QTest::newRow("hex eight digits") << settingsWith("$0000000F") << 15;
     QTest::newRow("hex sign bit") << settingsWith("0x80000000") << -2147483647 - 1;
 
     QTest::newRow("letters") << settingsWith("abc") << 55;
@@ -163,6 +173,9 @@ void TestIniFile::readInteger_data()
     QTest::newRow("one below int32") << settingsWith("-2147483649") << 55;
     QTest::newRow("very long decimal") << settingsWith("123456789012345678901234567890") << 55;
     QTest::newRow("hex nine significant digits") << settingsWith("$100000000") << 55;
+    // Leading zeros count: the rule is on digits, not on the value.
+    QTest::newRow("hex nine digits, eight of them zeros") << settingsWith("$000000001") << 55;
+    QTest::newRow("hex nine digits after 0x") << settingsWith("0x0FFFFFFFF") << 55;
     QTest::newRow("dollar alone") << settingsWith("$") << 55;
     QTest::newRow("0x alone") << settingsWith("0x") << 55;
     QTest::newRow("x is no prefix") << settingsWith("x1") << 55;
@@ -187,6 +200,9 @@ void TestIniFile::readInteger_data()
     QTest::newRow("hash comment is no key") << QByteArray("[param]\n  # cb1=1\n") << 55;
     QTest::newRow("key name must match whole") << QByteArray("[param]\ncb10=1\nc=0\n") << 55;
     QTest::newRow("second equals sign belongs to the value") << QByteArray("[param]\ncb1=1=1\n") << 55;
+    QTest::newRow("UTF-8 byte order mark before the section") << QByteArray("\xEF\xBB\xBF[param]\ncb1=1\n") << 1;
+    QTest::newRow("byte order mark later in the file is text")
+        << QByteArray("[other]\n\xEF\xBB\xBF[param]\ncb1=1\n") << 55;
 }
 
 void TestIniFile::readInteger()
@@ -266,6 +282,13 @@ void TestIniFile::setIniValue_data()
         << QByteArray("[other]\r\ny=2") << QByteArray("1") << QByteArray("[other]\r\ny=2\r\n[param]\r\ncb1=1\r\n");
     QTest::newRow("completes a final lone CR")
         << QByteArray("[other]\r") << QByteArray("1") << QByteArray("[other]\r\n[param]\ncb1=1\n");
+    QTest::newRow("keeps a UTF-8 byte order mark, replacing the value after it")
+        << QByteArray("\xEF\xBB\xBF[param]\r\ncb1=0\r\n") << QByteArray("1")
+        << QByteArray("\xEF\xBB\xBF[param]\r\ncb1=1\r\n");
+    QTest::newRow("adds missing key after a byte order mark")
+        << QByteArray("\xEF\xBB\xBF[param]") << QByteArray("1") << QByteArray("\xEF\xBB\xBF[param]\ncb1=1\n");
+    QTest::newRow("appends missing section after a lone byte order mark")
+        << QByteArray("\xEF\xBB\xBF") << QByteArray("0") << QByteArray("\xEF\xBB\xBF[param]\ncb1=0\n");
 }
 
 void TestIniFile::setIniValue()
@@ -293,7 +316,15 @@ void TestIniFile::writeInteger_data()
     QTest::newRow("writable file in a folder that takes no new files")
         << 0555 << 0666 << QByteArray("[param]\ncb1=12345\n# tail\n") << 0 << QByteArray("[param]\ncb1=0\n# tail\n");
 
+    QTest::newRow("a file at the size bound, the value replaced by one as long")
+        << 0777 << 0666 << filledToTheBound(settingsWith("0")) << 1 << filledToTheBound(settingsWith("1"));
+
     QTest::newRow("read-only file") << 0777 << 0444 << settingsWith("0") << 1 << QByteArray();
+    // What passes the bound would read as no settings at all ever after.
+    QTest::newRow("a file at the size bound, the key added")
+        << 0777 << 0666 << filledToTheBound("[other]\ny=1\n") << 1 << QByteArray();
+    QTest::newRow("a file at the size bound, a longer value")
+        << 0777 << 0666 << filledToTheBound(settingsWith("0")) << -1 << QByteArray();
     QTest::newRow("file that cannot be read") << 0777 << 0222 << settingsWith("0") << 1 << QByteArray();
     QTest::newRow("read-only folder without the file") << 0555 << 0 << QByteArray() << 1 << QByteArray();
     QTest::newRow("read-only folder and file") << 0555 << 0444 << settingsWith("1") << 0 << QByteArray();
@@ -452,6 +483,59 @@ void TestIniFile::writeIntegerCreatesFolders()
         QVERIFY2(modeOf(folder) == 0700,
                  qPrintable(QStringLiteral("%1 has mode %2").arg(folder).arg(modeOf(folder), 0, 8)));
     }
+}
+
+void TestIniFile::rootWritesForTheFolderOwner_data()
+{
+    QTest::addColumn<QString>("missing"); // folders made below the user's folder
+    QTest::addColumn<bool>("fileBefore"); // a kn3.ini only the user may read and write
+    QTest::newRow("a new file in the user's portable folder") << QString() << false;
+    QTest::newRow("the user's private file rewritten") << QString() << true;
+    QTest::newRow("a configuration folder made in the user's home") << QStringLiteral(".config/velmora") << false;
+}
+
+// An administrator running a user's copy: what it writes stays the user's,
+// who can still change the setting afterwards.
+void TestIniFile::rootWritesForTheFolderOwner()
+{
+    QFETCH(QString, missing);
+    QFETCH(bool, fileBefore);
+
+    if (!testsupport::runningAsRoot())
+        QSKIP("a write as root in another user's folder needs root");
+    const QString home = makeFolder(QStringLiteral("home"), 0755);
+    QVERIFY(testsupport::giveToChildUser(home));
+    const QString folder = missing.isEmpty() ? home : home + QLatin1Char('/') + missing;
+    const QString path = folder + QStringLiteral("/kn3.ini");
+    if (fileBefore) {
+        QVERIFY(writeFile(path, settingsWith("0")));
+        QVERIFY(testsupport::giveToChildUser(path));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
+    }
+
+    IniFile(path).writeInteger("param", "cb1", 1);
+
+    QString made = home;
+    QStringList owned{path};
+    for (const QString &name : missing.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        owned << (made += QLatin1Char('/') + name);
+    for (const QString &entry : owned) {
+        struct stat info = {};
+        QVERIFY2(::lstat(QFile::encodeName(entry).constData(), &info) == 0, qPrintable(entry));
+        QVERIFY2(info.st_uid == testsupport::UnprivilegedId && info.st_gid == testsupport::UnprivilegedId,
+                 qPrintable(QStringLiteral("%1 belongs to %2:%3").arg(entry).arg(info.st_uid).arg(info.st_gid)));
+    }
+    QCOMPARE(readFile(path), settingsWith("1"));
+    const int status = runUnprivileged([&] {
+        try {
+            IniFile(path).writeInteger("param", "cb1", 0);
+            return int(Written);
+        } catch (const IniWriteError &) {
+            return int(WriteRefused);
+        }
+    });
+    QVERIFY2(status == Written, qPrintable(describe(status)));
+    QCOMPARE(readFile(path), settingsWith("0"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

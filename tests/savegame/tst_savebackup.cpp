@@ -161,11 +161,16 @@ private slots:
     void copiesInOneSecondGetTheirOwnNames();
     void oneCopyPerSlotFileAndRun();
     void olderCopiesBeyondTenAreDeleted();
-    void newCopySurvivesCopiesDatedLater();
+    void copiesDatedLater_data();
+    void copiesDatedLater();
+    void copyIsNoMoreReadableThanTheSlot_data();
+    void copyIsNoMoreReadableThanTheSlot();
     void otherFilesStay_data();
     void otherFilesStay();
     void copyPlace_data();
     void copyPlace();
+    void rootMakesCopiesForTheFolderOwner_data();
+    void rootMakesCopiesForTheFolderOwner();
     void stateFolderLocation_data();
     void stateFolderLocation();
     void leftoverTemporaries_data();
@@ -414,29 +419,102 @@ void TestSaveBackup::olderCopiesBeyondTenAreDeleted()
     QCOMPARE(after.size(), 21);
 }
 
-// A clock once ahead, or another time zone, left copies named for later
-// than now: they count as the newest, and the copy just made stays all
-// the same.
-void TestSaveBackup::newCopySurvivesCopiesDatedLater()
+void TestSaveBackup::copiesDatedLater_data()
 {
+    QTest::addColumn<QStringList>("seeded"); // the times of the copies there before
+    QTest::addColumn<int>("runs");           // one second apart, from CopyTime on
+    QTest::addColumn<QStringList>("deleted");
+
+    QStringList later;
+    for (int i = 0; i < 12; ++i)
+        later << QStringLiteral("2099-01-%1_00-00-00").arg(i + 1, 2, 10, QLatin1Char('0'));
+    QStringList earlier;
+    for (int i = 0; i < 11; ++i)
+        earlier << QStringLiteral("2026-12-%1_00-00-00").arg(i + 1, 2, 10, QLatin1Char('0'));
+
+    QTest::newRow("twelve dated later: none counts and none goes") << later << 1 << QStringList();
+    QTest::newRow("ten dated later and two runs: both real copies stay") << later.mid(0, 10) << 2 << QStringList();
+    QTest::newRow("dated later and eleven older: only the oldest goes")
+        << later.mid(0, 3) + earlier << 1 << QStringList{earlier[0]};
+    QTest::newRow("one in the second of the copy counts")
+        << earlier.mid(0, 10) + QStringList{QStringLiteral("2026-12-14_09-30-12")} << 1 << QStringList{earlier[0]};
+    QTest::newRow("one a second after the copy is dated later")
+        << earlier.mid(0, 10) + QStringList{QStringLiteral("2026-12-14_09-30-13")} << 1 << QStringList();
+}
+
+// A clock once set ahead left copies named for later than now: they are no
+// part of the real history, so they neither push real copies out nor get
+// deleted in their place.
+void TestSaveBackup::copiesDatedLater()
+{
+    QFETCH(QStringList, seeded);
+    QFETCH(int, runs);
+    QFETCH(QStringList, deleted);
+
     const QByteArray bytes = saveBytes(4096, 3);
     QVERIFY(writeFile(path(Slot), bytes));
-    QStringList later;
-    for (int i = 0; i < 12; ++i) {
-        later << QStringLiteral("konung3.sa3.2099-01-%1_00-00-00").arg(i + 1, 2, 10, QLatin1Char('0'));
-        QVERIFY(seedCopy(later.last()));
+    QStringList expected;
+    for (const QString &time : seeded) {
+        QVERIFY(seedCopy(QStringLiteral("konung3.sa3.") + time));
+        if (!deleted.contains(time))
+            expected << QStringLiteral("konung3.sa3.") + time;
     }
 
-    SaveBackups run;
-    run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
+    for (int run = 0; run < runs; ++run) {
+        const std::string made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime + run);
+        const QString name = QFileInfo(QString::fromStdString(made)).fileName();
+        QVERIFY2(readFile(folderPath() + QLatin1Char('/') + name) == bytes, "the new copy is not the file");
+        expected << name;
+    }
+    expected.sort();
+    QCOMPARE(copies(), expected);
+}
 
-    const QStringList after = copies();
-    const QStringList fresh = copiesBesides(later);
-    QCOMPARE(fresh.size(), 1);
-    QVERIFY2(isCopyNamedNow(fresh[0], Slot), qPrintable(fresh[0]));
-    QVERIFY2(readFile(folderPath() + QLatin1Char('/') + fresh[0]) == bytes, "the new copy is not the file");
-    // Of the others, the ten newest by name stay.
-    QCOMPARE(after, (QStringList{fresh[0]} + later.mid(2)));
+void TestSaveBackup::copyIsNoMoreReadableThanTheSlot_data()
+{
+    QTest::addColumn<int>("slotMode");
+    QTest::addColumn<bool>("slotOfAnotherGroup");
+    QTest::addColumn<int>("folderBefore"); // 0: no velmora-backup yet
+    QTest::addColumn<int>("copyMode");
+    QTest::addColumn<int>("folderMode");
+
+    QTest::newRow("a slot only its owner may read") << 0600 << false << 0 << 0600 << 0700;
+    QTest::newRow("a slot its group may read") << 0640 << false << 0 << 0640 << 0750;
+    QTest::newRow("a slot all may read") << 0644 << false << 0 << 0644 << 0755;
+    QTest::newRow("a slot all may write: others still only read") << 0666 << false << 0 << 0644 << 0755;
+    QTest::newRow("a slot of another group: the copy's group is not that") << 0640 << true << 0 << 0600 << 0700;
+    QTest::newRow("a folder there before keeps its mode") << 0600 << false << 0755 << 0600 << 0755;
+}
+
+// A save only its owner may read must not become readable to every local
+// user through its copy.
+void TestSaveBackup::copyIsNoMoreReadableThanTheSlot()
+{
+    QFETCH(int, slotMode);
+    QFETCH(bool, slotOfAnotherGroup);
+    QFETCH(int, folderBefore);
+    QFETCH(int, copyMode);
+    QFETCH(int, folderMode);
+
+    QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
+    const gid_t otherGroup = ::getegid() == 65534 ? 0 : 65534;
+    if (slotOfAnotherGroup && ::chown(QFile::encodeName(path(Slot)).constData(), uid_t(-1), otherGroup) != 0)
+        QSKIP("the slot file cannot be given another group");
+    QVERIFY(setMode(path(Slot), mode_t(slotMode)));
+    if (folderBefore != 0)
+        QVERIFY(QDir().mkdir(folderPath()) && setMode(folderPath(), mode_t(folderBefore)));
+
+    // No mask may hide what the copy is given.
+    struct NoMask
+    {
+        mode_t old = ::umask(0);
+        ~NoMask() { ::umask(old); }
+    } noMask;
+    const std::string made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
+
+    QCOMPARE(QString::fromStdString(made), shownPath(FirstName));
+    QCOMPARE(modeOf(QString::fromStdString(made)), mode_t(copyMode));
+    QCOMPARE(modeOf(folderPath()), mode_t(folderMode));
 }
 
 void TestSaveBackup::otherFilesStay_data()
@@ -642,6 +720,71 @@ void TestSaveBackup::copyPlace()
     QCOMPARE(snapshotOf(m_game->path()), gameBefore);
 }
 
+void TestSaveBackup::rootMakesCopiesForTheFolderOwner_data()
+{
+    QTest::addColumn<bool>("slotOfRoot");
+    QTest::addColumn<bool>("gameFolderBlocked"); // velmora-backup a plain file: the copy goes to the state folder
+    QTest::newRow("in the user's game folder") << false << false;
+    QTest::newRow("in the user's state folder") << false << true;
+    QTest::newRow("of a slot only root may read") << true << false;
+}
+
+// Root saving in a user's game folder: what it makes there is the user's,
+// who goes on making copies in the same place, and a copy is no more
+// readable than its slot.
+void TestSaveBackup::rootMakesCopiesForTheFolderOwner()
+{
+    QFETCH(bool, slotOfRoot);
+    QFETCH(bool, gameFolderBlocked);
+
+    if (!testsupport::runningAsRoot())
+        QSKIP("a run as root in another user's folder needs root");
+    const uid_t user = testsupport::UnprivilegedId;
+    const QString slot = path(Slot);
+    const QByteArray bytes = saveBytes(4096, 3);
+    QVERIFY(writeFile(slot, bytes));
+    QVERIFY(setMode(slot, slotOfRoot ? 0600 : 0644));
+    if (!slotOfRoot)
+        QVERIFY(testsupport::giveToChildUser(slot));
+    if (gameFolderBlocked)
+        QVERIFY(writeFile(folderPath(), "in the way"));
+    for (const QString &folder : {m_game->path(), m_state->path()}) {
+        QVERIFY(setMode(folder, 0755));
+        QVERIFY(testsupport::giveToChildUser(folder));
+    }
+    const auto ownerOf = [](const QString &path) {
+        struct stat info = {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? QPair<uint, uint>(info.st_uid, info.st_gid)
+                                                                        : QPair<uint, uint>(~0U, ~0U);
+    };
+    const QPair<uint, uint> users(user, user);
+
+    const QString copyFolder = gameFolderBlocked ? stateFolder() : folderPath();
+    const QString made = QString::fromStdString(makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime));
+    QCOMPARE(made, gameFolderBlocked ? copyFolder + QLatin1Char('/') + FirstName : shownPath(FirstName));
+    QCOMPARE(readFile(made), bytes);
+    // Every folder made on the way is the user's.
+    QStringList madeFolders{copyFolder};
+    if (gameFolderBlocked)
+        madeFolders << stateHome() << stateHome() + QStringLiteral("/velmora")
+                    << stateHome() + QStringLiteral("/velmora/backups");
+    for (const QString &folder : madeFolders)
+        QVERIFY2(ownerOf(folder) == users, qPrintable(folder + QStringLiteral(" is not the user's")));
+    const QPair<uint, uint> copyOwner = slotOfRoot ? QPair<uint, uint>(0, 0) : users;
+    QCOMPARE(ownerOf(made), copyOwner);
+
+    // Root's next copy goes to the same place.
+    const QString second = QString::fromStdString(makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime + 1));
+    QCOMPARE(QFileInfo(second).path(), QFileInfo(made).path());
+    if (slotOfRoot)
+        return;
+    // And so does the user's own.
+    const testsupport::ChildOutcome outcome = testsupport::runUnprivilegedForText(
+        m_game->path(), [] { return makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime + 2); });
+    QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(outcome)));
+    QCOMPARE(QFileInfo(QString::fromStdString(outcome.message)).path(), QFileInfo(made).path());
+}
+
 void TestSaveBackup::stateFolderLocation_data()
 {
     QTest::addColumn<StateHome>("stateHome");
@@ -700,6 +843,13 @@ void TestSaveBackup::leftoverTemporaries_data()
     QTest::newRow("no attempt number") << Slot << ".%1.partial-%2" << false << 120 << false << false;
     QTest::newRow("not hidden") << Slot << "%1.partial-%2-0" << false << 120 << false << false;
     QTest::newRow("no slot name") << Slot << "..partial-%2-0" << false << 120 << false << false;
+    // A player's own hidden files of a like shape are none of ours.
+    QTest::newRow("a player's file of that shape")
+        << Slot << ".my-notes.partial-%2-3" << false << 120 << false << false;
+    QTest::newRow("no slot file's name") << Slot << ".konung3.sab.partial-%2-0" << false << 120 << false << false;
+    QTest::newRow("a leading zero in the process id") << Slot << ".%1.partial-0%2-0" << false << 120 << false << false;
+    QTest::newRow("an attempt never made") << Slot << ".%1.partial-%2-100" << false << 120 << false << false;
+    QTest::newRow("more after the attempt") << Slot << ".%1.partial-%2-0.txt" << false << 120 << false << false;
 }
 
 void TestSaveBackup::leftoverTemporaries()
