@@ -9,13 +9,16 @@
 #include "memberfile.h"
 #include "messagebox.h"
 #include "paths.h"
+#include "savenotice.h"
 #include "sound.h"
 #include "uistyle.h"
 #include "windowhints.h"
 
 // Qt
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace editor {
 
@@ -32,6 +35,21 @@ QString itemWarningText()
 {
     return QStringLiteral("Некорректное изменение этих параметров может привести к неприятным последствиям, "
                           "подробности в readme.txt. Продолжить?");
+}
+
+// The folder of a copy made before a save, as the player looks for it: the
+// one in the game folder by its name, another by its path, with "~" for
+// the home folder.
+QString shownFolder(const std::string &copyPath, const QString &saveFile)
+{
+    const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(copyPath))).absolutePath();
+    const QString inGame = QString::fromLatin1(BackupFolderName.data(), qsizetype(BackupFolderName.size()));
+    if (folder == QFileInfo(saveFile).absolutePath() + QLatin1Char('/') + inGame)
+        return inGame;
+    const QString home = QDir::homePath();
+    if (home != QLatin1String("/") && folder.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + folder.mid(home.size());
+    return folder;
 }
 
 } // namespace
@@ -110,6 +128,9 @@ std::string CharacterEditor::saveFilePath() const
 
 void CharacterEditor::prepareOnActivation()
 {
+    // A save's notice belongs to the save file and the moment it was made.
+    if (m_saveNotice)
+        m_saveNotice->withdraw();
     Label10->setText(QString());
 
     for (QRadioButton *button : memberButtons()) {
@@ -175,6 +196,9 @@ void CharacterEditor::saveMember(MemberIndex member)
 
 void CharacterEditor::saveSelectedMember()
 {
+    // What an earlier save said must not stand beside this one's error.
+    if (m_saveNotice)
+        m_saveNotice->withdraw();
     const auto members = memberButtons();
     for (int k = 0; k < MemberCount; ++k) {
         if (members[static_cast<std::size_t>(k)]->isChecked())
@@ -182,11 +206,23 @@ void CharacterEditor::saveSelectedMember()
     }
     for (QRadioButton *button : members) {
         if (button->isChecked()) {
+            announceSaved();
             platform::PlayWaveResource(QStringLiteral("mywave"));
             return;
         }
     }
     platform::showMessage(QStringLiteral("Выберите персонажа!"), this);
+}
+
+void CharacterEditor::announceSaved()
+{
+    if (!m_saveNotice)
+        m_saveNotice = new SaveNotice(this);
+    // A save that changes no byte writes nothing and copies nothing.
+    const std::optional<std::string> copy = m_backups.copyOf(saveFilePath());
+    m_saveNotice->announce(tr("Saved."),
+                           copy ? tr("The file as it was before is in %1").arg(shownFolder(*copy, m_saveFileName))
+                                : tr("Nothing had changed."));
 }
 
 void CharacterEditor::guardItemFields()

@@ -3,7 +3,8 @@
 // Std
 #include <cstddef>
 #include <ctime>
-#include <set>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -84,10 +85,14 @@ public:
     // BackupError; the next call tries again.
     void copyBeforeFirstWrite(const std::string &slotPath, int slot);
 
+    // The path of the copy this run made of the slot file, if it made one.
+    [[nodiscard]] std::optional<std::string> copyOf(const std::string &slotPath) const;
+
 private:
-    // The slot files copied, by the name they were given: the program names
-    // them all relative to the game folder, which stays the current one.
-    std::set<std::string> m_copied;
+    // The copy of each slot file copied, by the name the slot file was
+    // given: the program names them all relative to the game folder, which
+    // stays the current one.
+    std::map<std::string, std::string> m_copies;
 };
 
 } // namespace savegame

@@ -2,6 +2,7 @@
 // read on its background under a light and a dark desktop palette.
 
 // lib
+#include "accessiblewindows.h"
 #include "charactereditor.h"
 #include "editorfixture.h"
 #include "slotchooser.h"
@@ -151,6 +152,8 @@ private slots:
     void slotButtonsKeepTheirNames();
     void hintsDescribe_data();
     void hintsDescribe();
+    void hiddenWindowsKeptFromReaders_data();
+    void hiddenWindowsKeptFromReaders();
     void contrastRatio_data();
     void contrastRatio();
     void readableOnPalette_data();
@@ -244,6 +247,46 @@ void TestAccessibility::hintsDescribe()
     EditorFixture editor;
     editor.open(editor.saveWith(QStringLiteral("konung3.sa0"), fixture::saveBytes()));
     QCOMPARE(spoken(editor.w(qPrintable(control)), QAccessible::Description), description);
+}
+
+void TestAccessibility::hiddenWindowsKeptFromReaders_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("reaches");
+
+    const auto row = [](const char *name, bool shown, QAccessible::Event type, bool reaches) {
+        QTest::newRow(name) << shown << int(type) << reaches;
+    };
+    row("hidden: an edit given its text", false, QAccessible::TextUpdated, false);
+    row("hidden: a box's text named", false, QAccessible::NameChanged, false);
+    row("hidden: a control's focus", false, QAccessible::Focus, false);
+    row("hidden: a control shown in it", false, QAccessible::ObjectShow, false);
+    row("hidden: a control going out of sight", false, QAccessible::ObjectHide, true);
+    row("hidden: a control going away", false, QAccessible::ObjectDestroyed, true);
+    row("shown: an edit given its text", true, QAccessible::TextUpdated, true);
+    row("shown: a control shown", true, QAccessible::ObjectShow, true);
+    row("shown: a state changed", true, QAccessible::StateChanged, true);
+    row("shown: a table's model changed, taken by the table already", true, QAccessible::TableModelChanged, false);
+}
+
+// A reader that looked at the controls of a window being built would keep
+// them for invisible once it is shown: it hears of them only while shown,
+// and of their going out of sight.
+void TestAccessibility::hiddenWindowsKeptFromReaders()
+{
+    QFETCH(bool, shown);
+    QFETCH(int, type);
+    QFETCH(bool, reaches);
+
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    if (shown) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    const QAccessibleEvent event(edit, QAccessible::Event(type));
+    QCOMPARE(platform::reachesScreenReaders(event), reaches);
 }
 
 void TestAccessibility::contrastRatio_data()
