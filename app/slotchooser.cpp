@@ -8,6 +8,7 @@
 #include "keyboard.h"
 #include "messagebox.h"
 #include "uistyle.h"
+#include "windowplacement.h"
 
 // Qt
 #include <QStringDecoder>
@@ -37,6 +38,7 @@ SlotChooser::SlotChooser(EditorSource editor, QWidget *parent)
     setFont(unmerged);
     platform::pressFocusedButtonOnEnter(this);
     move(172, 95);
+    platform::keepOnScreen(this);
 
     const auto buttons = slotButtons();
     for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot)

@@ -13,6 +13,7 @@
 #include "sound.h"
 #include "uistyle.h"
 #include "windowhints.h"
+#include "windowplacement.h"
 
 // Qt
 #include <QCloseEvent>
@@ -62,6 +63,7 @@ CharacterEditor::CharacterEditor(QWidget *parent)
     platform::applyLayoutStyles(this);
     platform::pressFocusedButtonOnEnter(this);
     move(299, 134);
+    platform::keepOnScreen(this);
     // A title and no buttons, also where the window manager draws by the
     // decorations hint.
     platform::requestTitleBarOnly(this);

@@ -3,11 +3,11 @@
 only: from the slot chooser opens a slot (the editor built while hidden, as
 a key on a slot button has it), hears the message of a save with no member
 chosen, reaches the hero's member button with Tab and hears it as a radio
-button, chooses it with Space, reaches the gold edit and hears its name,
-types a new sum, saves with Enter on the save button and hears that the save
-is done and the folder of the copy of the file as it was; then opens the
-about box and hears all its text. Orca takes none of the shown controls for
-hidden.
+button, hears its line in Orca's flat review, chooses it with Space, reaches
+the gold edit and hears its name, types a new sum, saves with Enter on the
+save button and hears that the save is done and the folder of the copy of
+the file as it was; then opens the about box and hears all its text. Orca
+takes none of the shown controls for hidden.
 
 What Orca says is read from its debug log ("SPEECH OUTPUT"); its speech goes
 to speech-dispatcher's dummy output module, on a session bus, an
@@ -114,10 +114,10 @@ class Orca:
         lines and blanks run together."""
         with open(self.log, encoding='utf-8', errors='replace') as f:
             text = f.read()
-        # SPEECH OUTPUT: 'text' {voice settings}; the log indents each further
-        # line of a text.
+        # SPEECH OUTPUT: 'text' {voice settings}, or [{...}] for each part of
+        # it; the log indents each further line of a text.
         return [' '.join(said.split())
-                for said in re.findall(r"SPEECH OUTPUT: '(.*?)' ?(?:voice=\w+ ?)?\{'", text, re.S)]
+                for said in re.findall(r"SPEECH OUTPUT: '(.*?)' ?(?:voice=\w+ ?)?\[?\{'", text, re.S)]
 
     def mark(self):
         """What is said from now on is the next step's."""
@@ -185,6 +185,12 @@ def orca(run, app):
         reader.mark()
         keys(app, *['Tab'] * SAVE_ON_TO_HERO)
         reader.wait_said('the hero\'s member button', lambda text: 'Герой' in text and 'radio button' in text)
+
+    with run.step('the line of the member buttons, read by Orca\'s flat review'):
+        reader.mark()
+        keys(app, 'KP_Up')  # the current line
+        reader.wait_said('the level label and all six member buttons',
+                         lambda text: all(word in text for word in ('уров.', 'Герой', 'Боец 2', 'Боец 6')))
 
     with run.step('Space chooses the hero; back to the gold edit'):
         reader.mark()
