@@ -13,9 +13,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSet>
+#include <QStyleOption>
 #include <QTest>
 
 using app::SlotChooser;
@@ -138,6 +142,32 @@ bool showsText(const QWidget *widget)
         || qobject_cast<const QLineEdit *>(widget);
 }
 
+// A region's text against its background, as a reader's eye meets them:
+// the background is the region's commonest colour, the text the pixel that
+// stands out from it most (anti-aliasing blends a stroke's edges).
+double textContrast(const QImage &image, const QRect &region)
+{
+    QHash<QRgb, int> counts;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count)
+        if (count.value() > counts.value(background))
+            background = count.key();
+    double most = 1.0;
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count)
+        most = std::max(most, platform::contrastRatio(QColor(count.key()), QColor(background)));
+    return most;
+}
+
+// Every control the layouts give a colour or a background of their own.
+constexpr std::pair<const char *, const char *> StyledTexts[] = {
+    {"Form1", "Button1"}, {"Form1", "Label7"},  {"Form1", "Label8"},  {"Form2", "Label42"}, {"Form2", "Label1"},
+    {"Form2", "Label2"},  {"Form2", "Label3"},  {"Form2", "Label36"}, {"Form2", "Label34"}, {"Form2", "Label11"},
+    {"Form2", "Label33"}, {"Form2", "Label10"}, {"Form2", "Label9"},  {"Form2", "Label8"},  {"Form2", "Label7"},
+};
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -154,6 +184,10 @@ private slots:
     void hintsDescribe();
     void hiddenWindowsKeptFromReaders_data();
     void hiddenWindowsKeptFromReaders();
+    void readableInPixels_data();
+    void readableInPixels();
+    void fixedBackgroundFollowsTheTheme_data();
+    void fixedBackgroundFollowsTheTheme();
     void contrastRatio_data();
     void contrastRatio();
     void readableOnPalette_data();
@@ -287,6 +321,103 @@ void TestAccessibility::hiddenWindowsKeptFromReaders()
     }
     const QAccessibleEvent event(edit, QAccessible::Event(type));
     QCOMPARE(platform::reachesScreenReaders(event), reaches);
+}
+
+void TestAccessibility::readableInPixels_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<double>("minimum");
+
+    for (const bool dark : {false, true}) {
+        const char *theme = dark ? "dark" : "light";
+        for (const auto &[window, control] : StyledTexts)
+            QTest::addRow("%s: %s %s", theme, window, control) << dark << window << control << 4.5;
+        // The indicators against the window, as non-text parts.
+        for (const char *control : {"RadioButton1", "RadioButton6", "CheckBox1"})
+            QTest::addRow("%s: Form2 %s's indicator", theme, control) << dark << "Form2" << control << 3.0;
+    }
+}
+
+// Each styled text, drawn by the style as the program draws it, stands out
+// by 4.5:1 from what is really behind it (a button's face, a fixed
+// background, the window); each indicator by 3:1 from the window.
+void TestAccessibility::readableInPixels()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(double, minimum);
+
+    const QPalette before = QApplication::palette();
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    {
+        CharacterEditor editor;
+        SlotChooser chooser(editor);
+        QWidget *form = window == QLatin1String("Form1") ? static_cast<QWidget *>(&chooser) : &editor;
+        auto *widget = form->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        widget->setEnabled(true); // a slot button as an available slot has it
+        const QImage image = form->grab().toImage();
+        QRect region(widget->mapTo(form, QPoint(0, 0)), widget->size());
+        if (qobject_cast<QPushButton *>(widget))
+            region.adjust(3, 3, -3, -3); // the face, inside the frame
+        if (auto *button = qobject_cast<QAbstractButton *>(widget); button && minimum < 4.5) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const QStyle::SubElement indicator
+                = qobject_cast<QRadioButton *>(button) ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
+            // With a margin of the window around it, which is its background.
+            region = button->style()->subElementRect(indicator, &option, button).adjusted(-2, -2, 2, 2);
+            region.translate(button->mapTo(form, QPoint(0, 0)));
+        }
+        const double ratio = textContrast(image, region);
+        QVERIFY2(ratio >= minimum, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+    }
+    QApplication::setPalette(before);
+}
+
+void TestAccessibility::fixedBackgroundFollowsTheTheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("window");
+
+    for (const bool dark : {false, true}) {
+        QTest::addRow("%s: the slot chooser's credit line", dark ? "dark" : "light") << dark << "Form1";
+        QTest::addRow("%s: the editor's credit line", dark ? "dark" : "light") << dark << "Form2";
+    }
+}
+
+// The credit line's light background is the layout's on a light window;
+// on a dark one it is a dark tint, no glaring patch.
+void TestAccessibility::fixedBackgroundFollowsTheTheme()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, window);
+
+    const QPalette before = QApplication::palette();
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    {
+        CharacterEditor editor;
+        SlotChooser chooser(editor);
+        QWidget *form = window == QLatin1String("Form1") ? static_cast<QWidget *>(&chooser) : &editor;
+        const QWidget *label = form->findChild<QWidget *>(QStringLiteral("Label7"));
+        QVERIFY(label);
+        const QImage image = form->grab().toImage();
+        const QPoint corner = label->mapTo(form, QPoint(1, 1)); // no text there
+        const QColor shown = image.pixelColor(corner);
+        if (!dark) {
+            QCOMPARE(shown, QColor(216, 228, 248));
+        } else {
+            const QColor around = form->palette().color(QPalette::Window);
+            QVERIFY2(platform::contrastRatio(shown, around) < 1.6, qPrintable(shown.name()));
+            QCOMPARE(shown.hslHue(), QColor(216, 228, 248).hslHue());
+        }
+    }
+    QApplication::setPalette(before);
 }
 
 void TestAccessibility::contrastRatio_data()
