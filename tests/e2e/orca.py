@@ -138,6 +138,14 @@ class Orca:
         return text
 
 
+    def hear(self, app, presses, what, probe):
+        """Presses the keys and waits for Orca to say what the probe
+        accepts, of what it says from then on."""
+        self.mark()
+        keys(app, *presses)
+        return self.wait_said(what, probe)
+
+
 def keys(app, *names):
     for name in names:
         app.desktop.key(name)
@@ -172,33 +180,23 @@ def orca(run, app):
         reader.wait_said('the close button, focused in the editor', lambda text: 'ЗАКРЫТЬ push button' in text)
 
     with run.step('saving with no member chosen: the message is spoken'):
-        reader.mark()
-        keys(app, *['shift+Tab'] * CLOSE_BACK_TO_SAVE)
-        reader.wait_said('the save button', lambda text: 'СОХРАНИТЬ push button' in text)
-        reader.mark()
-        keys(app, 'Return')
+        reader.hear(app, ['shift+Tab'] * CLOSE_BACK_TO_SAVE, 'the save button',
+                    lambda text: 'СОХРАНИТЬ push button' in text)
+        reader.hear(app, ['Return'], 'the message', lambda text: 'Выберите персонажа!' in text)
         box, _ = app.wait_box('the message', 'Velmora')
-        reader.wait_said('the message', lambda text: 'Выберите персонажа!' in text)
         app.answer_box(box, 'Return')
 
     with run.step('Tab to the hero\'s member button'):
-        reader.mark()
-        keys(app, *['Tab'] * SAVE_ON_TO_HERO)
-        reader.wait_said('the hero\'s member button', lambda text: 'Герой' in text and 'radio button' in text)
+        reader.hear(app, ['Tab'] * SAVE_ON_TO_HERO, 'the hero\'s member button',
+                    lambda text: 'Герой' in text and 'radio button' in text)
 
     with run.step('the line of the member buttons, read by Orca\'s flat review'):
-        reader.mark()
-        keys(app, 'KP_Up')  # the current line
-        reader.wait_said('the level label and all six member buttons',
-                         lambda text: all(word in text for word in ('уров.', 'Герой', 'Боец 2', 'Боец 6')))
+        reader.hear(app, ['KP_Up'], 'the level label and all six member buttons',  # the current line
+                    lambda text: all(word in text for word in ('уров.', 'Герой', 'Боец 2', 'Боец 6')))
 
     with run.step('Space chooses the hero; back to the gold edit'):
-        reader.mark()
-        keys(app, 'space')
-        reader.wait_said('the hero chosen', lambda text: 'selected' in text)
-        reader.mark()
-        keys(app, *['shift+Tab'] * HERO_BACK_TO_GOLD)
-        reader.wait_said('the gold edit', lambda text: 'золото text' in text)
+        reader.hear(app, ['space'], 'the hero chosen', lambda text: 'selected' in text)
+        reader.hear(app, ['shift+Tab'] * HERO_BACK_TO_GOLD, 'the gold edit', lambda text: 'золото text' in text)
 
     gold = record(0) + GOLD
     old = app.files[name][gold] | app.files[name][gold + 1] << 8
@@ -206,25 +204,17 @@ def orca(run, app):
     with run.step('a new sum of gold, saved with Enter on the save button'):
         # Tab selected the edit's text: typing replaces it.
         app.desktop.type(str(new))
-        reader.mark()
-        keys(app, 'shift+Tab')
-        reader.wait_said('the save button', lambda text: 'СОХРАНИТЬ push button' in text)
-        reader.mark()
-        keys(app, 'Return')
-        reader.wait_said('the save done, with the copy\'s folder',
-                         lambda text: 'notification' in text and BACKUP_FOLDER in text)
+        reader.hear(app, ['shift+Tab'], 'the save button', lambda text: 'СОХРАНИТЬ push button' in text)
+        reader.hear(app, ['Return'], 'the save done, with the copy\'s folder',
+                    lambda text: 'notification' in text and BACKUP_FOLDER in text)
         app.expect_word(name, gold, new)
         app.check_files()
 
     with run.step('the about box and its text'):
-        reader.mark()
-        keys(app, *['Tab'] * SAVE_ON_TO_ABOUT)
-        reader.wait_said('the about button', lambda text: 'о программе push button' in text)
-        reader.mark()
-        keys(app, 'Return')
+        reader.hear(app, ['Tab'] * SAVE_ON_TO_ABOUT, 'the about button', lambda text: 'о программе push button' in text)
+        reader.hear(app, ['Return'], 'the about text, all of it',
+                    lambda text: 'О ПРОГРАММЕ' in text and 'присылайте на e-mail.' in text)
         app.wait_box('the about box', 'Velmora')
-        reader.wait_said('the about text, all of it',
-                         lambda text: 'О ПРОГРАММЕ' in text and 'присылайте на e-mail.' in text)
 
     with run.step('Orca took no control of the shown windows for hidden'):
         with open(reader.log, encoding='utf-8', errors='replace') as f:

@@ -121,6 +121,37 @@ QPalette darkPalette()
     return palette;
 }
 
+// The application's palette for a test's time: a dark desktop's, or the
+// light one it has; given back also when the test fails.
+class PaletteScope
+{
+public:
+    explicit PaletteScope(bool dark)
+        : m_before(QApplication::palette())
+    {
+        if (dark)
+            QApplication::setPalette(darkPalette());
+    }
+    ~PaletteScope() { QApplication::setPalette(m_before); }
+    PaletteScope(const PaletteScope &) = delete;
+    PaletteScope &operator=(const PaletteScope &) = delete;
+
+private:
+    QPalette m_before;
+};
+
+// Both windows, built on the palette of the moment.
+struct BothWindows
+{
+    CharacterEditor editor;
+    SlotChooser chooser{editor};
+
+    QWidget *named(const QString &window)
+    {
+        return window == QLatin1String("Form1") ? static_cast<QWidget *>(&chooser) : &editor;
+    }
+};
+
 // The colour a control's text is drawn in, and the one it is drawn on.
 std::pair<QColor, QColor> textAndBackground(const QWidget *widget)
 {
@@ -350,33 +381,27 @@ void TestAccessibility::readableInPixels()
     QFETCH(QString, control);
     QFETCH(double, minimum);
 
-    const QPalette before = QApplication::palette();
-    if (dark)
-        QApplication::setPalette(darkPalette());
-    {
-        CharacterEditor editor;
-        SlotChooser chooser(editor);
-        QWidget *form = window == QLatin1String("Form1") ? static_cast<QWidget *>(&chooser) : &editor;
-        auto *widget = form->findChild<QWidget *>(control);
-        QVERIFY(widget);
-        widget->setEnabled(true); // a slot button as an available slot has it
-        const QImage image = form->grab().toImage();
-        QRect region(widget->mapTo(form, QPoint(0, 0)), widget->size());
-        if (qobject_cast<QPushButton *>(widget))
-            region.adjust(3, 3, -3, -3); // the face, inside the frame
-        if (auto *button = qobject_cast<QAbstractButton *>(widget); button && minimum < 4.5) {
-            QStyleOptionButton option;
-            option.initFrom(button);
-            const QStyle::SubElement indicator
-                = qobject_cast<QRadioButton *>(button) ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
-            // With a margin of the window around it, which is its background.
-            region = button->style()->subElementRect(indicator, &option, button).adjusted(-2, -2, 2, 2);
-            region.translate(button->mapTo(form, QPoint(0, 0)));
-        }
-        const double ratio = textContrast(image, region);
-        QVERIFY2(ratio >= minimum, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+    const PaletteScope theme(dark);
+    BothWindows windows;
+    QWidget *form = windows.named(window);
+    auto *widget = form->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    widget->setEnabled(true); // a slot button as an available slot has it
+    const QImage image = form->grab().toImage();
+    QRect region(widget->mapTo(form, QPoint(0, 0)), widget->size());
+    if (qobject_cast<QPushButton *>(widget))
+        region.adjust(3, 3, -3, -3); // the face, inside the frame
+    if (auto *button = qobject_cast<QAbstractButton *>(widget); button && minimum < 4.5) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QStyle::SubElement indicator
+            = qobject_cast<QRadioButton *>(button) ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
+        // With a margin of the window around it, which is its background.
+        region = button->style()->subElementRect(indicator, &option, button).adjusted(-2, -2, 2, 2);
+        region.translate(button->mapTo(form, QPoint(0, 0)));
     }
-    QApplication::setPalette(before);
+    const double ratio = textContrast(image, region);
+    QVERIFY2(ratio >= minimum, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
 }
 
 void TestAccessibility::fixedBackgroundFollowsTheTheme_data()
@@ -397,27 +422,20 @@ void TestAccessibility::fixedBackgroundFollowsTheTheme()
     QFETCH(bool, dark);
     QFETCH(QString, window);
 
-    const QPalette before = QApplication::palette();
-    if (dark)
-        QApplication::setPalette(darkPalette());
-    {
-        CharacterEditor editor;
-        SlotChooser chooser(editor);
-        QWidget *form = window == QLatin1String("Form1") ? static_cast<QWidget *>(&chooser) : &editor;
-        const QWidget *label = form->findChild<QWidget *>(QStringLiteral("Label7"));
-        QVERIFY(label);
-        const QImage image = form->grab().toImage();
-        const QPoint corner = label->mapTo(form, QPoint(1, 1)); // no text there
-        const QColor shown = image.pixelColor(corner);
-        if (!dark) {
-            QCOMPARE(shown, QColor(216, 228, 248));
-        } else {
-            const QColor around = form->palette().color(QPalette::Window);
-            QVERIFY2(platform::contrastRatio(shown, around) < 1.6, qPrintable(shown.name()));
-            QCOMPARE(shown.hslHue(), QColor(216, 228, 248).hslHue());
-        }
+    const PaletteScope theme(dark);
+    BothWindows windows;
+    QWidget *form = windows.named(window);
+    const QWidget *label = form->findChild<QWidget *>(QStringLiteral("Label7"));
+    QVERIFY(label);
+    const QImage image = form->grab().toImage();
+    const QColor shown = image.pixelColor(label->mapTo(form, QPoint(1, 1))); // no text there
+    if (!dark) {
+        QCOMPARE(shown, QColor(216, 228, 248));
+    } else {
+        const QColor around = form->palette().color(QPalette::Window);
+        QVERIFY2(platform::contrastRatio(shown, around) < 1.6, qPrintable(shown.name()));
+        QCOMPARE(shown.hslHue(), QColor(216, 228, 248).hslHue());
     }
-    QApplication::setPalette(before);
 }
 
 void TestAccessibility::contrastRatio_data()
@@ -461,26 +479,20 @@ void TestAccessibility::readableOnPalette()
 {
     QFETCH(bool, dark);
 
-    const QPalette before = QApplication::palette();
-    if (dark)
-        QApplication::setPalette(darkPalette());
-    {
-        CharacterEditor editor;
-        SlotChooser chooser(editor);
-        for (QWidget *window : {static_cast<QWidget *>(&chooser), static_cast<QWidget *>(&editor)}) {
-            for (QWidget *widget : window->findChildren<QWidget *>()) {
-                if (!showsText(widget))
-                    continue;
-                const auto [text, background] = textAndBackground(widget);
-                const double ratio = platform::contrastRatio(text, background);
-                QVERIFY2(ratio >= 4.5,
-                         qPrintable(QStringLiteral("%1 %2: %3 on %4, %5:1")
-                                        .arg(window->objectName(), widget->objectName(), text.name(), background.name())
-                                        .arg(ratio, 0, 'f', 2)));
-            }
+    const PaletteScope theme(dark);
+    BothWindows windows;
+    for (QWidget *window : {windows.named(QStringLiteral("Form1")), windows.named(QStringLiteral("Form2"))}) {
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!showsText(widget))
+                continue;
+            const auto [text, background] = textAndBackground(widget);
+            const double ratio = platform::contrastRatio(text, background);
+            QVERIFY2(ratio >= 4.5,
+                     qPrintable(QStringLiteral("%1 %2: %3 on %4, %5:1")
+                                    .arg(window->objectName(), widget->objectName(), text.name(), background.name())
+                                    .arg(ratio, 0, 'f', 2)));
         }
     }
-    QApplication::setPalette(before);
 }
 
 QTEST_MAIN(TestAccessibility)
