@@ -192,6 +192,19 @@ double textContrast(const QImage &image, const QRect &region)
     return most;
 }
 
+// An event of the type, of the class Qt has for it.
+std::unique_ptr<QAccessibleEvent> eventOf(QObject *object, QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::TextUpdated:
+        return std::make_unique<QAccessibleTextUpdateEvent>(object, 0, QString(), QStringLiteral("text"));
+    case QAccessible::StateChanged: return std::make_unique<QAccessibleStateChangeEvent>(object, QAccessible::State());
+    case QAccessible::TableModelChanged:
+        return std::make_unique<QAccessibleTableModelChangeEvent>(object, QAccessibleTableModelChangeEvent::ModelReset);
+    default: return std::make_unique<QAccessibleEvent>(object, type);
+    }
+}
+
 // Every control the layouts give a colour or a background of their own.
 constexpr std::pair<const char *, const char *> StyledTexts[] = {
     {"Form1", "Button1"}, {"Form1", "Label7"},  {"Form1", "Label8"},  {"Form2", "Label42"}, {"Form2", "Label1"},
@@ -350,8 +363,7 @@ void TestAccessibility::hiddenWindowsKeptFromReaders()
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
-    const QAccessibleEvent event(edit, QAccessible::Event(type));
-    QCOMPARE(platform::reachesScreenReaders(event), reaches);
+    QCOMPARE(platform::reachesScreenReaders(*eventOf(edit, QAccessible::Event(type))), reaches);
 }
 
 void TestAccessibility::readableInPixels_data()
