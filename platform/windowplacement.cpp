@@ -11,28 +11,46 @@
 
 // Std
 #include <algorithm>
-#include <optional>
 
 namespace platform {
 
 namespace {
 
-// The frame the window manager gave a window of ours, for the windows it
-// has not framed yet: they get the same title bar.
-std::optional<QMargins> knownFrame;
-
-QMargins frameOf(const QWidget *window)
+// The frame the window manager has given a window; none before it has
+// framed it, and none while the toolkit's account of it is still unsettled.
+QMargins framedBy(const QWidget *window)
 {
     const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
-    if (!frame.isNull()) {
-        knownFrame = frame;
+    const bool settled = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
+    return settled ? frame : QMargins();
+}
+
+// The window's frame, or before it is framed, that of another of our
+// windows: they get the same title bar.
+QMargins frameOf(const QWidget *window)
+{
+    if (const QMargins frame = framedBy(window); !frame.isNull())
         return frame;
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        if (const QMargins frame = framedBy(other); other->isVisible() && !frame.isNull())
+            return frame;
     }
-    if (knownFrame)
-        return *knownFrame;
     // A guess for the first window, on the generous side.
     const int border = 4;
     return {border, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border, border, border};
+}
+
+void fit(QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    // A window's pos() is its frame's top-left.
+    const QPoint wanted = window->pos();
+    const QPoint placed
+        = framePositionOnScreen(wanted, window->size().grownBy(frameOf(window)), screen->availableGeometry());
+    if (placed != wanted)
+        window->move(placed);
 }
 
 class ScreenKeeper : public QObject
@@ -46,13 +64,18 @@ protected:
         auto *window = static_cast<QWidget *>(watched);
         switch (event->type()) {
         case QEvent::Show:
+            // A window shown before may have been dragged, or the screen
+            // changed meanwhile. One shown the first time was placed before:
+            // a move in the middle of its first showing may be lost.
+            if (m_shownBefore)
+                fit(window);
+            m_shownBefore = true;
             m_framePending = true;
-            fit(window);
             break;
         case QEvent::Move:
         case QEvent::Resize:
             // The first news after the window manager has framed it.
-            if (m_framePending && window->windowHandle() && !window->windowHandle()->frameMargins().isNull()) {
+            if (m_framePending && !framedBy(window).isNull()) {
                 m_framePending = false;
                 fit(window);
             }
@@ -63,20 +86,7 @@ protected:
     }
 
 private:
-    static void fit(QWidget *window)
-    {
-        const QScreen *screen = window->screen();
-        if (!screen)
-            return;
-        const QMargins frame = frameOf(window);
-        const QSize frameSize = window->size().grownBy(frame);
-        // A window's pos() is its frame's top-left.
-        const QPoint wanted = window->pos();
-        const QPoint placed = framePositionOnScreen(wanted, frameSize, screen->availableGeometry());
-        if (placed != wanted)
-            window->move(placed);
-    }
-
+    bool m_shownBefore = false;
     bool m_framePending = false;
 };
 
@@ -91,6 +101,7 @@ QPoint framePositionOnScreen(QPoint wanted, QSize frameSize, const QRect &availa
 
 void keepOnScreen(QWidget *window)
 {
+    fit(window);
     window->installEventFilter(new ScreenKeeper(window));
 }
 

@@ -17,8 +17,8 @@ namespace platform {
 // so that the title bar stays reachable on an area too small for it.
 [[nodiscard]] QPoint framePositionOnScreen(QPoint wanted, QSize frameSize, const QRect &available);
 
-// From now on, whenever the window is shown, its position is checked against
-// the available area of its screen at the desktop's scale, and moved as
+// Checks the window's position against the available area of its screen
+// at the desktop's scale now and whenever it is shown again, and moves it as
 // framePositionOnScreen says; once more when the window manager has framed
 // it, for the frame's true size. Where the user drags it later is left
 // alone.
