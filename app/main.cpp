@@ -6,6 +6,7 @@
 // shown.
 
 // lib
+#include "accessiblewindows.h"
 #include "appinfo.h"
 #include "commandline.h"
 #include "displayplatform.h"
@@ -39,6 +40,7 @@ void setUpApplication()
     // be appended to every other caption, such as the "Warning" box's.
     QApplication::setApplicationName(QString::fromLatin1(platform::AppTitle));
     QApplication::setWindowIcon(ProgramWindows::icon());
+    platform::keepHiddenWindowsFromScreenReaders();
 }
 
 // A folder given, found or chosen becomes the one used last; a start in a

@@ -13,6 +13,7 @@
 #include "savebackup.h"
 #include "startfolder.h"
 #include "uistyle.h"
+#include "windowplacement.h"
 
 // Qt
 #include <QContextMenuEvent>
@@ -50,6 +51,7 @@ SlotChooser::SlotChooser(EditorSource editor, QWidget *parent)
     setFont(unmerged);
     platform::pressFocusedButtonOnEnter(this);
     move(172, 95);
+    platform::keepOnScreen(this);
 
     const auto buttons = slotButtons();
     for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot) {

@@ -9,13 +9,17 @@
 #include "memberfile.h"
 #include "messagebox.h"
 #include "paths.h"
+#include "savenotice.h"
 #include "sound.h"
 #include "uistyle.h"
 #include "windowhints.h"
+#include "windowplacement.h"
 
 // Qt
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 // Std
 #include <algorithm>
@@ -31,6 +35,21 @@ namespace {
 constexpr std::string_view SettingSection = "param";
 constexpr std::string_view SettingKey = "cb1";
 
+// The folder of a copy made before a save, as the player looks for it: the
+// one in the game folder by its name, another by its path, with "~" for
+// the home folder.
+QString shownFolder(const std::string &copyPath, const QString &saveFile)
+{
+    const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(copyPath))).absolutePath();
+    const QString inGame = QString::fromLatin1(BackupFolderName.data(), qsizetype(BackupFolderName.size()));
+    if (folder == QFileInfo(saveFile).absolutePath() + QLatin1Char('/') + inGame)
+        return inGame;
+    const QString home = QDir::homePath();
+    if (home != QLatin1String("/") && folder.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + folder.mid(home.size());
+    return folder;
+}
+
 } // namespace
 
 CharacterEditor::CharacterEditor(QWidget *parent)
@@ -41,6 +60,7 @@ CharacterEditor::CharacterEditor(QWidget *parent)
     platform::applyLayoutStyles(this);
     platform::pressFocusedButtonOnEnter(this);
     move(299, 134);
+    platform::keepOnScreen(this);
     // A title and no buttons, also where the window manager draws by the
     // decorations hint.
     platform::requestTitleBarOnly(this);
@@ -107,6 +127,9 @@ std::string CharacterEditor::saveFilePath() const
 
 void CharacterEditor::prepareOnActivation()
 {
+    // A save's notice belongs to the save file and the moment it was made.
+    if (m_saveNotice)
+        m_saveNotice->withdraw();
     Label10->setText(QString());
 
     for (QRadioButton *button : memberButtons()) {
@@ -191,6 +214,9 @@ void CharacterEditor::gameFolderChanged()
 
 void CharacterEditor::saveSelectedMember()
 {
+    // What an earlier save said must not stand beside this one's error.
+    if (m_saveNotice)
+        m_saveNotice->withdraw();
     const auto members = memberButtons();
     for (int k = 0; k < MemberCount; ++k) {
         if (members[static_cast<std::size_t>(k)]->isChecked())
@@ -198,11 +224,23 @@ void CharacterEditor::saveSelectedMember()
     }
     for (QRadioButton *button : members) {
         if (button->isChecked()) {
+            announceSaved();
             platform::PlayWaveResource(QStringLiteral("mywave"));
             return;
         }
     }
     platform::showMessage(tr("Выберите персонажа!"), this);
+}
+
+void CharacterEditor::announceSaved()
+{
+    if (!m_saveNotice)
+        m_saveNotice = new SaveNotice(this);
+    // A save that changes no byte writes nothing and copies nothing.
+    const std::optional<std::string> copy = m_backups.copyOf(saveFilePath());
+    m_saveNotice->announce(tr("Saved."),
+                           copy ? tr("The file as it was before is in %1").arg(shownFolder(*copy, m_saveFileName))
+                                : tr("Nothing had changed."));
 }
 
 void CharacterEditor::guardItemFields()

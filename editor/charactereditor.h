@@ -27,6 +27,8 @@ class QRadioButton;
 
 namespace editor {
 
+class SaveNotice;
+
 class CharacterEditor : public QWidget, private Ui::CharacterEditor
 {
     Q_OBJECT
@@ -72,6 +74,7 @@ protected:
 
 private:
     void saveSelectedMember();
+    void announceSaved();
     void storeSettingAndClose();
     void showAbout();
     void guardItemFields();
@@ -90,6 +93,8 @@ private:
     // The slot files this run has copied before writing to them; there is
     // one editor per run.
     savegame::SaveBackups m_backups;
+    // Made by the first save that succeeds; a child of the window.
+    SaveNotice *m_saveNotice = nullptr;
 };
 
 } // namespace editor

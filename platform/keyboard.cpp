@@ -3,11 +3,15 @@
 // Qt
 #include <QAbstractButton>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+
+// Std
+#include <algorithm>
 
 namespace platform {
 
@@ -31,6 +35,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Which button stands in for the group may change with it.
+        if (event->type() == QEvent::EnabledChange)
+            apply();
+        if (event->type() == QEvent::KeyPress && !anyChecked())
+            return chooseByArrow(watched, static_cast<QKeyEvent *>(event));
         if (event->type() != QEvent::FocusIn)
             return false;
         // A button's own focus-in hands the group's tab stop to itself
@@ -41,11 +50,41 @@ protected:
     }
 
 private:
+    [[nodiscard]] bool anyChecked() const
+    {
+        return std::any_of(m_buttons.begin(), m_buttons.end(),
+                           [](const QPointer<QRadioButton> &button) { return button && button->isChecked(); });
+    }
+
+    // Qt's arrows choose the next button only from a checked one; from the
+    // button that stands in for an unchecked group they would only move
+    // the focus. They choose there too.
+    bool chooseByArrow(QObject *button, QKeyEvent *key)
+    {
+        if (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right && key->key() != Qt::Key_Up
+            && key->key() != Qt::Key_Down)
+            return false;
+        button->event(key);
+        auto *reached = qobject_cast<QRadioButton *>(static_cast<QWidget *>(button)->window()->focusWidget());
+        if (reached != button && m_buttons.contains(reached))
+            reached->click();
+        return true;
+    }
+
     void apply()
     {
+        const QRadioButton *stop = nullptr;
+        for (const QPointer<QRadioButton> &button : std::as_const(m_buttons)) {
+            if (button && button->isChecked())
+                stop = button;
+        }
+        for (const QPointer<QRadioButton> &button : std::as_const(m_buttons)) {
+            if (!stop && button && button->isEnabled())
+                stop = button;
+        }
         for (const QPointer<QRadioButton> &button : std::as_const(m_buttons)) {
             if (button)
-                button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+                button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
         }
     }
 

@@ -11,8 +11,10 @@ class QWidget;
 namespace platform {
 
 // Lets each of the buttons take part in the Tab order only while it is
-// checked, on every toggle from then on. Qt's own rule differs: an
-// exclusive group's tab stop is whichever button last had the focus.
+// checked, on every toggle from then on; while none is checked, the first
+// enabled one takes part, so that the keyboard reaches the group at all.
+// Qt's own rule differs: an exclusive group's tab stop is whichever button
+// last had the focus.
 void followCheckForTabStop(const QList<QRadioButton *> &buttons);
 
 // Lets Return and keypad Enter press whichever push button has the focus,

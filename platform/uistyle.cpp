@@ -1,5 +1,6 @@
 // lib
 #include "uistyle.h"
+#include "controlcolours.h"
 
 // Qt
 #include <QAbstractButton>
@@ -112,7 +113,8 @@ void applyStyle(QWidget *widget)
         return;
     QPalette palette = widget->palette();
     if (background.isValid()) {
-        palette.setColor(QPalette::Window, background.value<QColor>());
+        palette.setColor(QPalette::Window,
+                         fixedBackgroundOn(background.value<QColor>(), palette.color(QPalette::Window)));
         widget->setAutoFillBackground(true);
     }
     if (text.isValid()) {
@@ -123,10 +125,13 @@ void applyStyle(QWidget *widget)
         // a dark look readable rather than forcing a light one on it.
         const QColor color = text.value<QColor>();
         const QPalette::ColorRole under = background.isValid() ? QPalette::Window : backgroundRoleOfText(widget);
+        // Where a style paints a button's face, its caption is read on that.
+        const auto *button = qobject_cast<const QPushButton *>(widget);
+        const QColor face = button ? drawnFaceOf(button) : QColor();
         // Labels paint with WindowText, buttons with ButtonText, edits with
         // Text. A disabled control keeps the style's grey, as it always did.
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            const QColor readable = readableOn(color, palette.color(group, under));
+            const QColor readable = readableOn(color, face.isValid() ? face : palette.color(group, under));
             palette.setColor(group, QPalette::WindowText, readable);
             palette.setColor(group, QPalette::ButtonText, readable);
             palette.setColor(group, QPalette::Text, readable);
@@ -232,6 +237,8 @@ void applyLayoutStyles(QWidget *root)
     for (QWidget *widget : widgets) {
         applyStyle(widget);
         useInstalledFont(widget);
+        if (qobject_cast<QRadioButton *>(widget) || qobject_cast<QCheckBox *>(widget))
+            outlineIndicator(widget);
     }
 
     auto *hints = new LabelHintToBuddy(root);

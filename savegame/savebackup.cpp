@@ -666,10 +666,17 @@ std::optional<std::string> restoreBackupCopy(const std::string &slotPath, const 
 
 void SaveBackups::copyBeforeFirstWrite(const std::string &slotPath, int slot)
 {
-    if (m_copied.contains(slotPath))
+    if (m_copies.contains(slotPath))
         return;
-    makeBackupCopy(slotPath, slot, std::time(nullptr));
-    m_copied.insert(slotPath);
+    m_copies.emplace(slotPath, makeBackupCopy(slotPath, slot, std::time(nullptr)));
+}
+
+std::optional<std::string> SaveBackups::copyOf(const std::string &slotPath) const
+{
+    const auto copy = m_copies.find(slotPath);
+    if (copy == m_copies.end())
+        return std::nullopt;
+    return copy->second;
 }
 
 } // namespace savegame

@@ -3,8 +3,8 @@
 // Std
 #include <cstddef>
 #include <ctime>
+#include <map>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -124,16 +124,20 @@ public:
 
     // Copies the slot file again before its next write: something else
     // (a restore) changed it since its copy.
-    void forget(const std::string &slotPath) { m_copied.erase(slotPath); }
+    void forget(const std::string &slotPath) { m_copies.erase(slotPath); }
 
     // Copies every slot file again: the game folder the names are relative
     // to is another one now.
-    void forgetAll() { m_copied.clear(); }
+    void forgetAll() { m_copies.clear(); }
+
+    // The path of the copy this run made of the slot file, if it made one.
+    [[nodiscard]] std::optional<std::string> copyOf(const std::string &slotPath) const;
 
 private:
-    // The slot files copied, by the name they were given: the program names
-    // them all relative to the game folder, which stays the current one.
-    std::set<std::string> m_copied;
+    // The copy of each slot file copied, by the name the slot file was
+    // given: the program names them all relative to the game folder, which
+    // stays the current one.
+    std::map<std::string, std::string> m_copies;
 };
 
 } // namespace savegame

@@ -81,6 +81,40 @@ private slots:
         QCOMPARE(f->edit("ZOLOTO")->text(), QStringLiteral("typed"));
     }
 
+    void keyboardChoosesAMember_data()
+    {
+        QTest::addColumn<QList<int>>("keys");  // from the close button, focused on activation
+        QTest::addColumn<int>("member");       // checked afterwards, -1 none
+        const QList<int> tabs(3, Qt::Key_Tab); // past the about button and the check box
+        QTest::newRow("Tab reaches the hero: not chosen yet") << tabs << -1;
+        QTest::newRow("Space chooses the hero") << tabs + QList<int>{Qt::Key_Space} << 0;
+        QTest::newRow("Right chooses fighter 2") << tabs + QList<int>{Qt::Key_Right} << 1;
+        QTest::newRow("Space, then Right twice: fighter 3")
+            << tabs + QList<int>{Qt::Key_Space, Qt::Key_Right, Qt::Key_Right} << 2;
+        QTest::newRow("Right stops at the party's last member")
+            << tabs + QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right} << 2;
+    }
+    // A player without a mouse reaches the member buttons while none is
+    // chosen, and chooses one; the member is shown as a click shows it.
+    void keyboardChoosesAMember()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, member);
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 3);
+        f->open(saveWith(QStringLiteral("konung3.sa0"), bytes));
+        // Arrows move among the buttons of the window that has the keyboard.
+        QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+        for (int key : keys)
+            f->pressKey(key);
+        QCOMPARE(f->form->focusWidget(), f->member(member < 0 ? 0 : member));
+        for (int k = 0; k < 6; ++k)
+            QCOMPARE(f->member(k)->isChecked(), k == member);
+        // The level byte of the member's record.
+        QCOMPARE(f->edit("UROVEN")->text(),
+                 member < 0 ? QString() : QString::number(byteAt(bytes, base(member) + 123)));
+    }
+
     void storedSettingIsApplied_data()
     {
         QTest::addColumn<QByteArray>("ini"); // empty: no settings file

@@ -9,6 +9,7 @@
 #include "boxwatcher.h"
 #include "editorfixture.h"
 #include "savefixture.h"
+#include "savenotice.h"
 #include "unprivileged.h"
 
 // Qt
@@ -234,6 +235,99 @@ private slots:
         const QStringList made = copies();
         QCOMPARE(made.size(), 1);
         QVERIFY2(copy(made[0]) == bytes, "the copy is not the file before the save");
+    }
+
+    void savedNotice_data()
+    {
+        QTest::addColumn<QString>("cause"); // of what the save meets
+        QTest::addColumn<QString>("shown"); // the notice's words; empty: no notice
+        QTest::newRow("the copy in the game folder") << ""
+                                                     << "Saved. The file as it was before is in velmora-backup";
+        QTest::newRow("a save that changed nothing") << "unchanged"
+                                                     << "Saved. Nothing had changed.";
+        QTest::newRow("the copy in the state folder") << "game folder blocked"
+                                                      << "state folder";
+        QTest::newRow("a rejected value") << "rejected"
+                                          << "";
+        QTest::newRow("no member chosen") << "no member"
+                                          << "";
+        QTest::newRow("no copy possible") << "no copy"
+                                          << "";
+    }
+    // After a save that succeeded, and only then, the editor says so and
+    // where the copy of the file as it was lies, clear of every control;
+    // a save that fails takes back what an earlier one said.
+    void savedNotice()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, shown);
+
+        const QByteArray bytes = party(6, 11);
+        const QString save = f->saveWith(QStringLiteral("konung3.sa4"), bytes);
+        // An earlier save, of another slot, said it was done; opening a slot
+        // takes that back.
+        const QString other = f->saveWith(QStringLiteral("konung3.sa7"), party(1, 12));
+        (void)prepareSave(other, party(1, 12), 0);
+        f->click(f->w("Button1"));
+        auto *notice = f->form->findChild<QLabel *>(QStringLiteral("SaveNotice"));
+        QVERIFY(notice);
+        QVERIFY(notice->isVisible());
+        (void)prepareSave(save, bytes, 1);
+        QVERIFY2(!notice->isVisible(), "opening a slot keeps what the last save said");
+
+        if (cause == QLatin1String("unchanged"))
+            f->click(f->member(2)); // shown from the file: nothing to write
+        if (cause == QLatin1String("game folder blocked") || cause == QLatin1String("no copy")) {
+            QVERIFY(QDir(folderPath()).removeRecursively());
+            QVERIFY(writeFile(folderPath(), "in the way"));
+        }
+        if (cause == QLatin1String("no copy"))
+            QVERIFY(!blockStateFolder().isEmpty());
+        if (cause == QLatin1String("rejected") || cause == QLatin1String("no member")) {
+            // Said after a save that succeeded, it is taken back by the
+            // next one that fails.
+            f->click(f->w("Button1"));
+            QVERIFY(notice->isVisible());
+        }
+        if (cause == QLatin1String("rejected"))
+            f->edit("ZOLOTO")->setText(QStringLiteral("12a"));
+        if (cause == QLatin1String("no member")) {
+            f->form->prepareOnActivation(); // unchecks every member button
+            QVERIFY(!f->member(1)->isChecked());
+        }
+
+        BoxWatcher boxes;
+        f->click(f->w("Button1"));
+        if (shown.isEmpty()) {
+            QCOMPARE(boxes.seen.size(), 1);
+            QVERIFY2(!notice->isVisible(), "a save that failed is announced as done");
+            return;
+        }
+        QVERIFY(boxes.seen.isEmpty());
+        QVERIFY(notice && notice->isVisible());
+        if (shown == QLatin1String("state folder")) {
+            const QString folder = testsupport::stateBackupFolder(f->stateHome(), f->game.path());
+            shown = QStringLiteral("Saved. The file as it was before is in ") + folder;
+        }
+        QCOMPARE(notice->accessibleName(), shown);
+
+        // Within the window, over no control, its lines inside it.
+        const QRect place = notice->geometry();
+        QVERIFY(f->form->rect().contains(place));
+        for (const QWidget *control : f->form->findChildren<QWidget *>()) {
+            if (control != notice && control->parentWidget() == f->form.get())
+                QVERIFY2(!control->geometry().intersects(place), qPrintable(control->objectName()));
+        }
+        const QStringList lines = notice->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("Saved."));
+        for (const QString &line : lines)
+            QVERIFY2(notice->fontMetrics().horizontalAdvance(line) <= place.width(), qPrintable(line));
+        QVERIFY(2 * notice->fontMetrics().lineSpacing() <= place.height());
+
+        // It goes by itself after a few seconds.
+        if (cause.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), editor::SaveNotice::ShownFor + 2000);
     }
 
     // As root, a read-only folder would take the copy all the same: the

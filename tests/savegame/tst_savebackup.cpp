@@ -351,10 +351,15 @@ void TestSaveBackup::oneCopyPerSlotFileAndRun()
     QVERIFY(writeFile(path(QStringLiteral("konung3.sa4")), before4));
 
     SaveBackups run;
+    QVERIFY(!run.copyOf("konung3.sa3"));
     run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
     QStringList made = copies();
     QCOMPARE(made.size(), 1);
     QVERIFY2(isCopyNamedNow(made[0], Slot), qPrintable(made[0]));
+    // The run tells where the copy is, by its whole path.
+    const QString copy3 = QFileInfo(folderPath() + QLatin1Char('/') + made[0]).absoluteFilePath();
+    QCOMPARE(QString::fromStdString(run.copyOf("konung3.sa3").value_or("")), copy3);
+    QVERIFY(!run.copyOf("konung3.sa4"));
 
     // The run's later saves of the slot copy nothing: the copy keeps the
     // file as it was before the run.
@@ -362,6 +367,7 @@ void TestSaveBackup::oneCopyPerSlotFileAndRun()
     run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
     QCOMPARE(copies(), made);
     QVERIFY(readFile(folderPath() + QLatin1Char('/') + made[0]) == before3);
+    QCOMPARE(QString::fromStdString(run.copyOf("konung3.sa3").value_or("")), copy3);
 
     // Another slot file gets its own.
     run.copyBeforeFirstWrite("konung3.sa4", openSlot(QStringLiteral("konung3.sa4")).get());

@@ -2,6 +2,7 @@
 // read on its background under a light and a dark desktop palette.
 
 // lib
+#include "accessiblewindows.h"
 #include "charactereditor.h"
 #include "editorfixture.h"
 #include "slotchooser.h"
@@ -12,9 +13,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSet>
+#include <QStyleOption>
 #include <QTest>
 
 using app::SlotChooser;
@@ -116,6 +121,37 @@ QPalette darkPalette()
     return palette;
 }
 
+// The application's palette for a test's time: a dark desktop's, or the
+// light one it has; given back also when the test fails.
+class PaletteScope
+{
+public:
+    explicit PaletteScope(bool dark)
+        : m_before(QApplication::palette())
+    {
+        if (dark)
+            QApplication::setPalette(darkPalette());
+    }
+    ~PaletteScope() { QApplication::setPalette(m_before); }
+    PaletteScope(const PaletteScope &) = delete;
+    PaletteScope &operator=(const PaletteScope &) = delete;
+
+private:
+    QPalette m_before;
+};
+
+// Both windows, built on the palette of the moment.
+struct BothWindows
+{
+    CharacterEditor editor;
+    SlotChooser chooser{editor};
+
+    QWidget *named(const QString &window)
+    {
+        return window == QLatin1String("Form1") ? static_cast<QWidget *>(&chooser) : &editor;
+    }
+};
+
 // The colour a control's text is drawn in, and the one it is drawn on.
 std::pair<QColor, QColor> textAndBackground(const QWidget *widget)
 {
@@ -137,6 +173,45 @@ bool showsText(const QWidget *widget)
         || qobject_cast<const QLineEdit *>(widget);
 }
 
+// A region's text against its background, as a reader's eye meets them:
+// the background is the region's commonest colour, the text the pixel that
+// stands out from it most (anti-aliasing blends a stroke's edges).
+double textContrast(const QImage &image, const QRect &region)
+{
+    QHash<QRgb, int> counts;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count)
+        if (count.value() > counts.value(background))
+            background = count.key();
+    double most = 1.0;
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count)
+        most = std::max(most, platform::contrastRatio(QColor(count.key()), QColor(background)));
+    return most;
+}
+
+// An event of the type, of the class Qt has for it.
+std::unique_ptr<QAccessibleEvent> eventOf(QObject *object, QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::TextUpdated:
+        return std::make_unique<QAccessibleTextUpdateEvent>(object, 0, QString(), QStringLiteral("text"));
+    case QAccessible::StateChanged: return std::make_unique<QAccessibleStateChangeEvent>(object, QAccessible::State());
+    case QAccessible::TableModelChanged:
+        return std::make_unique<QAccessibleTableModelChangeEvent>(object, QAccessibleTableModelChangeEvent::ModelReset);
+    default: return std::make_unique<QAccessibleEvent>(object, type);
+    }
+}
+
+// Every control the layouts give a colour or a background of their own.
+constexpr std::pair<const char *, const char *> StyledTexts[] = {
+    {"Form1", "Button1"}, {"Form1", "Label7"},  {"Form1", "Label8"},  {"Form2", "Label42"}, {"Form2", "Label1"},
+    {"Form2", "Label2"},  {"Form2", "Label3"},  {"Form2", "Label36"}, {"Form2", "Label34"}, {"Form2", "Label11"},
+    {"Form2", "Label33"}, {"Form2", "Label10"}, {"Form2", "Label9"},  {"Form2", "Label8"},  {"Form2", "Label7"},
+};
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -151,6 +226,12 @@ private slots:
     void slotButtonsKeepTheirNames();
     void hintsDescribe_data();
     void hintsDescribe();
+    void hiddenWindowsKeptFromReaders_data();
+    void hiddenWindowsKeptFromReaders();
+    void readableInPixels_data();
+    void readableInPixels();
+    void fixedBackgroundFollowsTheTheme_data();
+    void fixedBackgroundFollowsTheTheme();
     void contrastRatio_data();
     void contrastRatio();
     void readableOnPalette_data();
@@ -246,6 +327,129 @@ void TestAccessibility::hintsDescribe()
     QCOMPARE(spoken(editor.w(qPrintable(control)), QAccessible::Description), description);
 }
 
+void TestAccessibility::hiddenWindowsKeptFromReaders_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("reaches");
+
+    const auto row = [](const char *name, bool shown, QAccessible::Event type, bool reaches) {
+        QTest::newRow(name) << shown << int(type) << reaches;
+    };
+    row("hidden: an edit given its text", false, QAccessible::TextUpdated, false);
+    row("hidden: a box's text named", false, QAccessible::NameChanged, false);
+    row("hidden: a control's focus", false, QAccessible::Focus, false);
+    row("hidden: a control shown in it", false, QAccessible::ObjectShow, false);
+    row("hidden: a control going out of sight", false, QAccessible::ObjectHide, true);
+    row("hidden: a control going away", false, QAccessible::ObjectDestroyed, true);
+    row("shown: an edit given its text", true, QAccessible::TextUpdated, true);
+    row("shown: a control shown", true, QAccessible::ObjectShow, true);
+    row("shown: a state changed", true, QAccessible::StateChanged, true);
+    row("shown: a table's model changed, taken by the table already", true, QAccessible::TableModelChanged, false);
+}
+
+// A reader that looked at the controls of a window being built would keep
+// them for invisible once it is shown: it hears of them only while shown,
+// and of their going out of sight.
+void TestAccessibility::hiddenWindowsKeptFromReaders()
+{
+    QFETCH(bool, shown);
+    QFETCH(int, type);
+    QFETCH(bool, reaches);
+
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    if (shown) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    QCOMPARE(platform::reachesScreenReaders(*eventOf(edit, QAccessible::Event(type))), reaches);
+}
+
+void TestAccessibility::readableInPixels_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<double>("minimum");
+
+    for (const bool dark : {false, true}) {
+        const char *theme = dark ? "dark" : "light";
+        for (const auto &[window, control] : StyledTexts)
+            QTest::addRow("%s: %s %s", theme, window, control) << dark << window << control << 4.5;
+        // The indicators against the window, as non-text parts.
+        for (const char *control : {"RadioButton1", "RadioButton6", "CheckBox1"})
+            QTest::addRow("%s: Form2 %s's indicator", theme, control) << dark << "Form2" << control << 3.0;
+    }
+}
+
+// Each styled text, drawn by the style as the program draws it, stands out
+// by 4.5:1 from what is really behind it (a button's face, a fixed
+// background, the window); each indicator by 3:1 from the window.
+void TestAccessibility::readableInPixels()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(double, minimum);
+
+    const PaletteScope theme(dark);
+    BothWindows windows;
+    QWidget *form = windows.named(window);
+    auto *widget = form->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    widget->setEnabled(true); // a slot button as an available slot has it
+    const QImage image = form->grab().toImage();
+    QRect region(widget->mapTo(form, QPoint(0, 0)), widget->size());
+    if (qobject_cast<QPushButton *>(widget))
+        region.adjust(3, 3, -3, -3); // the face, inside the frame
+    if (auto *button = qobject_cast<QAbstractButton *>(widget); button && minimum < 4.5) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QStyle::SubElement indicator
+            = qobject_cast<QRadioButton *>(button) ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
+        // With a margin of the window around it, which is its background.
+        region = button->style()->subElementRect(indicator, &option, button).adjusted(-2, -2, 2, 2);
+        region.translate(button->mapTo(form, QPoint(0, 0)));
+    }
+    const double ratio = textContrast(image, region);
+    QVERIFY2(ratio >= minimum, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+}
+
+void TestAccessibility::fixedBackgroundFollowsTheTheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("window");
+
+    for (const bool dark : {false, true}) {
+        QTest::addRow("%s: the slot chooser's credit line", dark ? "dark" : "light") << dark << "Form1";
+        QTest::addRow("%s: the editor's credit line", dark ? "dark" : "light") << dark << "Form2";
+    }
+}
+
+// The credit line's light background is the layout's on a light window;
+// on a dark one it is a dark tint, no glaring patch.
+void TestAccessibility::fixedBackgroundFollowsTheTheme()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, window);
+
+    const PaletteScope theme(dark);
+    BothWindows windows;
+    QWidget *form = windows.named(window);
+    const QWidget *label = form->findChild<QWidget *>(QStringLiteral("Label7"));
+    QVERIFY(label);
+    const QImage image = form->grab().toImage();
+    const QColor shown = image.pixelColor(label->mapTo(form, QPoint(1, 1))); // no text there
+    if (!dark) {
+        QCOMPARE(shown, QColor(216, 228, 248));
+    } else {
+        const QColor around = form->palette().color(QPalette::Window);
+        QVERIFY2(platform::contrastRatio(shown, around) < 1.6, qPrintable(shown.name()));
+        QCOMPARE(shown.hslHue(), QColor(216, 228, 248).hslHue());
+    }
+}
+
 void TestAccessibility::contrastRatio_data()
 {
     QTest::addColumn<QColor>("first");
@@ -287,26 +491,20 @@ void TestAccessibility::readableOnPalette()
 {
     QFETCH(bool, dark);
 
-    const QPalette before = QApplication::palette();
-    if (dark)
-        QApplication::setPalette(darkPalette());
-    {
-        CharacterEditor editor;
-        SlotChooser chooser(editor);
-        for (QWidget *window : {static_cast<QWidget *>(&chooser), static_cast<QWidget *>(&editor)}) {
-            for (QWidget *widget : window->findChildren<QWidget *>()) {
-                if (!showsText(widget))
-                    continue;
-                const auto [text, background] = textAndBackground(widget);
-                const double ratio = platform::contrastRatio(text, background);
-                QVERIFY2(ratio >= 4.5,
-                         qPrintable(QStringLiteral("%1 %2: %3 on %4, %5:1")
-                                        .arg(window->objectName(), widget->objectName(), text.name(), background.name())
-                                        .arg(ratio, 0, 'f', 2)));
-            }
+    const PaletteScope theme(dark);
+    BothWindows windows;
+    for (QWidget *window : {windows.named(QStringLiteral("Form1")), windows.named(QStringLiteral("Form2"))}) {
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!showsText(widget))
+                continue;
+            const auto [text, background] = textAndBackground(widget);
+            const double ratio = platform::contrastRatio(text, background);
+            QVERIFY2(ratio >= 4.5,
+                     qPrintable(QStringLiteral("%1 %2: %3 on %4, %5:1")
+                                    .arg(window->objectName(), widget->objectName(), text.name(), background.name())
+                                    .arg(ratio, 0, 'f', 2)));
         }
     }
-    QApplication::setPalette(before);
 }
 
 QTEST_MAIN(TestAccessibility)

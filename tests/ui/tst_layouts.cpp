@@ -590,11 +590,15 @@ void TestLayouts::tabOrder_data()
     const QStringList itemFields{"Edit1", "Edit2", "Edit3", "Edit35", "Edit36"};
 
     // clang-format off
-    QTest::newRow("editor as created: no member chosen, items locked") << "Form2" << QStringList{} << QStringList{} << QStringList{} << QString() << head + skills + values;
+    // With no member chosen, the first offered member button stands where
+    // the chosen one would: the keyboard reaches the member buttons.
+    QTest::newRow("editor as created: no member chosen, items locked") << "Form2" << QStringList{} << QStringList{} << QStringList{} << QString() << head + QStringList{"RadioButton1"} + skills + values;
+    QTest::newRow("editor, no member chosen, items unlocked") << "Form2" << itemFields << QStringList{} << QStringList{} << QString() << head + items + QStringList{"RadioButton1"} + skills + values + quickSlots;
     QTest::newRow("editor, items unlocked, hero clicked") << "Form2" << itemFields << QStringList{} << QStringList{"RadioButton1"} << QString() << head + items + QStringList{"RadioButton1"} + skills + values + quickSlots;
     QTest::newRow("editor, fighter 2 clicked") << "Form2" << QStringList{} << QStringList{} << QStringList{"RadioButton2"} << QString() << head + QStringList{"RadioButton2"} + skills + values;
     QTest::newRow("editor, hero then fighter 4 clicked: only fighter 4 stays") << "Form2" << QStringList{} << QStringList{} << QStringList{"RadioButton1", "RadioButton4"} << QString() << head + skills + QStringList{"RadioButton4"} + values;
     QTest::newRow("editor, fighter 6 checked in code") << "Form2" << QStringList{} << QStringList{"RadioButton6"} << QStringList{} << QString() << head + skills + QStringList{"RadioButton6"} + values;
+    QTest::newRow("editor, no member chosen, fighter 5 focused by a press that did not check it") << "Form2" << QStringList{} << QStringList{} << QStringList{"Label42"} << "RadioButton5" << head + QStringList{"RadioButton1"} + skills + values;
     QTest::newRow("editor, fighter 5 focused by a press that did not check it") << "Form2" << QStringList{} << QStringList{} << QStringList{"RadioButton2"} << "RadioButton5" << head + QStringList{"RadioButton2"} + skills + values;
     // clang-format on
 }

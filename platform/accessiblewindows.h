@@ -1,0 +1,21 @@
+// What a screen reader is told of windows that are not shown yet.
+#pragma once
+
+class QAccessibleEvent;
+
+namespace platform {
+
+// From now on a screen reader hears nothing of a window's controls while
+// the window is hidden. Qt tells of their changes also then (an edit given
+// its first text in a window being built, a box being filled), and a reader
+// that looks at a control on such news keeps it for invisible: once the
+// window is shown, Qt tells it that the control is showing, never that it
+// is visible, and the reader passes over it.
+void keepHiddenWindowsFromScreenReaders();
+
+// Whether the event is handed on to screen readers: not while its control's
+// window is hidden, unless it tells of the control's going out of sight or
+// away.
+[[nodiscard]] bool reachesScreenReaders(const QAccessibleEvent &event);
+
+} // namespace platform
