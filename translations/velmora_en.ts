@@ -460,6 +460,18 @@
         <source>присылайте на e-mail.</source>
         <translation>are welcome by e-mail.</translation>
     </message>
+    <message>
+        <source>Saved.</source>
+        <translation>Saved.</translation>
+    </message>
+    <message>
+        <source>The file as it was before is in %1</source>
+        <translation>The file as it was before is in %1</translation>
+    </message>
+    <message>
+        <source>Nothing had changed.</source>
+        <translation>Nothing had changed.</translation>
+    </message>
 </context>
 <context>
     <name>platform</name>

@@ -460,6 +460,18 @@
         <source>присылайте на e-mail.</source>
         <translation>присылайте на e-mail.</translation>
     </message>
+    <message>
+        <source>Saved.</source>
+        <translation>Сохранено.</translation>
+    </message>
+    <message>
+        <source>The file as it was before is in %1</source>
+        <translation>Файл в прежнем виде — в папке %1</translation>
+    </message>
+    <message>
+        <source>Nothing had changed.</source>
+        <translation>Изменений не было.</translation>
+    </message>
 </context>
 <context>
     <name>platform</name>
