@@ -22,6 +22,9 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 // fontconfig
 #include <fontconfig/fontconfig.h>
@@ -72,12 +75,19 @@ bool isInstalled(const char *family)
 const std::array<InstalledFont, std::size(FontChoices)> &chosenFonts()
 {
     static const auto chosen = [] {
+        // The layouts' fonts share their candidates: each is asked once.
+        std::vector<std::pair<std::string_view, bool>> asked;
+        const auto installed = [&asked](const char *family) {
+            const auto known = std::find_if(asked.begin(), asked.end(),
+                                            [family](const auto &entry) { return entry.first == family; });
+            return known != asked.end() ? known->second : asked.emplace_back(family, isInstalled(family)).second;
+        };
         std::array<InstalledFont, std::size(FontChoices)> fonts;
         for (std::size_t i = 0; i < fonts.size(); ++i) {
             const FontCandidates &choice = FontChoices[i];
             // Left to fontconfig's own search when none is installed.
             fonts[i] = {QString::fromLatin1(choice.layoutFamily), choice.stretch};
-            const auto found = std::find_if(choice.installed.begin(), choice.installed.end(), isInstalled);
+            const auto found = std::find_if(choice.installed.begin(), choice.installed.end(), installed);
             if (found != choice.installed.end())
                 fonts[i].family = QString::fromLatin1(*found);
         }
