@@ -1,1 +1,0 @@
-// The target that compiles the headers the tests share; it has no code.
