@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMouseEvent>
-#include <QTimer>
 
 // Std
 #include <algorithm>
@@ -140,31 +139,10 @@ void WindowActivation::showWindow(QWidget *window)
     // button for it; showing it brings it back.
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    if (!window->isVisible())
-        holdPaintUntilActive(window);
     window->show();
     window->raise();
     window->activateWindow();
     enterOwn(window);
-}
-
-void WindowActivation::holdPaintUntilActive(QWidget *window)
-{
-    // The focus arrives a moment after the window is first exposed: painted
-    // at once, it would be drawn twice, the second time for its focused
-    // control, and shown complete only after the second image. Where the
-    // focus does not come (a window manager that keeps it, a box opened
-    // over the window) the window is painted unfocused a little later.
-    window->setUpdatesEnabled(false);
-    m_paintHeld.removeAll(nullptr);
-    m_paintHeld.append(window);
-    QTimer::singleShot(PaintHeldAtMost, window, [this, window] { releasePaint(window); });
-}
-
-void WindowActivation::releasePaint(QWidget *window)
-{
-    if (m_paintHeld.removeAll(window) > 0)
-        window->setUpdatesEnabled(true);
 }
 
 void WindowActivation::hideWindow(QWidget *window)
@@ -253,14 +231,11 @@ bool WindowActivation::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::WindowActivate:
-        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
-            releasePaint(static_cast<QWidget *>(watched));
-            // The toolkit's notices also arrive for activations we asked for
-            // ourselves, late and in bursts: judge only where they settle.
-            if (!m_settlePending) {
-                m_settlePending = true;
-                QMetaObject::invokeMethod(this, &WindowActivation::settle, Qt::QueuedConnection);
-            }
+        // The toolkit's notices also arrive for activations we asked for
+        // ourselves, late and in bursts: judge only where they settle.
+        if (!m_settlePending && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+            m_settlePending = true;
+            QMetaObject::invokeMethod(this, &WindowActivation::settle, Qt::QueuedConnection);
         }
         break;
     default: break;

@@ -79,8 +79,7 @@ public:
 
     // Makes the window visible, also out of minimised, brings it to the
     // front and makes it the active window; its activation runs before
-    // this returns. A window that was hidden is painted once the window
-    // system has made it active, or after PaintHeldAtMost.
+    // this returns.
     void showWindow(QWidget *window);
 
     // Hides the window; when it was the active one, the first other
@@ -89,15 +88,11 @@ public:
 
     [[nodiscard]] QWidget *activeWindow() const { return m_active; }
 
-    static constexpr int PaintHeldAtMost = 100; // ms
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     WindowActivation();
-    void holdPaintUntilActive(QWidget *window);
-    void releasePaint(QWidget *window);
     // The program's own activation: a press, a show or a hide.
     void enterOwn(QWidget *window);
     void enter(QWidget *window);
@@ -116,8 +111,6 @@ private:
     // Controls that an activation judged from the toolkit's notices has
     // enabled, until the next press.
     QList<QPointer<QWidget>> m_enabledOnFocus;
-    // Shown, not yet active, not yet painted.
-    QList<QPointer<QWidget>> m_paintHeld;
 };
 
 } // namespace platform

@@ -8,7 +8,6 @@
 #include <QColor>
 #include <QEvent>
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +23,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// fontconfig
+#include <fontconfig/fontconfig.h>
 
 namespace platform {
 
@@ -54,21 +60,38 @@ constexpr FontCandidates FontChoices[] = {
     {"Trebuchet MS", 100, {"Liberation Sans", "DejaVu Sans"}},
 };
 
+// Asked of fontconfig family by family: a list of all families would make
+// Qt or fontconfig go through every face of a desktop's thousands.
+bool isInstalled(const char *family)
+{
+    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
+    const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(FcObjectSetCreate(), FcObjectSetDestroy);
+    if (!pattern || !objects || !FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8 *>(family))
+        || !FcObjectSetAdd(objects.get(), FC_FAMILY))
+        return false;
+    const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(
+        FcFontList(nullptr, pattern.get(), objects.get()), FcFontSetDestroy);
+    return fonts && fonts->nfont > 0;
+}
+
 const std::array<InstalledFont, std::size(FontChoices)> &chosenFonts()
 {
     static const auto chosen = [] {
-        const QStringList families = QFontDatabase::families();
+        // The layouts' fonts share their candidates: each is asked once.
+        std::vector<std::pair<std::string_view, bool>> asked;
+        const auto installed = [&asked](const char *family) {
+            const auto known = std::find_if(asked.begin(), asked.end(),
+                                            [family](const auto &entry) { return entry.first == family; });
+            return known != asked.end() ? known->second : asked.emplace_back(family, isInstalled(family)).second;
+        };
         std::array<InstalledFont, std::size(FontChoices)> fonts;
         for (std::size_t i = 0; i < fonts.size(); ++i) {
             const FontCandidates &choice = FontChoices[i];
             // Left to fontconfig's own search when none is installed.
             fonts[i] = {QString::fromLatin1(choice.layoutFamily), choice.stretch};
-            for (const char *family : choice.installed) {
-                if (families.contains(QLatin1String(family), Qt::CaseInsensitive)) {
-                    fonts[i].family = QString::fromLatin1(family);
-                    break;
-                }
-            }
+            const auto found = std::find_if(choice.installed.begin(), choice.installed.end(), installed);
+            if (found != choice.installed.end())
+                fonts[i].family = QString::fromLatin1(*found);
         }
         return fonts;
     }();

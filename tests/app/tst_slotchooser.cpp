@@ -19,14 +19,12 @@
 #include <QAccessible>
 #include <QContextMenuEvent>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -49,22 +47,6 @@ QByteArray catalog(const QList<QByteArray> &names)
     }
     return line + "\r\nsecond line\r\n";
 }
-
-// Whether a control had the focus, each time it was painted.
-class PaintRecorder : public QObject
-{
-public:
-    explicit PaintRecorder(QWidget *control) { control->installEventFilter(this); }
-    QList<bool> focused;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            focused << static_cast<QWidget *>(watched)->hasFocus();
-        return false;
-    }
-};
 
 // 2026-12-14 06:30:12 UTC.
 constexpr qint64 SavedAt = 1797229812;
@@ -222,44 +204,6 @@ private slots:
         QCOMPARE(slotsEnabled(), expected);
         QVERIFY(!editorWindow->isVisible());
         QVERIFY(editorWindow->saveFileName().isEmpty());
-    }
-
-    // On X11 the focus arrives after the window is first exposed. Painted
-    // then, the window would show an unfocused control, then repaint it.
-    void aShownWindowIsPaintedOnceActive()
-    {
-        // Qt's offscreen platform activates every shown window but these.
-        QWidget window(nullptr, Qt::ToolTip | Qt::WindowDoesNotAcceptFocus);
-        auto *button = new QPushButton(QStringLiteral("ok"), &window);
-        button->setFocus();
-        PaintRecorder painted(button);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("WindowDoesNotAcceptFocus")));
-        QElapsedTimer sinceShown;
-        sinceShown.start();
-        platform::WindowActivation::instance().showWindow(&window);
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCoreApplication::processEvents();
-        if (sinceShown.elapsed() < platform::WindowActivation::PaintHeldAtMost / 2)
-            QVERIFY(painted.focused.isEmpty());
-
-        window.windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_VERIFY(!painted.focused.isEmpty());
-        QTest::qWait(50);
-        QCOMPARE(painted.focused, QList<bool>{true});
-    }
-
-    // A window manager may keep the focus from a new window.
-    void aWindowThatIsNeverActivatedIsPaintedAllTheSame()
-    {
-        // Qt's offscreen platform activates every shown window but these.
-        QWidget window(nullptr, Qt::ToolTip | Qt::WindowDoesNotAcceptFocus);
-        PaintRecorder painted(&window);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("WindowDoesNotAcceptFocus")));
-        platform::WindowActivation::instance().showWindow(&window);
-        QTRY_COMPARE_WITH_TIMEOUT(painted.focused, QList<bool>{false}, 2000);
-        QVERIFY(!window.isActiveWindow());
     }
 
     // The window's texts are drawn without merging in other fonts, so each
