@@ -24,7 +24,7 @@ template <class F> void runHandler(F &&handler)
     }
 }
 
-// A slot for connect() that runs `handler` through RunHandler.
+// A slot for connect() that runs `handler` through runHandler.
 template <class F> auto asHandler(F handler)
 {
     return [handler = std::move(handler)]() { runHandler(handler); };

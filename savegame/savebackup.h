@@ -24,7 +24,7 @@ namespace savegame {
 // write the game folder could have planted; for root, the game folder's
 // owner is no other user, and what root makes there is theirs), into the
 // state folder:
-// $XDG_STATE_HOME/velmora/backups/<EscapedFolderName of the game folder>/,
+// $XDG_STATE_HOME/velmora/backups/<escapedFolderName of the game folder>/,
 // ~/.local/state standing in for an unset $XDG_STATE_HOME.
 inline constexpr std::string_view BackupFolderName = "velmora-backup";
 // Copies of a slot file kept besides the one just made.
@@ -54,7 +54,7 @@ private:
 [[nodiscard]] std::string backupCopyName(std::string_view slotName, const std::tm &when, int sequence);
 inline constexpr int MaxCopiesPerSecond = 99;
 
-// Whether `name` is exactly a name BackupCopyName gives for `slotName`.
+// Whether `name` is exactly a name backupCopyName gives for `slotName`.
 [[nodiscard]] bool isBackupCopyName(std::string_view name, std::string_view slotName);
 
 // The hidden name a copy is written under before it is complete:
@@ -69,7 +69,7 @@ inline constexpr int MaxCopiesPerSecond = 99;
 [[nodiscard]] std::string escapedFolderName(std::string_view absolutePath);
 
 // Copies the slot file open as `slot` and named `slotPath` (relative paths
-// from the current directory) whole, holes kept, named by BackupCopyName for
+// from the current directory) whole, holes kept, named by backupCopyName for
 // the local time of `now`, into the first place that takes it; never
 // replaces a file. The copy is written under a temporary name, flushed and
 // renamed into place, so that the name of a copy only ever stands for a

@@ -227,6 +227,8 @@ private slots:
     void killsAtRandomMomentsLeaveNoMixedMember();
     void shortReadsAreCompleted();
     void shortWritesAreCompleted();
+    void copyNamedWithoutRenameNoReplace_data();
+    void copyNamedWithoutRenameNoReplace();
     void failedRestore_data();
     void failedRestore();
     void failureAtEveryCallOfARestore_data();
@@ -492,6 +494,34 @@ void TestFaults::shortWritesAreCompleted()
     syscalls::disarm();
     QVERIFY(syscalls::struck());
     QCOMPARE(memberNumber(folder.bytes(), Member), std::optional<int>(2000));
+}
+
+// A file system or kernel that does not know renameat2's "no replace":
+// the copy still gets its name, by a second link, and no temporary stays.
+void TestFaults::copyNamedWithoutRenameNoReplace_data()
+{
+    QTest::addColumn<int>("err");
+    QTest::newRow("flag unknown to the file system") << EINVAL;
+    QTest::newRow("call unknown to the kernel") << ENOSYS;
+}
+
+void TestFaults::copyNamedWithoutRenameNoReplace()
+{
+    QFETCH(int, err);
+
+    GameFolder folder;
+    savegame::SaveBackups copies;
+    syscalls::arm({.at = -1, .only = "renameat2", .err = err});
+    const QString raised = raisedBy([&] { (void)saveNumber(2000, copies); });
+    syscalls::disarm();
+    QVERIFY(syscalls::struck());
+    QCOMPARE(raised, QString());
+    QCOMPARE(memberNumber(folder.bytes(), Member), std::optional<int>(2000));
+    const QStringList made = folder.copies();
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(readFile(made.first()), folder.before);
+    const QStringList entries = testsupport::backupFolderEntries(folder.game.filePath(testsupport::BackupFolderName));
+    QCOMPARE(entries, QStringList{QFileInfo(made.first()).fileName()});
 }
 
 void TestFaults::failedRestore_data()

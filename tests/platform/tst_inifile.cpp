@@ -105,6 +105,7 @@ private slots:
 
     void setIniValue_data();
     void setIniValue();
+    void escapedBytesReadBack();
 
     void writeInteger_data();
     void writeInteger();
@@ -299,6 +300,32 @@ void TestIniFile::setIniValue()
 
     const std::string result = platform::setIniValue(view(before), "param", "cb1", view(value));
     QCOMPARE(QByteArray::fromStdString(result), after);
+}
+
+// Every byte, alone and between others, survives the escape that stored
+// folders take, which leaves nothing a line of the file could end or
+// break on.
+void TestIniFile::escapedBytesReadBack()
+{
+    QByteArray all;
+    for (int byte = 0; byte < 256; ++byte) {
+        const QByteArray value = QByteArray("a") + char(byte) + "b";
+        all += char(byte);
+        const std::string escaped = platform::escapeIniBytes(value.toStdString());
+        for (const char c : escaped) {
+            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                || std::string_view("-./_~%").find(c) != std::string_view::npos;
+            QVERIFY2(
+                plain,
+                qPrintable(QStringLiteral("byte %1 escaped as %2").arg(byte).arg(QString::fromStdString(escaped))));
+        }
+        const std::optional<std::string> back = platform::unescapeIniBytes(escaped);
+        QVERIFY2(back, qPrintable(QStringLiteral("byte %1 does not read back").arg(byte)));
+        QCOMPARE(QByteArray::fromStdString(*back), value);
+    }
+    const std::optional<std::string> back = platform::unescapeIniBytes(platform::escapeIniBytes(all.toStdString()));
+    QVERIFY(back);
+    QCOMPARE(QByteArray::fromStdString(*back), all);
 }
 
 void TestIniFile::writeInteger_data()

@@ -157,6 +157,7 @@ private slots:
     void copyName();
     void escapedFolderName_data();
     void escapedFolderName();
+    void escapedFolderNameReadsBackForEveryByte();
     void copyIsTheOpenFile();
     void copiesInOneSecondGetTheirOwnNames();
     void oneCopyPerSlotFileAndRun();
@@ -290,6 +291,31 @@ void TestSaveBackup::escapedFolderName()
     QFETCH(QByteArray, folder);
     QFETCH(QByteArray, escaped);
     QCOMPARE(QByteArray::fromStdString(savegame::escapedFolderName(folder.toStdString())), escaped);
+}
+
+// Every byte a path may hold, alone and between others, reads back by
+// undoing the two escapes, and no "/" is left to split the name.
+void TestSaveBackup::escapedFolderNameReadsBackForEveryByte()
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        const QByteArray folder = QByteArray("/a") + char(byte) + "%2F" + char(byte);
+        const QByteArray escaped = QByteArray::fromStdString(savegame::escapedFolderName(folder.toStdString()));
+        QVERIFY2(!escaped.contains('/'), qPrintable(QStringLiteral("byte %1").arg(byte)));
+        // "%2F" first: a "%25" read back first would make a "%2F" of the
+        // folder's own "%" and "2F".
+        QByteArray readBack;
+        for (qsizetype i = 0; i < escaped.size(); ++i) {
+            const QByteArray next = escaped.mid(i, 3);
+            if (next == "%2F" || next == "%25") {
+                readBack += next == "%2F" ? '/' : '%';
+                i += 2;
+            } else {
+                QVERIFY2(escaped[i] != '%', qPrintable(QStringLiteral("a lone %% for byte %1").arg(byte)));
+                readBack += escaped[i];
+            }
+        }
+        QCOMPARE(readBack, folder);
+    }
 }
 
 void TestSaveBackup::copyIsTheOpenFile()
