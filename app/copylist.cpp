@@ -2,15 +2,13 @@
 
 // lib
 #include "appinfo.h"
+#include "picklist.h"
 
 // Qt
 #include <QDateTime>
-#include <QDialogButtonBox>
 #include <QFile>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -61,32 +59,16 @@ CopyList::CopyList(const QString &slotName, std::vector<savegame::BackupCopy> co
     question->setWordWrap(true);
     layout->addWidget(question);
 
-    m_list->setColumnCount(2);
-    m_list->setHeaderLabels({tr("Copy made"), tr("Folder")});
-    m_list->setRootIsDecorated(false);
-    m_list->setUniformRowHeights(true);
-    m_list->setTextElideMode(Qt::ElideMiddle);
+    preparePickList(*m_list, {tr("Copy made"), tr("Folder")});
     m_list->setAccessibleName(tr("Copies of %1").arg(slotName));
     for (const savegame::BackupCopy &copy : m_copies) {
         const QString folder = fromBytes(std::filesystem::path(copy.path).parent_path().native());
         auto *item = new QTreeWidgetItem(m_list, {localTimeText(madeAt(copy.made)), folder});
         item->setToolTip(1, fromBytes(copy.path));
     }
-    m_list->header()->setStretchLastSection(false);
-    m_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    m_list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_list->setCurrentItem(m_list->topLevelItem(0));
     question->setBuddy(m_list);
-    layout->addWidget(m_list);
-
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_list, &QTreeWidget::itemActivated, this, &QDialog::accept);
-    layout->addWidget(buttons);
+    finishPickList(*this, *layout, *m_list, 1, QDialogButtonBox::Ok);
     resize(640, 300);
-    m_list->setFocus();
 }
 
 std::optional<savegame::BackupCopy> CopyList::pick()
