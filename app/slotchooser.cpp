@@ -30,6 +30,17 @@ namespace app {
 
 using platform::asHandler;
 
+namespace {
+
+// The catalog keeps the names in the game's code page.
+QString catalogNameText(const std::string &name)
+{
+    QStringDecoder decode("windows-1251");
+    return decode(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+} // namespace
+
 SlotChooser::SlotChooser(editor::CharacterEditor &editor, QWidget *parent)
     : SlotChooser([&editor]() -> editor::CharacterEditor & { return editor; }, parent)
 {
@@ -71,21 +82,17 @@ std::array<QPushButton *, savegame::SlotCount> SlotChooser::slotButtons() const
 void SlotChooser::enableAvailableSlots()
 {
     const auto buttons = slotButtons();
-    std::array<bool, savegame::SlotCount> available{};
-    std::array<std::timespec, savegame::SlotCount> modified{};
+    std::array<std::optional<std::timespec>, savegame::SlotCount> modified;
     // Only ever enables: a slot that goes away keeps its button.
     for (std::size_t slot = 0; slot < buttons.size(); ++slot) {
-        if (const auto time = savegame::probeSlotModified(static_cast<savegame::SaveSlot>(slot))) {
-            available[slot] = true;
-            modified[slot] = *time;
+        modified[slot] = savegame::probeSlotModified(static_cast<savegame::SaveSlot>(slot));
+        if (modified[slot])
             buttons[slot]->setEnabled(true);
-        }
     }
-    showHints(available, modified);
+    showHints(modified);
 }
 
-void SlotChooser::showHints(const std::array<bool, savegame::SlotCount> &available,
-                            const std::array<std::timespec, savegame::SlotCount> &modified)
+void SlotChooser::showHints(const std::array<std::optional<std::timespec>, savegame::SlotCount> &modified)
 {
     std::array<std::string, savegame::SlotCount> names;
     try {
@@ -97,13 +104,10 @@ void SlotChooser::showHints(const std::array<bool, savegame::SlotCount> &availab
     for (std::size_t slot = 0; slot < buttons.size(); ++slot) {
         QStringList lines;
         if (buttons[slot]->isEnabled()) {
-            const std::string &name = names[slot];
-            if (!name.empty()) {
-                QStringDecoder decode("windows-1251");
-                lines << decode(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
-            }
-            if (available[slot])
-                lines << localTimeText(QDateTime::fromSecsSinceEpoch(modified[slot].tv_sec));
+            if (!names[slot].empty())
+                lines << catalogNameText(names[slot]);
+            if (modified[slot])
+                lines << localTimeText(QDateTime::fromSecsSinceEpoch(modified[slot]->tv_sec));
         }
         buttons[slot]->setToolTip(lines.join(QLatin1Char('\n')));
     }
@@ -214,9 +218,7 @@ void SlotChooser::openSlot(savegame::SaveSlot slot)
     // The editor's activation runs in here and reports its own errors; the
     // catalog name is read whatever it did.
     platform::WindowActivation::instance().showWindow(&editor);
-    const std::string name = savegame::ReadCatalogName(slot);
-    QStringDecoder decode("windows-1251");
-    editor.setCatalogName(decode(QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))));
+    editor.setCatalogName(catalogNameText(savegame::ReadCatalogName(slot)));
 }
 
 } // namespace app

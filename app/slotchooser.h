@@ -58,8 +58,8 @@ private:
     // screen.
     void showContextMenu(std::optional<savegame::SaveSlot> slot, const QPoint &where);
     [[nodiscard]] std::optional<savegame::SaveSlot> slotOf(const QWidget *control) const;
-    void showHints(const std::array<bool, savegame::SlotCount> &available,
-                   const std::array<std::timespec, savegame::SlotCount> &modified);
+    // Each slot's modification time where its file opened.
+    void showHints(const std::array<std::optional<std::timespec>, savegame::SlotCount> &modified);
 
     EditorSource m_editor;
 };
