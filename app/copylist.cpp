@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -36,11 +35,17 @@ QDateTime madeAt(const std::tm &made)
 QString localTimeText(const QDateTime &time)
 {
     const QLocale locale;
-    // The long format alone names the time zone as well, which is no help
-    // among local times; the short one drops the seconds that tell two
+    // The long format alone names the time zone as well ("t"), which is no
+    // help among local times; the short one drops the seconds that tell two
     // copies of one minute apart.
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    QString timeFormat;
+    for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
+        if (c != u't')
+            timeFormat += c;
+        else
+            while (!timeFormat.isEmpty() && timeFormat.back().isSpace())
+                timeFormat.chop(1);
+    }
     return locale.toString(time.date(), QLocale::ShortFormat) + QLatin1Char(' ')
         + locale.toString(time.time(), timeFormat.trimmed());
 }

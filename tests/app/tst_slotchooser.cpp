@@ -484,6 +484,30 @@ private slots:
         QCOMPARE(slotButton(4)->toolTip(), app::localTimeText(QDateTime::fromSecsSinceEpoch(SavedAt)));
     }
 
+    // A copy's time in the desktop's language: its seconds, and no time zone
+    // (which the long time format of most languages ends with).
+    void localTimeInEachLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("C") << QStringLiteral("C") << QStringLiteral("4 Mar 2026 13:07:45");
+        QTest::newRow("en_US") << QStringLiteral("en_US") << QStringLiteral("3/4/26 1:07:45 PM");
+        QTest::newRow("ru_RU") << QStringLiteral("ru_RU") << QStringLiteral("04.03.2026 13:07:45");
+        QTest::newRow("de_DE") << QStringLiteral("de_DE") << QStringLiteral("04.03.26 13:07:45");
+        QTest::newRow("ja_JP") << QStringLiteral("ja_JP") << QStringLiteral("2026/03/04 13時07分45秒");
+        QTest::newRow("ko_KR") << QStringLiteral("ko_KR") << QStringLiteral("26. 3. 4. 오후 1시 7분 45초");
+    }
+    void localTimeInEachLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        const QLocale before;
+        QLocale::setDefault(QLocale(language));
+        const QString text = app::localTimeText(QDateTime(QDate(2026, 3, 4), QTime(13, 7, 45)));
+        QLocale::setDefault(before);
+        QCOMPARE(text, expected);
+    }
+
     void contextMenus_data()
     {
         QTest::addColumn<QString>("how");
