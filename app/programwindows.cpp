@@ -79,9 +79,6 @@ QIcon ProgramWindows::icon()
 void ProgramWindows::showSlotChooser()
 {
     platform::WindowActivation::instance().showWindow(&m_chooser);
-    // The request to map the window has gone out with the activation; its
-    // fonts load while the display server maps it, not in its first paint.
-    loadFontsOf(m_chooser);
 }
 
 editor::CharacterEditor &ProgramWindows::editor()

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,13 +24,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-// fontconfig
-#include <fontconfig/fontconfig.h>
 
 namespace platform {
 
@@ -60,18 +57,11 @@ constexpr FontCandidates FontChoices[] = {
     {"Trebuchet MS", 100, {"Liberation Sans", "DejaVu Sans"}},
 };
 
-// Asked of fontconfig family by family: a list of all families would make
-// Qt or fontconfig go through every face of a desktop's thousands.
+// Asked family by family: a list of all families would go through every face
+// of a desktop's thousands.
 bool isInstalled(const char *family)
 {
-    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
-    const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(FcObjectSetCreate(), FcObjectSetDestroy);
-    if (!pattern || !objects || !FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8 *>(family))
-        || !FcObjectSetAdd(objects.get(), FC_FAMILY))
-        return false;
-    const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(
-        FcFontList(nullptr, pattern.get(), objects.get()), FcFontSetDestroy);
-    return fonts && fonts->nfont > 0;
+    return !QFontDatabase::styles(QString::fromLatin1(family)).isEmpty();
 }
 
 const std::array<InstalledFont, std::size(FontChoices)> &chosenFonts()
@@ -122,13 +112,27 @@ double relativeLuminance(const QColor &color)
         + 0.0722 * linearChannel(color.blueF());
 }
 
+const InstalledFont *chosenFor(const QString &layoutFamily)
+{
+    for (std::size_t i = 0; i < std::size(FontChoices); ++i) {
+        if (layoutFamily == QLatin1String(FontChoices[i].layoutFamily))
+            return &chosenFonts()[i];
+    }
+    return nullptr;
+}
+
 void applyStyle(QWidget *widget)
 {
-    if (const QVariant size = widget->property("pixelSize"); size.isValid()) {
-        QFont font = widget->font();
+    QFont font = widget->font();
+    if (const QVariant size = widget->property("pixelSize"); size.isValid())
         font.setPixelSize(size.toInt());
-        widget->setFont(font);
+    if (const InstalledFont *installed = chosenFor(font.family())) {
+        font.setFamilies({installed->family});
+        font.setStretch(installed->stretch);
     }
+    // Once: every change of a font goes through the control's children.
+    if (font != widget->font())
+        widget->setFont(font);
 
     const QVariant text = widget->property("textColor");
     const QVariant background = widget->property("backgroundColor");
@@ -161,26 +165,6 @@ void applyStyle(QWidget *widget)
         }
     }
     widget->setPalette(palette);
-}
-
-const InstalledFont *chosenFor(const QString &layoutFamily)
-{
-    for (std::size_t i = 0; i < std::size(FontChoices); ++i) {
-        if (layoutFamily == QLatin1String(FontChoices[i].layoutFamily))
-            return &chosenFonts()[i];
-    }
-    return nullptr;
-}
-
-void useInstalledFont(QWidget *widget)
-{
-    QFont font = widget->font();
-    const InstalledFont *installed = chosenFor(font.family());
-    if (!installed)
-        return;
-    font.setFamilies({installed->family});
-    font.setStretch(installed->stretch);
-    widget->setFont(font);
 }
 
 // A screen reader reads the edit that has the focus, never the label beside
@@ -259,7 +243,6 @@ void applyLayoutStyles(QWidget *root)
     const QList<QWidget *> widgets = QList<QWidget *>{root} + root->findChildren<QWidget *>();
     for (QWidget *widget : widgets) {
         applyStyle(widget);
-        useInstalledFont(widget);
         if (qobject_cast<QRadioButton *>(widget) || qobject_cast<QCheckBox *>(widget))
             outlineIndicator(widget);
     }
