@@ -4,6 +4,7 @@
 #include "activation.h"
 #include "appinfo.h"
 #include "charactereditor.h"
+#include "codepage.h"
 #include "commandline.h"
 #include "copylist.h"
 #include "handlers.h"
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QStringDecoder>
 
 // Std
 #include <stdexcept>
@@ -29,17 +29,6 @@
 namespace app {
 
 using platform::asHandler;
-
-namespace {
-
-// The catalog keeps the names in the game's code page.
-QString catalogNameText(const std::string &name)
-{
-    QStringDecoder decode("windows-1251");
-    return decode(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
-}
-
-} // namespace
 
 SlotChooser::SlotChooser(editor::CharacterEditor &editor, QWidget *parent)
     : SlotChooser([&editor]() -> editor::CharacterEditor & { return editor; }, parent)
@@ -105,7 +94,7 @@ void SlotChooser::showHints(const std::array<std::optional<std::timespec>, saveg
         QStringList lines;
         if (buttons[slot]->isEnabled()) {
             if (!names[slot].empty())
-                lines << catalogNameText(names[slot]);
+                lines << fromWindows1251(names[slot]);
             if (modified[slot])
                 lines << localTimeText(QDateTime::fromSecsSinceEpoch(modified[slot]->tv_sec));
         }
@@ -218,7 +207,7 @@ void SlotChooser::openSlot(savegame::SaveSlot slot)
     // The editor's activation runs in here and reports its own errors; the
     // catalog name is read whatever it did.
     platform::WindowActivation::instance().showWindow(&editor);
-    editor.setCatalogName(catalogNameText(savegame::ReadCatalogName(slot)));
+    editor.setCatalogName(fromWindows1251(savegame::ReadCatalogName(slot)));
 }
 
 } // namespace app

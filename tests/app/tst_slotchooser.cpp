@@ -8,6 +8,7 @@
 #include "backupfolders.h"
 #include "boxwatcher.h"
 #include "charactereditor.h"
+#include "codepage.h"
 #include "copylist.h"
 #include "enterkeys.h"
 #include "gamefolder.h"
@@ -28,6 +29,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+
+// Std
+#include <string_view>
+
+// POSIX
+#include <iconv.h>
 
 using app::SlotChooser;
 using editor::CharacterEditor;
@@ -482,6 +489,26 @@ private slots:
         platform::WindowActivation::instance().showWindow(chooser.get());
         QVERIFY(boxes.seen.isEmpty());
         QCOMPARE(slotButton(4)->toolTip(), app::localTimeText(QDateTime::fromSecsSinceEpoch(SavedAt)));
+    }
+
+    // Every byte of the game's code page against the C library's converter.
+    void catalogCodePageEveryByte()
+    {
+        const iconv_t converter = ::iconv_open("UTF-8", "CP1251");
+        QVERIFY(converter != reinterpret_cast<iconv_t>(-1));
+        for (int byte = 0; byte < 256; ++byte) {
+            char in = static_cast<char>(byte);
+            char out[8] = {};
+            char *from = &in;
+            char *to = out;
+            std::size_t left = 1;
+            std::size_t room = sizeof out;
+            const bool assigned = ::iconv(converter, &from, &left, &to, &room) != static_cast<std::size_t>(-1);
+            const QString expected = assigned ? QString::fromUtf8(out, to - out) : QString(QChar(0xFFFD));
+            QCOMPARE(app::fromWindows1251(std::string_view(&in, 1)), expected);
+        }
+        ::iconv_close(converter);
+        QCOMPARE(app::fromWindows1251("\xD2\xF0\xE8 x\xB8\xB9"), QStringLiteral("Три xё№"));
     }
 
     // A copy's time in the desktop's language: its seconds, and no time zone

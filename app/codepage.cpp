@@ -1,0 +1,40 @@
+#include "codepage.h"
+
+// Std
+#include <array>
+#include <cstdint>
+
+namespace app {
+
+namespace {
+
+// 0x80 to 0xBF; 0xC0 to 0xFF are А to я in order. A table of our own: Qt
+// asks ICU for any code page but UTF-8 and Latin-1, and loading its
+// converter costs the start-up 1.2 MB of memory for eight names.
+constexpr std::array<char16_t, 64> UpperHalf = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+};
+
+} // namespace
+
+QString fromWindows1251(std::string_view bytes)
+{
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte < 0x80)
+            *out++ = QChar(byte);
+        else if (byte < 0xC0)
+            *out++ = QChar(UpperHalf[byte - 0x80u]);
+        else
+            *out++ = QChar(static_cast<char16_t>(0x0410 + (byte - 0xC0)));
+    }
+    return text;
+}
+
+} // namespace app
