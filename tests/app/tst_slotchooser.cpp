@@ -32,7 +32,7 @@
 using app::SlotChooser;
 using editor::CharacterEditor;
 
-using namespace fixture;
+using namespace testsupport;
 
 namespace {
 
@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(active(), editorWindow.get());
     }
 
-    void enterOnASlotButtonReachedWithTab_data() { fixture::addEnterKeyRows(); }
+    void enterOnASlotButtonReachedWithTab_data() { testsupport::addEnterKeyRows(); }
     void enterOnASlotButtonReachedWithTab()
     {
         QFETCH(int, key);

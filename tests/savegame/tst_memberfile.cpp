@@ -28,9 +28,9 @@
 #include <sys/stat.h>
 
 using namespace savegame;
-using fixture::readFile;
-using fixture::saveBytes;
-using fixture::writeFile;
+using testsupport::readFile;
+using testsupport::saveBytes;
+using testsupport::writeFile;
 
 namespace {
 
@@ -66,9 +66,9 @@ FieldSource shownWith(int member, const QHash<QString, std::int32_t> &changes = 
 QHash<QString, std::int32_t> everyBitFlipped(const QByteArray &bytes, int member)
 {
     QHash<QString, std::int32_t> flipped;
-    for (const fixture::Field &f : fixture::Fields)
+    for (const testsupport::Field &f : testsupport::Fields)
         flipped.insert(QString::fromLatin1(f.edit),
-                       fixture::valueAt(bytes, member, f) ^ (f.bits == 16 ? 0xFFFF : 0xFF));
+                       testsupport::valueAt(bytes, member, f) ^ (f.bits == 16 ? 0xFFFF : 0xFF));
     return flipped;
 }
 
@@ -136,11 +136,11 @@ void TestMemberFile::readFieldsAtTheirOffsets()
     QVERIFY(writeFile(path(Slot), bytes));
 
     const MemberFields fields = readMember(SlotName, member);
-    for (const fixture::Field &f : fixture::Fields)
-        QVERIFY2(int(fields.valueOf(f.edit)) == fixture::valueAt(bytes, member, f), f.edit);
+    for (const testsupport::Field &f : testsupport::Fields)
+        QVERIFY2(int(fields.valueOf(f.edit)) == testsupport::valueAt(bytes, member, f), f.edit);
     QCOMPARE(fields.heroId.has_value(), member == 0);
     if (fields.heroId)
-        QCOMPARE(int(*fields.heroId), fixture::byteAt(bytes, 1136909));
+        QCOMPARE(int(*fields.heroId), testsupport::byteAt(bytes, 1136909));
 }
 
 // A save of new values changes exactly the member's 42 fields: neither
@@ -156,10 +156,10 @@ void TestMemberFile::saveWritesTheFieldsInPlace()
     QCOMPARE(writeMember(SlotName, member, shownWith(member, flipped), copies), SaveOutcome::Written);
 
     QByteArray expected = before;
-    for (const fixture::Field &f : fixture::Fields)
-        fixture::putValue(expected, member, f, flipped.value(QString::fromLatin1(f.edit)));
+    for (const testsupport::Field &f : testsupport::Fields)
+        testsupport::putValue(expected, member, f, flipped.value(QString::fromLatin1(f.edit)));
     const QByteArray after = readFile(path(Slot));
-    QVERIFY2(after == expected, qPrintable(fixture::firstDifference(after, expected)));
+    QVERIFY2(after == expected, qPrintable(testsupport::firstDifference(after, expected)));
 }
 
 void TestMemberFile::readIsUnsigned_data()
@@ -225,7 +225,7 @@ void TestMemberFile::saveStoresLowBits()
     QByteArray expected = before;
     expected.replace(offset, stored.size(), stored);
     const QByteArray after = readFile(path(Slot));
-    QVERIFY2(after == expected, qPrintable(fixture::firstDifference(after, expected)));
+    QVERIFY2(after == expected, qPrintable(testsupport::firstDifference(after, expected)));
 }
 
 void TestMemberFile::fileEndsInsideTheFields_data()
@@ -260,9 +260,9 @@ void TestMemberFile::fileEndsInsideTheFields()
     try {
         const MemberFields fields = readMember(SlotName, member);
         QVERIFY2(inside, "a member past the end was read");
-        QCOMPARE(int(fields.valueOf("UROVEN")), fixture::byteAt(before, fixture::base(member) + 123));
+        QCOMPARE(int(fields.valueOf("UROVEN")), testsupport::byteAt(before, testsupport::base(member) + 123));
         QCOMPARE(writeMember(SlotName, member, seventySeven, copies), SaveOutcome::Written);
-        QCOMPARE(fixture::byteAt(readFile(path(Slot)), fixture::base(member) + 127), 77);
+        QCOMPARE(testsupport::byteAt(readFile(path(Slot)), testsupport::base(member) + 127), 77);
     } catch (const IoError &e) {
         QVERIFY2(!inside, e.what());
         QCOMPARE(e.code(), 100);
@@ -280,7 +280,7 @@ void TestMemberFile::partySize_data()
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("size"); // -1: beyond the end
     QTest::newRow("six") << qint64(285806) << 6 << 6;
-    QTest::newRow("unsigned") << qint64(fixture::FullSize) << 0xC8 << 200;
+    QTest::newRow("unsigned") << qint64(testsupport::FullSize) << 0xC8 << 200;
     QTest::newRow("file ends just before it") << qint64(285805) << 0 << -1;
     QTest::newRow("empty file") << qint64(0) << 0 << -1;
 }
@@ -292,8 +292,8 @@ void TestMemberFile::partySize()
     QFETCH(int, size);
 
     QByteArray bytes = saveBytes(length);
-    if (length > fixture::PartySize)
-        fixture::putByte(bytes, fixture::PartySize, stored);
+    if (length > testsupport::PartySize)
+        testsupport::putByte(bytes, testsupport::PartySize, stored);
     QVERIFY(writeFile(path(Slot), bytes));
     if (size < 0) {
         try {
@@ -314,8 +314,8 @@ void TestMemberFile::saveAsksAndChecksInOrder_data()
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<QString>("error"); // "" none, "conversion", or the IoError's code
 
-    const qint64 full = fixture::FullSize;
-    const qint64 hero = fixture::HeroBase;
+    const qint64 full = testsupport::FullSize;
+    const qint64 hero = testsupport::HeroBase;
     QTest::newRow("every value given") << full << "" << SaveOrder << "";
     QTest::newRow("the first value refused") << full << "UROVEN" << SaveOrder.mid(0, 1) << "conversion";
     QTest::newRow("a value after every byte field refused") << full << "ZOLOTO" << SaveOrder.mid(0, 37) << "conversion";

@@ -10,6 +10,7 @@
 // lib
 #include "backupfolders.h"
 #include "currentfolder.h"
+#include "environment.h"
 #include "posixfile.h"
 #include "savebackup.h"
 #include "savefixture.h"
@@ -40,11 +41,11 @@
 #include <unistd.h>
 
 using namespace savegame;
-using fixture::modeOf;
-using fixture::readFile;
-using fixture::saveBytes;
-using fixture::writeFile;
 using testsupport::backupFolderEntries;
+using testsupport::modeOf;
+using testsupport::readFile;
+using testsupport::saveBytes;
+using testsupport::writeFile;
 
 namespace {
 
@@ -150,6 +151,7 @@ class TestSaveBackup : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -214,11 +216,21 @@ private:
     std::unique_ptr<QTemporaryDir> m_game;
     std::unique_ptr<QTemporaryDir> m_state;
     std::unique_ptr<testsupport::CurrentFolderScope> m_inGame;
+    // The tests' time zone, for the whole run.
+    testsupport::EnvironmentScope m_zone;
+    // What each test sets: its state folder, and where a row asks, its home.
+    std::unique_ptr<testsupport::EnvironmentScope> m_environment;
 };
 
 void TestSaveBackup::initTestCase()
 {
-    qputenv("TZ", "<+03>-3");
+    m_zone.set("TZ", "<+03>-3");
+    ::tzset();
+}
+
+void TestSaveBackup::cleanupTestCase()
+{
+    m_zone.restore();
     ::tzset();
 }
 
@@ -228,7 +240,8 @@ void TestSaveBackup::init()
     QVERIFY2(m_game->isValid(), qPrintable(m_game->errorString()));
     m_state = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_state->isValid(), qPrintable(m_state->errorString()));
-    qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome()));
+    m_environment = std::make_unique<testsupport::EnvironmentScope>();
+    m_environment->set("XDG_STATE_HOME", QFile::encodeName(stateHome()));
     m_inGame = std::make_unique<testsupport::CurrentFolderScope>(m_game->path());
     QVERIFY(m_inGame->entered());
 }
@@ -236,7 +249,7 @@ void TestSaveBackup::init()
 void TestSaveBackup::cleanup()
 {
     m_inGame.reset();
-    qunsetenv("XDG_STATE_HOME");
+    m_environment.reset();
     m_game.reset();
     m_state.reset();
 }
@@ -320,12 +333,12 @@ void TestSaveBackup::escapedFolderNameReadsBackForEveryByte()
 
 void TestSaveBackup::copyIsTheOpenFile()
 {
-    const QByteArray bytes = saveBytes(fixture::FullSize, 3);
+    const QByteArray bytes = saveBytes(testsupport::FullSize, 3);
     QVERIFY(writeFile(path(Slot), bytes));
     const FileDescriptor slot = openSlot();
     // Another file takes the name once the save has opened the slot: the
     // copy is of the file the save writes.
-    QVERIFY(writeFile(path(QStringLiteral("newer")), saveBytes(fixture::FullSize, 4)));
+    QVERIFY(writeFile(path(QStringLiteral("newer")), saveBytes(testsupport::FullSize, 4)));
     QVERIFY(::rename("newer", "konung3.sa3") == 0);
 
     const std::string made = makeBackupCopy("konung3.sa3", slot.get(), CopyTime);
@@ -645,7 +658,7 @@ void TestSaveBackup::copyPlace()
     QFETCH(Place, place);
 
     const QString slot = path(Slot);
-    const QByteArray bytes = saveBytes(fixture::FullSize, 3);
+    const QByteArray bytes = saveBytes(testsupport::FullSize, 3);
     QVERIFY(writeFile(slot, bytes));
     QVERIFY(setMode(m_game->path(), 0755));
     QVERIFY(testsupport::giveToChildUser(m_game->path()));
@@ -831,14 +844,13 @@ void TestSaveBackup::stateFolderLocation()
     QFETCH(StateHome, stateHome);
     QFETCH(QString, expected);
 
-    const QByteArray home = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(m_state->filePath(QStringLiteral("home"))));
+    m_environment->set("HOME", QFile::encodeName(m_state->filePath(QStringLiteral("home"))));
     switch (stateHome) {
     case StateHome::Elsewhere:
-        qputenv("XDG_STATE_HOME", QFile::encodeName(m_state->filePath(QStringLiteral("elsewhere/state"))));
+        m_environment->set("XDG_STATE_HOME", QFile::encodeName(m_state->filePath(QStringLiteral("elsewhere/state"))));
         break;
-    case StateHome::Unset: qunsetenv("XDG_STATE_HOME"); break;
-    case StateHome::Relative: qputenv("XDG_STATE_HOME", "relative"); break;
+    case StateHome::Unset: m_environment->unset("XDG_STATE_HOME"); break;
+    case StateHome::Relative: m_environment->set("XDG_STATE_HOME", "relative"); break;
     }
     QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
     QVERIFY(writeFile(folderPath(), "in the way"));
@@ -849,7 +861,6 @@ void TestSaveBackup::stateFolderLocation()
     } catch (const BackupError &error) {
         made = error.what();
     }
-    qputenv("HOME", home);
 
     const QString folder = testsupport::stateBackupFolder(m_state->filePath(expected), m_game->path());
     QCOMPARE(QString::fromStdString(made), folder + QLatin1Char('/') + FirstName);
@@ -1000,7 +1011,7 @@ void TestSaveBackup::sparseSlotStaysSparse()
             QSKIP("no /dev/shm to hold the state folder");
         shared = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tst_savebackup-XXXXXX"));
         QVERIFY(shared->isValid());
-        qputenv("XDG_STATE_HOME", QFile::encodeName(shared->path()));
+        m_environment->set("XDG_STATE_HOME", QFile::encodeName(shared->path()));
         QVERIFY(writeFile(folderPath(), "in the way"));
         copy = testsupport::stateBackupFolder(shared->path(), m_game->path()) + QLatin1Char('/') + FirstName;
     }
@@ -1104,10 +1115,10 @@ void TestSaveBackup::restore()
 {
     QFETCH(RestoreCase, setup);
 
-    QByteArray held = saveBytes(fixture::FullSize, 3);
-    QByteArray copyBytes = saveBytes(fixture::FullSize - 1000, 4);
+    QByteArray held = saveBytes(testsupport::FullSize, 3);
+    QByteArray copyBytes = saveBytes(testsupport::FullSize - 1000, 4);
     if (setup == RestoreCase::LongerCopy)
-        copyBytes = saveBytes(fixture::FullSize + 5000, 4);
+        copyBytes = saveBytes(testsupport::FullSize + 5000, 4);
     if (setup == RestoreCase::EmptyCopy)
         copyBytes.clear();
     const QString copyName = QStringLiteral("konung3.sa3.2026-12-01_08-00-00");
@@ -1131,7 +1142,7 @@ void TestSaveBackup::restore()
     QCOMPARE(listed.size(), std::size_t(1));
     QCOMPARE(listed.front().inStateFolder, setup == RestoreCase::StateCopy);
     if (setup == RestoreCase::ChangedSince) {
-        held = saveBytes(fixture::FullSize, 5);
+        held = saveBytes(testsupport::FullSize, 5);
         QVERIFY(writeFile(slotFile, held));
     }
 
@@ -1139,8 +1150,8 @@ void TestSaveBackup::restore()
 
     QCOMPARE(made, std::optional<std::string>(shownPath(FirstName).toStdString()));
     QVERIFY2(readFile(folderPath() + QLatin1Char('/') + FirstName) == held, "the copy made first is not the slot");
-    QVERIFY2(fixture::firstDifference(readFile(slotFile), copyBytes).isEmpty(),
-             qPrintable(fixture::firstDifference(readFile(slotFile), copyBytes)));
+    QVERIFY2(testsupport::firstDifference(readFile(slotFile), copyBytes).isEmpty(),
+             qPrintable(testsupport::firstDifference(readFile(slotFile), copyBytes)));
     struct stat after = {};
     QVERIFY(::stat(QFile::encodeName(slotFile).constData(), &after) == 0);
     QCOMPARE(after.st_ino, before.st_ino);
@@ -1170,16 +1181,16 @@ void TestSaveBackup::restoreRefused()
     QFETCH(RestoreRefusal, refusal);
     QFETCH(QString, message);
 
-    const QByteArray held = saveBytes(fixture::FullSize, 3);
+    const QByteArray held = saveBytes(testsupport::FullSize, 3);
     const QString copyName = QStringLiteral("konung3.sa3.2026-12-01_08-00-00");
     const QString copyPath = folderPath() + QLatin1Char('/') + copyName;
-    QVERIFY(seedCopy(copyName, saveBytes(fixture::FullSize, 4)));
+    QVERIFY(seedCopy(copyName, saveBytes(testsupport::FullSize, 4)));
     QVERIFY(writeFile(path(Slot), held));
     const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
     QCOMPARE(listed.size(), std::size_t(1));
     const QString elsewhere = path(QStringLiteral("elsewhere"));
     QVERIFY(QDir().mkdir(elsewhere));
-    const QByteArray planted = saveBytes(fixture::FullSize, 6);
+    const QByteArray planted = saveBytes(testsupport::FullSize, 6);
     QVERIFY(writeFile(elsewhere + QLatin1Char('/') + copyName, planted));
 
     switch (refusal) {
@@ -1218,7 +1229,7 @@ void TestSaveBackup::restoreRefused()
 // A copy the slot file already holds: nothing to undo, so no copy either.
 void TestSaveBackup::restoreOfTheBytesHeldWritesNothing()
 {
-    const QByteArray held = saveBytes(fixture::FullSize, 3);
+    const QByteArray held = saveBytes(testsupport::FullSize, 3);
     QVERIFY(writeFile(path(Slot), held));
     QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-01_08-00-00"), held));
     const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");

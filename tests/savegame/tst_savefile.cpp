@@ -14,7 +14,7 @@
 #include <memory>
 
 using namespace savegame;
-using fixture::FileKind;
+using testsupport::FileKind;
 
 namespace {
 
@@ -81,8 +81,8 @@ void TestSaveFile::openFailure()
     // The unprivileged child must be able to enter the directory.
     QVERIFY(testsupport::openToChildUser(m_dir->path()));
     const QString name = QStringLiteral("konung3.sa0");
-    const QByteArray content = fixture::saveBytes(1136918, 1);
-    QVERIFY2(fixture::makeFileKind(kind, path(name), content), "cannot make the fixture");
+    const QByteArray content = testsupport::saveBytes(1136918, 1);
+    QVERIFY2(testsupport::makeFileKind(kind, path(name), content), "cannot make the fixture");
     testsupport::ModeRestorer restore(path(name), 0644);
 
     const testsupport::ChildOutcome outcome = testsupport::runAs(unprivileged, m_dir->path(), [&] {

@@ -20,10 +20,10 @@ const LayoutRow &libraryRow(std::string_view edit)
 }
 
 // The known fields with HeroId, which no edit shows.
-QList<fixture::Field> knownFields()
+QList<testsupport::Field> knownFields()
 {
-    QList<fixture::Field> fields(std::begin(fixture::Fields), std::end(fixture::Fields));
-    fields.append({"HeroId", fixture::HeroIdOffset, 8});
+    QList<testsupport::Field> fields(std::begin(testsupport::Fields), std::end(testsupport::Fields));
+    fields.append({"HeroId", testsupport::HeroIdOffset, 8});
     return fields;
 }
 
@@ -49,8 +49,8 @@ void TestSaveLayout::fieldPlacement_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<uint>("heroOffset");
     QTest::addColumn<int>("bits");
-    for (const fixture::Field &f : knownFields())
-        QTest::newRow(f.edit) << QString::fromLatin1(f.edit) << uint(fixture::HeroBase + f.offset) << f.bits;
+    for (const testsupport::Field &f : knownFields())
+        QTest::newRow(f.edit) << QString::fromLatin1(f.edit) << uint(testsupport::HeroBase + f.offset) << f.bits;
 }
 
 // The row's offset in the record and its width are the game's.
@@ -73,8 +73,8 @@ void TestSaveLayout::tableHoldsExactlyTheKnownFields()
     for (const LayoutRow &row : SaveLayout) {
         const std::string_view name = row.edit.empty() ? std::string_view("HeroId") : row.edit;
         QVERIFY2(seen.insert(name).second, ("field listed twice: " + std::string(name)).c_str());
-        std::optional<fixture::Field> known;
-        for (const fixture::Field &f : knownFields())
+        std::optional<testsupport::Field> known;
+        for (const testsupport::Field &f : knownFields())
             if (f.edit == name)
                 known = f;
         QVERIFY2(known, ("field not in the game's layout: " + std::string(name)).c_str());

@@ -26,10 +26,10 @@
 #include <unistd.h>
 
 using namespace savegame;
-using fixture::byteAt;
-using fixture::modeOf;
-using fixture::readFile;
-using fixture::wordAt;
+using testsupport::byteAt;
+using testsupport::modeOf;
+using testsupport::readFile;
+using testsupport::wordAt;
 
 namespace {
 
@@ -232,13 +232,13 @@ void TestDemo::membersWithinTheGamesRanges()
     std::set<int> heroIds;
     for (const QString &name : presentSlots(dir.path())) {
         const QByteArray bytes = readFile(dir.filePath(name));
-        QVERIFY2(bytes.size() >= fixture::FullSize, qPrintable(name + " is too short"));
-        const int partySize = byteAt(bytes, fixture::PartySize);
+        QVERIFY2(bytes.size() >= testsupport::FullSize, qPrintable(name + " is too short"));
+        const int partySize = byteAt(bytes, testsupport::PartySize);
         QVERIFY2(partySize >= 1 && partySize <= 6, qPrintable(name));
         partySizes.insert(partySize);
-        heroIds.insert(byteAt(bytes, fixture::HeroBase + fixture::HeroIdOffset));
+        heroIds.insert(byteAt(bytes, testsupport::HeroBase + testsupport::HeroIdOffset));
         for (int member = 0; member < partySize; ++member) {
-            const qint64 base = fixture::base(member);
+            const qint64 base = testsupport::base(member);
             const QString who = QStringLiteral("%1 member %2: ").arg(name).arg(member);
             const int level = byteAt(bytes, base + 123);
             QVERIFY2(level >= 1 && level <= 30, qPrintable(who + "level " + QString::number(level)));
@@ -253,7 +253,7 @@ void TestDemo::membersWithinTheGamesRanges()
                 QVERIFY2(wordAt(bytes, base + item) < 1000, qPrintable(who + "item"));
         }
         // Bytes the editor never touches are not a blank page either.
-        const QByteArray untouched = bytes.left(fixture::PartySize);
+        const QByteArray untouched = bytes.left(testsupport::PartySize);
         QVERIFY2(untouched.count('\0') < untouched.size() * 9 / 10, qPrintable(name + " is mostly zeros"));
     }
     QCOMPARE(partySizes, (std::set<int>{1, 2, 3, 4, 5, 6}));
