@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 // POSIX
 #include <fcntl.h>
@@ -107,20 +108,6 @@ pid_t deadProcess()
     return child;
 }
 
-// What stands in the copy's way in the game folder, or in the slot file.
-enum class Obstacle {
-    BackupIsLink,
-    BackupIsFile,
-    BackupOfAnotherUser,
-    GameReadOnly,
-    GameReadOnlyBackupWritable,
-    BackupReadOnly,
-    NamesTaken,
-    SlotWriteOnly,
-    FileSizeLimit,
-};
-enum class Place { Game, State, Refused };
-
 // What $XDG_STATE_HOME holds.
 enum class StateHome { Elsewhere, Unset, Relative };
 
@@ -133,13 +120,8 @@ enum class RestoreCase { GameCopy, StateCopy, ChangedSince, SlotIsLink, LongerCo
 // What keeps a restore from starting.
 enum class RestoreRefusal { SlotReadOnly, SlotMissing, SlotIsFolder, CopyIsLink, CopyGone, CopyFolderIsLink };
 
-// What a copy attempt in the child ended with.
-enum CopyOutcome : int { Made = 0, Refused = 1 };
-
 } // namespace
 
-Q_DECLARE_METATYPE(Obstacle)
-Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(StateHome)
 Q_DECLARE_METATYPE(Stray)
 Q_DECLARE_METATYPE(RestoreCase)
@@ -170,8 +152,21 @@ private slots:
     void copyIsNoMoreReadableThanTheSlot();
     void otherFilesStay_data();
     void otherFilesStay();
-    void copyPlace_data();
-    void copyPlace();
+    // Where a copy goes, made as a player would make it, by what stands in
+    // its way.
+    void stateFolderWritable_data();
+    void copyPastALinkedBackupFolder_data() { stateFolderWritable_data(); }
+    void copyPastALinkedBackupFolder();
+    void copyPastAFileNamedAsTheBackupFolder();
+    void copyPastAnotherUsersBackupFolder_data() { stateFolderWritable_data(); }
+    void copyPastAnotherUsersBackupFolder();
+    void copyFromAReadOnlyGameFolder_data() { stateFolderWritable_data(); }
+    void copyFromAReadOnlyGameFolder();
+    void copyIntoTheOwnBackupFolderOfAReadOnlyGameFolder();
+    void copyPastAReadOnlyBackupFolder();
+    void copyWhenEveryNameOfTheSecondIsTaken();
+    void copyOfASlotNotOpenForReading();
+    void copyWithoutRoomForTheWholeCopy();
     void rootMakesCopiesForTheFolderOwner_data();
     void rootMakesCopiesForTheFolderOwner();
     void stateFolderLocation_data();
@@ -213,6 +208,29 @@ private:
         return QDir().mkpath(folderPath()) && writeFile(folderPath() + QLatin1Char('/') + name, bytes);
     }
 
+    // A copy made as the player: the game folder, the slot file and the
+    // state folder's parent are handed to the unprivileged user, so that
+    // their modes decide; the copy is made in a child that runs as that user.
+    struct PlayerCopy
+    {
+        bool ran;     // the child ran the copy to its end
+        bool made;    // else refused with a BackupError
+        QString said; // the copy's path, the error's message, or what went wrong
+    };
+    void handToPlayer(bool stateWritable);
+    void seedOldCopiesIn(const QString &folder);
+    PlayerCopy copyAsPlayer(int openFlags = O_RDONLY, rlim_t sizeLimit = RLIM_INFINITY);
+    void verifyCopyInStateFolder(const PlayerCopy &copy);
+    // Where the game folder could take the copy's folder, the player's run
+    // leaves it there, empty.
+    enum class LeftInGame { Nothing, EmptyCopyFolder };
+    void verifyRefused(const PlayerCopy &copy, LeftInGame left = LeftInGame::Nothing);
+    void verifyGameFolderUnchanged(LeftInGame left = LeftInGame::Nothing);
+
+    const QByteArray m_slotBytes = saveBytes(testsupport::FullSize, 3);
+    QStringList m_gameBefore; // the game folder before the player's copy
+    std::vector<std::unique_ptr<testsupport::ModeRestorer>> m_modes;
+
     std::unique_ptr<QTemporaryDir> m_game;
     std::unique_ptr<QTemporaryDir> m_state;
     std::unique_ptr<testsupport::CurrentFolderScope> m_inGame;
@@ -248,6 +266,7 @@ void TestSaveBackup::init()
 
 void TestSaveBackup::cleanup()
 {
+    m_modes.clear();
     m_inGame.reset();
     m_environment.reset();
     m_game.reset();
@@ -626,143 +645,206 @@ void TestSaveBackup::otherFilesStay()
     QCOMPARE(after.size(), 12);
 }
 
-void TestSaveBackup::copyPlace_data()
+void TestSaveBackup::handToPlayer(bool stateWritable)
 {
-    QTest::addColumn<Obstacle>("obstacle");
-    QTest::addColumn<bool>("stateWritable");
-    QTest::addColumn<Place>("place");
-    QTest::newRow("velmora-backup a link to another folder") << Obstacle::BackupIsLink << true << Place::State;
-    QTest::newRow("velmora-backup a plain file") << Obstacle::BackupIsFile << true << Place::State;
-    QTest::newRow("velmora-backup another user's folder") << Obstacle::BackupOfAnotherUser << true << Place::State;
-    QTest::newRow("read-only game folder") << Obstacle::GameReadOnly << true << Place::State;
-    QTest::newRow("read-only velmora-backup") << Obstacle::BackupReadOnly << true << Place::State;
-    QTest::newRow("every name of that second taken") << Obstacle::NamesTaken << true << Place::State;
-    // A folder of the user's own that takes files is all the game folder needs.
-    QTest::newRow("read-only game folder, own velmora-backup")
-        << Obstacle::GameReadOnlyBackupWritable << false << Place::Game;
-    QTest::newRow("read-only game folder and state folder") << Obstacle::GameReadOnly << false << Place::Refused;
-    QTest::newRow("a link, read-only state folder") << Obstacle::BackupIsLink << false << Place::Refused;
-    QTest::newRow("another user's folder, read-only state folder")
-        << Obstacle::BackupOfAnotherUser << false << Place::Refused;
-    QTest::newRow("slot file not open for reading") << Obstacle::SlotWriteOnly << true << Place::Refused;
-    QTest::newRow("no room for the whole copy") << Obstacle::FileSizeLimit << true << Place::Refused;
-}
-
-// Each row copies as an unprivileged user, so that the modes decide as they
-// would for a player: the game folder, the slot file and the state folder's
-// parent are handed to that user.
-void TestSaveBackup::copyPlace()
-{
-    QFETCH(Obstacle, obstacle);
-    QFETCH(bool, stateWritable);
-    QFETCH(Place, place);
-
-    const QString slot = path(Slot);
-    const QByteArray bytes = saveBytes(testsupport::FullSize, 3);
-    QVERIFY(writeFile(slot, bytes));
+    QVERIFY(writeFile(path(Slot), m_slotBytes));
+    m_modes.push_back(std::make_unique<testsupport::ModeRestorer>(m_game->path(), 0755));
+    m_modes.push_back(std::make_unique<testsupport::ModeRestorer>(m_state->path(), 0755));
+    m_modes.push_back(std::make_unique<testsupport::ModeRestorer>(folderPath(), 0755));
     QVERIFY(setMode(m_game->path(), 0755));
     QVERIFY(testsupport::giveToChildUser(m_game->path()));
-    QVERIFY(testsupport::giveToChildUser(slot));
+    QVERIFY(testsupport::giveToChildUser(path(Slot)));
     QVERIFY(setMode(m_state->path(), stateWritable ? 0755 : 0555));
     QVERIFY(testsupport::giveToChildUser(m_state->path()));
-    const testsupport::ModeRestorer restoreState(m_state->path(), 0755);
+}
 
-    // Older copies where a copy must not go, that a pruning there would delete.
-    auto seedOldCopies = [&](const QString &folder) {
-        for (int i = 0; i < 11; ++i)
-            QVERIFY(writeFile(
-                folder + QStringLiteral("/konung3.sa3.2001-01-%1_00-00-00").arg(i + 1, 2, 10, QLatin1Char('0')),
-                "old copy"));
-    };
-    switch (obstacle) {
-    case Obstacle::BackupIsLink: {
-        const QString elsewhere = path(QStringLiteral("elsewhere"));
-        QVERIFY(QDir().mkdir(elsewhere));
-        QVERIFY(testsupport::giveToChildUser(elsewhere));
-        seedOldCopies(elsewhere);
-        QVERIFY(QFile::link(elsewhere, folderPath()));
-        break;
-    }
-    case Obstacle::BackupIsFile: QVERIFY(writeFile(folderPath(), "in the way")); break;
-    case Obstacle::BackupOfAnotherUser:
-        if (!testsupport::runningAsRoot())
-            QSKIP("a folder of another user needs root to make");
-        // Left to root, open to all: only its owner keeps the child out.
-        QVERIFY(QDir().mkdir(folderPath()));
-        seedOldCopies(folderPath());
-        QVERIFY(setMode(folderPath(), 0777));
-        break;
-    case Obstacle::GameReadOnlyBackupWritable:
-    case Obstacle::BackupReadOnly:
-        QVERIFY(QDir().mkdir(folderPath()));
-        QVERIFY(testsupport::giveToChildUser(folderPath()));
-        QVERIFY(setMode(folderPath(), obstacle == Obstacle::BackupReadOnly ? 0555 : 0755));
-        break;
-    case Obstacle::NamesTaken:
-        QVERIFY(seedCopy(FirstName, "taken"));
-        for (int i = 2; i <= MaxCopiesPerSecond; ++i)
-            QVERIFY(seedCopy(FirstName + QStringLiteral("-%1").arg(i, 2, 10, QLatin1Char('0')), "taken"));
-        QVERIFY(testsupport::giveToChildUser(folderPath()));
-        break;
-    case Obstacle::GameReadOnly:
-    case Obstacle::SlotWriteOnly:
-    case Obstacle::FileSizeLimit: break;
-    }
-    if (obstacle == Obstacle::GameReadOnly || obstacle == Obstacle::GameReadOnlyBackupWritable)
-        QVERIFY(setMode(m_game->path(), 0555));
-    const testsupport::ModeRestorer restoreGame(m_game->path(), 0755);
-    const testsupport::ModeRestorer restoreBackup(folderPath(), 0755);
-    const QStringList gameBefore = snapshotOf(m_game->path());
+void TestSaveBackup::seedOldCopiesIn(const QString &folder)
+{
+    for (int i = 0; i < 11; ++i)
+        QVERIFY(
+            writeFile(folder + QStringLiteral("/konung3.sa3.2001-01-%1_00-00-00").arg(i + 1, 2, 10, QLatin1Char('0')),
+                      "old copy"));
+}
 
+TestSaveBackup::PlayerCopy TestSaveBackup::copyAsPlayer(int openFlags, rlim_t sizeLimit)
+{
+    if (QTest::currentTestFailed())
+        return {false, false, QStringLiteral("the situation could not be set up")};
+    m_gameBefore = snapshotOf(m_game->path());
     const testsupport::ChildOutcome outcome = testsupport::runUnprivilegedJob(m_game->path(), [&] {
-        if (obstacle == Obstacle::FileSizeLimit) {
-            // The copy can grow to a tenth of the file, as on a full disk.
+        if (sizeLimit != RLIM_INFINITY) {
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{114000, 114000};
+            const rlimit limit{sizeLimit, sizeLimit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 return std::pair<int, std::string>(-1, "setrlimit failed");
         }
-        const FileDescriptor opened = openSlot(Slot, obstacle == Obstacle::SlotWriteOnly ? O_WRONLY : O_RDONLY);
+        const FileDescriptor opened = openSlot(Slot, openFlags);
         try {
-            return std::pair<int, std::string>(int(Made), makeBackupCopy("konung3.sa3", opened.get(), CopyTime));
+            return std::pair<int, std::string>(1, makeBackupCopy("konung3.sa3", opened.get(), CopyTime));
         } catch (const BackupError &error) {
-            return std::pair<int, std::string>(int(Refused), error.what());
+            return std::pair<int, std::string>(0, error.what());
         }
     });
-    QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(outcome)));
-    const QString said = QString::fromStdString(outcome.message);
+    const bool returned = outcome.kind == testsupport::ChildOutcome::Returned && outcome.value >= 0;
+    return {returned, returned && outcome.value == 1,
+            returned ? QString::fromStdString(outcome.message) : testsupport::describe(outcome)};
+}
 
-    setMode(m_game->path(), 0755);
-    QVERIFY2(readFile(slot) == bytes, "the slot file changed");
+// The copy lies in the state folder, which is the user's alone; nothing in
+// the game folder changed, nor where a link in it leads.
+void TestSaveBackup::verifyCopyInStateFolder(const PlayerCopy &copy)
+{
+    QVERIFY2(copy.ran, qPrintable(copy.said));
+    QVERIFY2(copy.made, qPrintable(copy.said));
     const QString stateCopy = stateFolder() + QLatin1Char('/') + FirstName;
-    switch (place) {
-    case Place::Game:
-        QCOMPARE(outcome.value, int(Made));
-        QCOMPARE(said, shownPath(FirstName));
-        QCOMPARE(copies(), QStringList{FirstName});
-        QVERIFY(readFile(folderPath() + QLatin1Char('/') + FirstName) == bytes);
-        QVERIFY2(!QFileInfo::exists(stateHome()), "the state folder was made");
-        return;
-    case Place::State:
-        QCOMPARE(outcome.value, int(Made));
-        QCOMPARE(said, stateCopy);
-        QCOMPARE(backupFolderEntries(stateFolder()), QStringList{FirstName});
-        QVERIFY2(readFile(stateCopy) == bytes, "the copy is not the file");
-        for (const QString &made : {QStringLiteral("/velmora"), QStringLiteral("/velmora/backups"), QString()})
-            QCOMPARE(modeOf(made.isEmpty() ? stateFolder() : stateHome() + made), mode_t(0700));
-        break;
-    case Place::Refused:
-        QCOMPARE(outcome.value, int(Refused));
-        QCOMPARE(said, QStringLiteral("Unable to write to ") + stateCopy);
-        QVERIFY2(backupFolderEntries(stateFolder()).isEmpty(),
-                 qPrintable(backupFolderEntries(stateFolder()).join(u' ')));
-        break;
+    QCOMPARE(copy.said, stateCopy);
+    QCOMPARE(backupFolderEntries(stateFolder()), QStringList{FirstName});
+    QVERIFY2(readFile(stateCopy) == m_slotBytes, "the copy is not the file");
+    for (const QString &made :
+         {stateHome() + QStringLiteral("/velmora"), stateHome() + QStringLiteral("/velmora/backups"), stateFolder()})
+        QCOMPARE(modeOf(made), mode_t(0700));
+    verifyGameFolderUnchanged();
+}
+
+// No copy anywhere, and the message names the last place tried.
+void TestSaveBackup::verifyRefused(const PlayerCopy &copy, LeftInGame left)
+{
+    QVERIFY2(copy.ran, qPrintable(copy.said));
+    QVERIFY2(!copy.made, qPrintable(copy.said));
+    QCOMPARE(copy.said, QStringLiteral("Unable to write to ") + stateFolder() + QLatin1Char('/') + FirstName);
+    QVERIFY2(backupFolderEntries(stateFolder()).isEmpty(), qPrintable(backupFolderEntries(stateFolder()).join(u' ')));
+    verifyGameFolderUnchanged(left);
+}
+
+void TestSaveBackup::verifyGameFolderUnchanged(LeftInGame left)
+{
+    QVERIFY(setMode(m_game->path(), 0755));
+    QVERIFY2(readFile(path(Slot)) == m_slotBytes, "the slot file changed");
+    if (left == LeftInGame::EmptyCopyFolder) {
+        QVERIFY2(QFileInfo(folderPath()).isDir() && backupFolderEntries(folderPath()).isEmpty(),
+                 qPrintable(backupFolderEntries(folderPath()).join(u' ')));
+        QVERIFY(QDir().rmdir(folderPath()));
     }
-    // Nothing written or deleted in the game folder, nor where a link led;
-    // an empty folder of copies made on the way holds no copy.
-    if (!gameBefore.contains(folderPath()) && backupFolderEntries(folderPath()).isEmpty())
-        QDir().rmdir(folderPath());
-    QCOMPARE(snapshotOf(m_game->path()), gameBefore);
+    QCOMPARE(snapshotOf(m_game->path()), m_gameBefore);
+}
+
+void TestSaveBackup::stateFolderWritable_data()
+{
+    QTest::addColumn<bool>("stateWritable");
+    QTest::newRow("state folder writable") << true;
+    QTest::newRow("state folder read-only") << false;
+}
+
+// Were the copies to follow the link, they would prune another folder's.
+void TestSaveBackup::copyPastALinkedBackupFolder()
+{
+    QFETCH(bool, stateWritable);
+    handToPlayer(stateWritable);
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkdir(elsewhere));
+    QVERIFY(testsupport::giveToChildUser(elsewhere));
+    seedOldCopiesIn(elsewhere);
+    QVERIFY(QFile::link(elsewhere, folderPath()));
+
+    const PlayerCopy copy = copyAsPlayer();
+    if (stateWritable)
+        verifyCopyInStateFolder(copy);
+    else
+        verifyRefused(copy);
+}
+
+void TestSaveBackup::copyPastAFileNamedAsTheBackupFolder()
+{
+    handToPlayer(true);
+    QVERIFY(writeFile(folderPath(), "in the way"));
+    verifyCopyInStateFolder(copyAsPlayer());
+}
+
+// Left to root, open to all: only its owner keeps the player out.
+void TestSaveBackup::copyPastAnotherUsersBackupFolder()
+{
+    QFETCH(bool, stateWritable);
+    if (!testsupport::runningAsRoot())
+        QSKIP("a folder of another user needs root to make");
+    handToPlayer(stateWritable);
+    QVERIFY(QDir().mkdir(folderPath()));
+    seedOldCopiesIn(folderPath());
+    QVERIFY(setMode(folderPath(), 0777));
+
+    const PlayerCopy copy = copyAsPlayer();
+    if (stateWritable)
+        verifyCopyInStateFolder(copy);
+    else
+        verifyRefused(copy);
+}
+
+void TestSaveBackup::copyFromAReadOnlyGameFolder()
+{
+    QFETCH(bool, stateWritable);
+    handToPlayer(stateWritable);
+    QVERIFY(setMode(m_game->path(), 0555));
+
+    const PlayerCopy copy = copyAsPlayer();
+    if (stateWritable)
+        verifyCopyInStateFolder(copy);
+    else
+        verifyRefused(copy);
+}
+
+// A folder of the player's own that takes files is all the game folder
+// needs; the state folder is not even made.
+void TestSaveBackup::copyIntoTheOwnBackupFolderOfAReadOnlyGameFolder()
+{
+    handToPlayer(false);
+    QVERIFY(QDir().mkdir(folderPath()));
+    QVERIFY(testsupport::giveToChildUser(folderPath()));
+    QVERIFY(setMode(m_game->path(), 0555));
+
+    const PlayerCopy copy = copyAsPlayer();
+    QVERIFY2(copy.ran && copy.made, qPrintable(copy.said));
+    QCOMPARE(copy.said, shownPath(FirstName));
+    QVERIFY(setMode(m_game->path(), 0755));
+    QCOMPARE(copies(), QStringList{FirstName});
+    QVERIFY(readFile(folderPath() + QLatin1Char('/') + FirstName) == m_slotBytes);
+    QVERIFY2(readFile(path(Slot)) == m_slotBytes, "the slot file changed");
+    QVERIFY2(!QFileInfo::exists(stateHome()), "the state folder was made");
+}
+
+void TestSaveBackup::copyPastAReadOnlyBackupFolder()
+{
+    handToPlayer(true);
+    QVERIFY(QDir().mkdir(folderPath()));
+    QVERIFY(testsupport::giveToChildUser(folderPath()));
+    QVERIFY(setMode(folderPath(), 0555));
+    verifyCopyInStateFolder(copyAsPlayer());
+}
+
+// No name of the copy's second is free in the game folder; none is taken
+// over there.
+void TestSaveBackup::copyWhenEveryNameOfTheSecondIsTaken()
+{
+    handToPlayer(true);
+    QVERIFY(seedCopy(FirstName, "taken"));
+    for (int i = 2; i <= MaxCopiesPerSecond; ++i)
+        QVERIFY(seedCopy(FirstName + QStringLiteral("-%1").arg(i, 2, 10, QLatin1Char('0')), "taken"));
+    QVERIFY(testsupport::giveToChildUser(folderPath()));
+    verifyCopyInStateFolder(copyAsPlayer());
+}
+
+// A copy that cannot read the slot is no copy, in either place; the folder
+// of copies the game folder could take stays, empty.
+void TestSaveBackup::copyOfASlotNotOpenForReading()
+{
+    handToPlayer(true);
+    verifyRefused(copyAsPlayer(O_WRONLY), LeftInGame::EmptyCopyFolder);
+}
+
+// The copy can grow to a tenth of the file, as on a full disk: no part of
+// it is left in either place, and the folder of copies stays empty.
+void TestSaveBackup::copyWithoutRoomForTheWholeCopy()
+{
+    handToPlayer(true);
+    verifyRefused(copyAsPlayer(O_RDONLY, 114000), LeftInGame::EmptyCopyFolder);
 }
 
 void TestSaveBackup::rootMakesCopiesForTheFolderOwner_data()
