@@ -221,6 +221,8 @@ private:
     void seedOldCopiesIn(const QString &folder);
     PlayerCopy copyAsPlayer(int openFlags = O_RDONLY, rlim_t sizeLimit = RLIM_INFINITY);
     void verifyCopyInStateFolder(const PlayerCopy &copy);
+    // In the state folder where the player may write there, else refused.
+    void verifyCopyInStateFolderOrRefused(bool stateWritable, const PlayerCopy &copy);
     // Where the game folder could take the copy's folder, the player's run
     // leaves it there, empty.
     enum class LeftInGame { Nothing, EmptyCopyFolder };
@@ -706,6 +708,14 @@ void TestSaveBackup::verifyCopyInStateFolder(const PlayerCopy &copy)
     verifyGameFolderUnchanged();
 }
 
+void TestSaveBackup::verifyCopyInStateFolderOrRefused(bool stateWritable, const PlayerCopy &copy)
+{
+    if (stateWritable)
+        verifyCopyInStateFolder(copy);
+    else
+        verifyRefused(copy);
+}
+
 // No copy anywhere, and the message names the last place tried.
 void TestSaveBackup::verifyRefused(const PlayerCopy &copy, LeftInGame left)
 {
@@ -746,11 +756,7 @@ void TestSaveBackup::copyPastALinkedBackupFolder()
     seedOldCopiesIn(elsewhere);
     QVERIFY(QFile::link(elsewhere, folderPath()));
 
-    const PlayerCopy copy = copyAsPlayer();
-    if (stateWritable)
-        verifyCopyInStateFolder(copy);
-    else
-        verifyRefused(copy);
+    verifyCopyInStateFolderOrRefused(stateWritable, copyAsPlayer());
 }
 
 void TestSaveBackup::copyPastAFileNamedAsTheBackupFolder()
@@ -771,11 +777,7 @@ void TestSaveBackup::copyPastAnotherUsersBackupFolder()
     seedOldCopiesIn(folderPath());
     QVERIFY(setMode(folderPath(), 0777));
 
-    const PlayerCopy copy = copyAsPlayer();
-    if (stateWritable)
-        verifyCopyInStateFolder(copy);
-    else
-        verifyRefused(copy);
+    verifyCopyInStateFolderOrRefused(stateWritable, copyAsPlayer());
 }
 
 void TestSaveBackup::copyFromAReadOnlyGameFolder()
@@ -784,11 +786,7 @@ void TestSaveBackup::copyFromAReadOnlyGameFolder()
     handToPlayer(stateWritable);
     QVERIFY(setMode(m_game->path(), 0555));
 
-    const PlayerCopy copy = copyAsPlayer();
-    if (stateWritable)
-        verifyCopyInStateFolder(copy);
-    else
-        verifyRefused(copy);
+    verifyCopyInStateFolderOrRefused(stateWritable, copyAsPlayer());
 }
 
 // A folder of the player's own that takes files is all the game folder
