@@ -1,4 +1,4 @@
-// ReadCatalogNameFrom on an arbitrary catalog file, all eleven slots,
+// readCatalogNameFrom on an arbitrary catalog file, all eleven slots,
 // against one pass over the bytes in memory that cuts the first line into
 // its 50-byte fields.
 

@@ -1,4 +1,4 @@
-// Any settings file: FindIniValue and ParseIniInteger must not crash and
+// Any settings file: findIniValue and parseIniInteger must not crash and
 // must agree with a plain reference reader written here from the rules.
 
 // lib

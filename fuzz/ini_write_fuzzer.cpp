@@ -1,4 +1,4 @@
-// Any prior settings file: after SetIniValue the key reads back as the value
+// Any prior settings file: after setIniValue the key reads back as the value
 // written, and every other line is still there, unchanged and in order with
 // its own line ending; the only new lines are the key's and, where the
 // section was missing, its header.

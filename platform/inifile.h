@@ -26,7 +26,7 @@ public:
 
     [[nodiscard]] const QString &path() const noexcept { return m_path; }
 
-    // The key's integer by the rules of ParseIniInteger; `fallback` when the
+    // The key's integer by the rules of parseIniInteger; `fallback` when the
     // file, section or key is missing or unreadable.
     [[nodiscard]] std::int32_t readInteger(std::string_view section, std::string_view key, std::int32_t fallback) const;
 
@@ -37,11 +37,11 @@ public:
     // file would grow past what a read takes.
     void writeInteger(std::string_view section, std::string_view key, std::int32_t value) const;
 
-    // Any bytes, stored escaped (EscapeIniBytes): none when the file,
+    // Any bytes, stored escaped (escapeIniBytes): none when the file,
     // section or key is missing or unreadable or the value is no escape.
     [[nodiscard]] std::optional<std::string> readBytes(std::string_view section, std::string_view key) const;
 
-    // Stores the bytes escaped, as WriteInteger stores a number.
+    // Stores the bytes escaped, as writeInteger stores a number.
     void writeBytes(std::string_view section, std::string_view key, std::string_view bytes) const;
 
 private:

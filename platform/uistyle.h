@@ -22,9 +22,9 @@ struct InstalledFont
 // Applies what the .ui files cannot say themselves, from dynamic
 // properties on each widget: "pixelSize" (font size in pixels),
 // "textColor" and "backgroundColor". Fonts are drawn with their installed
-// families (InstalledFontFor); a fixed text colour that would fall below
+// families (installedFontFor); a fixed text colour that would fall below
 // MinimumContrast on the background the desktop's theme gives is made
-// readable (ReadableOn); a field label's hint also describes its buddy edit,
+// readable (readableOn); a field label's hint also describes its buddy edit,
 // and its box widens where its text needs more room than laid out.
 void applyLayoutStyles(QWidget *root);
 

@@ -14,8 +14,6 @@ namespace savegame {
 
 namespace {
 
-using FieldSpan = std::array<unsigned char, MemberFieldSpan>;
-
 // Records start 150 bytes into a 512-byte sector and lie 1024 bytes apart,
 // so each member's span sits inside one sector: its single write cannot be
 // torn across sectors, and a kill leaves the member all old or all new.
@@ -24,18 +22,20 @@ static_assert(HeroRecordOffset % SectorSize + MemberFieldSpan <= SectorSize);
 static_assert(MemberRecordSize % SectorSize == 0);
 
 // The span as far as the file holds it: its size tells how far that is.
-std::size_t readSpan(const SaveFile &file, MemberIndex member, FieldSpan &span)
+std::size_t readSpan(const SaveFile &file, MemberIndex member, MemberSpan &span)
 {
     return readAt(file.descriptor(), MemberRecordBase(member), span.data(), span.size());
 }
 
-std::uint16_t fieldIn(const FieldSpan &span, const LayoutRow &row)
+} // namespace
+
+std::uint16_t fieldIn(const MemberSpan &span, const LayoutRow &row)
 {
     const unsigned char *at = span.data() + row.offset;
     return row.width == FieldWidth::Word ? static_cast<std::uint16_t>(at[0] | (at[1] << 8)) : at[0];
 }
 
-void storeIn(FieldSpan &span, const LayoutRow &row, std::int32_t value)
+void storeIn(MemberSpan &span, const LayoutRow &row, std::int32_t value)
 {
     const auto bits = static_cast<std::uint32_t>(value);
     span[row.offset] = static_cast<unsigned char>(bits & 0xFF);
@@ -43,11 +43,12 @@ void storeIn(FieldSpan &span, const LayoutRow &row, std::int32_t value)
         span[row.offset + 1] = static_cast<unsigned char>((bits >> 8) & 0xFF);
 }
 
-} // namespace
-
 std::uint8_t readPartySize(const std::string &path)
 {
-    return OpenSaveFile(path).ReadByteField(PartySizeOffset);
+    unsigned char size = 0;
+    if (readAt(OpenSaveFile(path).descriptor(), PartySizeOffset, &size, 1) != 1)
+        throw IoError(IoError::ReadBeyondEnd);
+    return size;
 }
 
 std::uint16_t MemberFields::valueOf(std::string_view edit) const
@@ -58,7 +59,7 @@ std::uint16_t MemberFields::valueOf(std::string_view edit) const
 
 MemberFields readMember(const std::string &path, MemberIndex member)
 {
-    FieldSpan span{};
+    MemberSpan span{};
     if (readSpan(OpenSaveFile(path), member, span) < span.size())
         throw IoError(IoError::ReadBeyondEnd);
     MemberFields fields;
@@ -74,10 +75,10 @@ MemberFields readMember(const std::string &path, MemberIndex member)
 SaveOutcome writeMember(const std::string &path, MemberIndex member, const FieldSource &valueOf, SaveBackups &copies)
 {
     SaveFile file = OpenSaveFile(path);
-    FieldSpan before{};
+    MemberSpan before{};
     const std::size_t held = readSpan(file, member, before);
 
-    FieldSpan after = before;
+    MemberSpan after = before;
     for (std::string_view edit : WriteOrder) {
         const LayoutRow &row = fieldOfEdit(edit);
         if (row.offset + fieldSize(row.width) > held)

@@ -85,11 +85,6 @@ static_assert(SaveLayout.back().offset + fieldSize(SaveLayout.back().width) == M
     return HeroRecordOffset + std::uint64_t{MemberRecordSize} * static_cast<std::uint64_t>(member);
 }
 
-[[nodiscard]] constexpr std::uint64_t FieldOffset(MemberIndex member, const LayoutRow &field)
-{
-    return MemberRecordBase(member) + field.offset;
-}
-
 // The row of the field shown by the named edit.
 [[nodiscard]] constexpr const LayoutRow &fieldOfEdit(std::string_view edit)
 {
@@ -100,14 +95,6 @@ static_assert(SaveLayout.back().offset + fieldSize(SaveLayout.back().width) == M
 }
 
 using EditOrder = std::array<std::string_view, 42>;
-
-// The order in which a member's fields are read for display (HeroId is read
-// after UROVEN for the hero).
-inline constexpr EditOrder ReadOrder{
-    "UROVEN", "Edit1",  "Edit3",  "Edit2",  "Edit35", "Edit36", "ATAKA",  "BRONYA", "ZOU",    "ZOO",    "ZOYA",
-    "ZOH",    "OHAR",   "ONAV",   "LOV",    "HAR",    "SIL",    "VIN",    "Edit4",  "Edit5",  "Edit6",  "Edit7",
-    "Edit8",  "Edit9",  "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", "Edit16", "Edit17", "Edit18",
-    "Edit19", "Edit20", "Edit21", "Edit22", "Edit23", "Edit24", "Edit25", "Edit26", "ZOLOTO"};
 
 // The order in which the edits are filled once every read has succeeded.
 inline constexpr EditOrder FillOrder{

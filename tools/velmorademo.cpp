@@ -8,12 +8,14 @@
 // Usage: velmora-demo FOLDER (velmora-demo --help)
 
 // lib
+#include "memberfile.h"
 #include "savelayout.h"
 #include "saveslots.h"
 
 // Std
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -145,13 +147,6 @@ int plausible(std::string_view edit, bool hero, Random &random)
     return random.between(0, 10);                                      // the skills Edit4 to Edit26
 }
 
-void put(std::vector<unsigned char> &bytes, std::uint64_t offset, FieldWidth width, int value)
-{
-    bytes.at(offset) = static_cast<unsigned char>(value & 0xFF);
-    if (width == FieldWidth::Word)
-        bytes.at(offset + 1) = static_cast<unsigned char>((value >> 8) & 0xFF);
-}
-
 std::vector<unsigned char> slotFile(SaveSlot slot, const SlotPlan &plan)
 {
     Random random(0x4B4E3000u + static_cast<std::uint64_t>(slot));
@@ -161,13 +156,17 @@ std::vector<unsigned char> slotFile(SaveSlot slot, const SlotPlan &plan)
     bytes.at(PartySizeOffset) = static_cast<unsigned char>(plan.partySize);
     // Records beyond the party hold old values too, as the game leaves them.
     for (MemberIndex member = 0; member < MemberCount; ++member) {
+        const auto record = bytes.begin() + static_cast<std::ptrdiff_t>(MemberRecordBase(member));
+        MemberSpan span{};
+        std::copy_n(record, span.size(), span.begin());
         for (const LayoutRow &row : SaveLayout) {
-            if (row.edit.empty())
-                continue;
-            put(bytes, FieldOffset(member, row), row.width, plausible(row.edit, member == 0, random));
+            if (!row.edit.empty())
+                storeIn(span, row, plausible(row.edit, member == 0, random));
         }
+        if (member == 0)
+            storeIn(span, HeroId, plan.heroId);
+        std::copy(span.begin(), span.end(), record);
     }
-    put(bytes, FieldOffset(0, HeroId), HeroId.width, plan.heroId);
     return bytes;
 }
 

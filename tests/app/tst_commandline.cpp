@@ -97,10 +97,10 @@ void TestCommandLine::init()
     m_root = QDir(m_dir->path()).canonicalPath();
     QVERIFY(makeFolder(m_root, 0755));
     QVERIFY(makeFolder(m_root + QStringLiteral("/game"), 0755));
-    QVERIFY(fixture::writeFile(m_root + QStringLiteral("/game/konung3.sa0"), "save"));
-    QVERIFY(fixture::writeFile(m_root + QStringLiteral("/game/konung3.sav"), "save"));
-    QVERIFY(fixture::writeFile(m_root + QStringLiteral("/game/notes.txt"), "notes"));
-    QVERIFY(fixture::writeFile(m_root + QStringLiteral("/game/konung3.sa0.bak"), "save"));
+    QVERIFY(testsupport::writeFile(m_root + QStringLiteral("/game/konung3.sa0"), "save"));
+    QVERIFY(testsupport::writeFile(m_root + QStringLiteral("/game/konung3.sav"), "save"));
+    QVERIFY(testsupport::writeFile(m_root + QStringLiteral("/game/notes.txt"), "notes"));
+    QVERIFY(testsupport::writeFile(m_root + QStringLiteral("/game/konung3.sa0.bak"), "save"));
     const QByteArray latin1 = QFile::encodeName(m_root) + '/' + Latin1Folder;
     QVERIFY(::mkdir(latin1.constData(), 0755) == 0);
     // Qt's file names are text: the system names this one.
@@ -108,10 +108,10 @@ void TestCommandLine::init()
     QVERIFY(slot >= 0 && ::close(slot) == 0);
     QVERIFY(makeFolder(m_root + QStringLiteral("/-game"), 0755));
     QVERIFY(makeFolder(m_root + QStringLiteral("/locked"), 0755));
-    QVERIFY(fixture::writeFile(m_root + QStringLiteral("/locked/konung3.sa1"), "save"));
+    QVERIFY(testsupport::writeFile(m_root + QStringLiteral("/locked/konung3.sa1"), "save"));
     QVERIFY(makeFolder(m_root + QStringLiteral("/locked"), 0));
     QVERIFY(makeFolder(m_root + QStringLiteral("/listless"), 0755));
-    QVERIFY(fixture::writeFile(m_root + QStringLiteral("/listless/konung3.sa2"), "save"));
+    QVERIFY(testsupport::writeFile(m_root + QStringLiteral("/listless/konung3.sa2"), "save"));
     QVERIFY(makeFolder(m_root + QStringLiteral("/listless"), 0711));
 }
 

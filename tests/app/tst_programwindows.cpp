@@ -30,7 +30,7 @@
 using app::ProgramWindows;
 using editor::CharacterEditor;
 
-using namespace fixture;
+using namespace testsupport;
 
 namespace {
 

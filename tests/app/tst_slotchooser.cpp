@@ -39,7 +39,7 @@
 using app::SlotChooser;
 using editor::CharacterEditor;
 
-using namespace fixture;
+using namespace testsupport;
 
 namespace {
 
@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(active(), editorWindow.get());
     }
 
-    void enterOnASlotButtonReachedWithTab_data() { fixture::addEnterKeyRows(); }
+    void enterOnASlotButtonReachedWithTab_data() { testsupport::addEnterKeyRows(); }
     void enterOnASlotButtonReachedWithTab()
     {
         QFETCH(int, key);

@@ -16,39 +16,13 @@
 using app::chooseGameFolder;
 using app::rememberedGameFolder;
 using app::rememberGameFolder;
+using testsupport::GameFolder;
 
 namespace {
 
-// Sets an environment variable for the life of the object.
-class EnvironmentVariable
-{
-public:
-    EnvironmentVariable(const char *name, const QByteArray &value)
-        : m_name(name)
-        , m_old(qgetenv(name))
-        , m_was(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, value);
-    }
-    ~EnvironmentVariable()
-    {
-        if (m_was)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-    EnvironmentVariable(const EnvironmentVariable &) = delete;
-    EnvironmentVariable &operator=(const EnvironmentVariable &) = delete;
-
-private:
-    const char *m_name;
-    QByteArray m_old;
-    bool m_was;
-};
-
 bool makeGame(const QString &folder)
 {
-    return QDir().mkpath(folder) && fixture::writeFile(folder + QStringLiteral("/konung3.sa0"), "save");
+    return QDir().mkpath(folder) && testsupport::writeFile(folder + QStringLiteral("/konung3.sa0"), "save");
 }
 
 // What kn3.ini names as the folder used last.
@@ -96,14 +70,15 @@ void TestStartFolder::remembered()
     GameFolder fixture;
     // The editor's setting stays as it is, line endings and all.
     const QByteArray setting("[param]\r\ncb1=1\r\n");
-    QVERIFY(fixture::writeFile(fixture.settingsPath(), setting));
+    QVERIFY(testsupport::writeFile(fixture.settingsPath(), setting));
 
     rememberGameFolder(folder.toStdString());
-    QCOMPARE(fixture::readFile(fixture.settingsPath()), setting + "[velmora]\r\nlast-game-folder=" + stored + "\r\n");
+    QCOMPARE(testsupport::readFile(fixture.settingsPath()),
+             setting + "[velmora]\r\nlast-game-folder=" + stored + "\r\n");
     QCOMPARE(rememberedGameFolder(), std::optional<std::string>(folder.toStdString()));
 
     rememberGameFolder("/next");
-    QCOMPARE(fixture::readFile(fixture.settingsPath()), setting + "[velmora]\r\nlast-game-folder=/next\r\n");
+    QCOMPARE(testsupport::readFile(fixture.settingsPath()), setting + "[velmora]\r\nlast-game-folder=/next\r\n");
 }
 
 void TestStartFolder::unusableRemembered_data()
@@ -126,7 +101,7 @@ void TestStartFolder::unusableRemembered()
 
     GameFolder fixture;
     if (!settings.isNull())
-        QVERIFY(fixture::writeFile(fixture.settingsPath(), settings));
+        QVERIFY(testsupport::writeFile(fixture.settingsPath(), settings));
     QCOMPARE(rememberedGameFolder(), std::nullopt);
 }
 
@@ -155,8 +130,8 @@ void TestStartFolder::order()
     GameFolder fixture;
     QTemporaryDir home;
     QVERIFY2(home.isValid(), qPrintable(home.errorString()));
-    const EnvironmentVariable homeVariable("HOME", QFile::encodeName(home.path()));
-    const EnvironmentVariable prefix("WINEPREFIX", QByteArray());
+    fixture.environment.set("HOME", QFile::encodeName(home.path()));
+    fixture.environment.unset("WINEPREFIX");
     QVERIFY(
         makeGame(home.filePath(game == GameIn::Wine ? QStringLiteral(".wine/drive_c/k") : QStringLiteral("Games/k"))));
     const QString last = fixture.settings.filePath(QStringLiteral("last"));

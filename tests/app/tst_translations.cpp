@@ -5,6 +5,7 @@
 #include "boxwatcher.h"
 #include "commandline.h"
 #include "editorfixture.h"
+#include "environment.h"
 #include "gamefolderlist.h"
 #include "savefixture.h"
 #include "slotchooser.h"
@@ -22,6 +23,8 @@
 #include <QXmlStreamReader>
 
 using platform::Language;
+using testsupport::BoxWatcher;
+using testsupport::EditorFixture;
 
 Q_DECLARE_METATYPE(Language)
 
@@ -111,8 +114,8 @@ struct Windows
         if (!settings.open(QIODevice::WriteOnly) || settings.write("[param]\ncb1=0\n") < 0)
             qFatal("cannot write the settings");
         settings.close();
-        QByteArray bytes = fixture::saveBytes();
-        fixture::putByte(bytes, fixture::PartySize, 6);
+        QByteArray bytes = testsupport::saveBytes();
+        testsupport::putByte(bytes, testsupport::PartySize, 6);
         editor.open(editor.saveWith(QStringLiteral("konung3.sa0"), bytes));
     }
 
@@ -187,17 +190,14 @@ private slots:
     void windowsInLanguage();
 
 private:
-    Environment m_environment;
+    // The language variables as the run found them, back after each test.
+    testsupport::EnvironmentScope m_environment;
     // The windows' texts as the layouts and the code give them, untranslated.
     QHash<QString, QString> m_sourceTexts;
 };
 
 void TestTranslations::initTestCase()
 {
-    for (const char *name : LanguageVariables) {
-        if (qEnvironmentVariableIsSet(name))
-            m_environment.insert(name, qgetenv(name));
-    }
     const Windows untranslated;
     m_sourceTexts = untranslated.texts();
     QCOMPARE(m_sourceTexts.value(QStringLiteral("Form2 Button1 text")), QStringLiteral("СОХРАНИТЬ"));
@@ -205,12 +205,7 @@ void TestTranslations::initTestCase()
 
 void TestTranslations::cleanup()
 {
-    for (const char *name : LanguageVariables) {
-        if (m_environment.contains(name))
-            qputenv(name, m_environment.value(name));
-        else
-            qunsetenv(name);
-    }
+    m_environment.restore();
 }
 
 void TestTranslations::everyTextTranslated()
@@ -316,8 +311,8 @@ void TestTranslations::windowsInLanguage()
 
     // As a start under that desktop language does.
     for (const char *name : LanguageVariables)
-        qunsetenv(name);
-    qputenv("LANG", lang);
+        m_environment.unset(name);
+    m_environment.set("LANG", lang);
     platform::installTranslations(platform::systemLanguage());
     Windows windows;
     EditorFixture &f = windows.editor;
@@ -392,7 +387,7 @@ void TestTranslations::windowsInLanguage()
              QString::fromUtf8(expected.folderDialogTitle));
 
     const QString notes = f.gamePath(QStringLiteral("notes.txt"));
-    QVERIFY(fixture::writeFile(notes, "notes"));
+    QVERIFY(testsupport::writeFile(notes, "notes"));
     const app::StartRequest refused = app::readCommandLine({"velmora", QFile::encodeName(notes)});
     QCOMPARE(refused.action, app::StartRequest::Action::Refuse);
     QVERIFY2(refused.text.startsWith(QString::fromUtf8(expected.refusalStart)), qPrintable(refused.text));

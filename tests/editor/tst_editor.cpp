@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QToolTip>
 
-using namespace fixture;
+using namespace testsupport;
 
 class TestEditor : public QObject
 {
@@ -386,7 +386,7 @@ private slots:
 
         const QByteArray after = readFile(f->gamePath(save));
         QCOMPARE(after.size(), bytes.size());
-        const bool word = fixture::field(edit.toLatin1().constData()).bits == 16;
+        const bool word = testsupport::field(edit.toLatin1().constData()).bits == 16;
         QCOMPARE(word ? wordAt(after, offset) : byteAt(after, offset), stored);
         // Nothing else changed: the rest was rewritten with what it showed.
         QByteArray expected = bytes;
@@ -519,7 +519,7 @@ private slots:
         QCOMPARE(f->member(0)->isChecked(), chooseMember);
     }
 
-    void enterPressesTheFocusedButton_data() { fixture::addEnterKeyRows(); }
+    void enterPressesTheFocusedButton_data() { testsupport::addEnterKeyRows(); }
     void enterPressesTheFocusedButton()
     {
         QFETCH(int, key);

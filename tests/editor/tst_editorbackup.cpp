@@ -24,7 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace fixture;
+using namespace testsupport;
 
 namespace {
 
@@ -64,7 +64,7 @@ private:
         const QString blocker = f->state.filePath(QStringLiteral("in the way"));
         if (!writeFile(blocker, "in the way"))
             return {};
-        qputenv("XDG_STATE_HOME", QFile::encodeName(blocker + QStringLiteral("/state")));
+        f->environment.set("XDG_STATE_HOME", QFile::encodeName(blocker + QStringLiteral("/state")));
         return blocker + QStringLiteral("/state");
     }
     // "Unable to write to <the copy's absolute path>." as the box shows it:

@@ -15,7 +15,7 @@
 
 using editor::CharacterEditor;
 
-using namespace fixture;
+using namespace testsupport;
 
 class TestEditorGuard : public QObject
 {

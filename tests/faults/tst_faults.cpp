@@ -9,6 +9,7 @@
 // lib
 #include "backupfolders.h"
 #include "currentfolder.h"
+#include "environment.h"
 #include "fieldvalue.h"
 #include "ioerror.h"
 #include "memberfile.h"
@@ -33,7 +34,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace fixture;
+using namespace testsupport;
 
 namespace {
 
@@ -90,10 +91,11 @@ struct GameFolder
     QTemporaryDir state;
     QByteArray before = consistentSave(1000);
     testsupport::CurrentFolderScope inGame{game.path()};
+    testsupport::EnvironmentScope environment;
 
     GameFolder()
     {
-        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        environment.set("XDG_STATE_HOME", QFile::encodeName(state.path()));
         writeFile(Save, before);
     }
 

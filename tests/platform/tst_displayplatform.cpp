@@ -1,5 +1,6 @@
 // lib
 #include "displayplatform.h"
+#include "environment.h"
 
 // Qt
 #include <QTest>
@@ -84,15 +85,10 @@ void TestDisplayPlatform::appliedToTheEnvironment()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
 
-    const auto setOrUnset = [](const char *name, const QByteArray &value) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    };
-    qputenv("WAYLAND_DISPLAY", "wayland-0");
-    setOrUnset("DISPLAY", display);
-    setOrUnset("QT_QPA_PLATFORM", before);
+    testsupport::EnvironmentScope environment;
+    environment.set("WAYLAND_DISPLAY", "wayland-0");
+    environment.set("DISPLAY", display);
+    environment.set("QT_QPA_PLATFORM", before);
     platform::applyPreferredQtPlatform();
     QCOMPARE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), !after.isNull());
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), after);

@@ -23,13 +23,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using fixture::FileKind;
-using fixture::modeOf;
-using fixture::readFile;
-using fixture::writeFile;
 using platform::IniFile;
 using platform::IniWriteError;
+using testsupport::FileKind;
+using testsupport::modeOf;
 using testsupport::ModeRestorer;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -231,7 +231,7 @@ void TestIniFile::readIntegerWithoutUsableFile()
     QFETCH(FileKind, kind);
 
     const QString path = m_dir->filePath(QStringLiteral("kn3.ini"));
-    QVERIFY2(fixture::makeFileKind(kind, path, settingsWith("1")), "cannot make the fixture");
+    QVERIFY2(testsupport::makeFileKind(kind, path, settingsWith("1")), "cannot make the fixture");
 
     const int status = runUnprivileged(
         [&] { return IniFile(path).readInteger("param", "cb1", 55) == 55 ? ReadFallback : ReadOtherValue; });

@@ -1,4 +1,5 @@
 // lib
+#include "environment.h"
 #include "paths.h"
 #include "unprivileged.h"
 
@@ -193,11 +194,9 @@ void TestPaths::settingsFileOfTheRunningCopy()
     QVERIFY(QDir().mkpath(folder) && setMode(folder, static_cast<mode_t>(mode)));
 
     const QString answer = testsupport::textFromUnprivileged(QStringLiteral("/"), [&] {
-        qputenv("HOME", QFile::encodeName(row + QStringLiteral("/home")));
-        if (xdgSet)
-            qputenv("XDG_CONFIG_HOME", QFile::encodeName(row + QStringLiteral("/config")));
-        else
-            qunsetenv("XDG_CONFIG_HOME");
+        testsupport::EnvironmentScope environment;
+        environment.set("HOME", QFile::encodeName(row + QStringLiteral("/home")));
+        environment.set("XDG_CONFIG_HOME", xdgSet ? QFile::encodeName(row + QStringLiteral("/config")) : QByteArray());
         platform::setExecutableDirForTesting(folder);
         return platform::settingsFilePath();
     });

@@ -10,6 +10,7 @@
 // lib
 #include "backupfolders.h"
 #include "currentfolder.h"
+#include "environment.h"
 #include "posixfile.h"
 #include "savebackup.h"
 #include "savefixture.h"
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 // POSIX
 #include <fcntl.h>
@@ -40,11 +42,11 @@
 #include <unistd.h>
 
 using namespace savegame;
-using fixture::modeOf;
-using fixture::readFile;
-using fixture::saveBytes;
-using fixture::writeFile;
 using testsupport::backupFolderEntries;
+using testsupport::modeOf;
+using testsupport::readFile;
+using testsupport::saveBytes;
+using testsupport::writeFile;
 
 namespace {
 
@@ -106,20 +108,6 @@ pid_t deadProcess()
     return child;
 }
 
-// What stands in the copy's way in the game folder, or in the slot file.
-enum class Obstacle {
-    BackupIsLink,
-    BackupIsFile,
-    BackupOfAnotherUser,
-    GameReadOnly,
-    GameReadOnlyBackupWritable,
-    BackupReadOnly,
-    NamesTaken,
-    SlotWriteOnly,
-    FileSizeLimit,
-};
-enum class Place { Game, State, Refused };
-
 // What $XDG_STATE_HOME holds.
 enum class StateHome { Elsewhere, Unset, Relative };
 
@@ -132,13 +120,8 @@ enum class RestoreCase { GameCopy, StateCopy, ChangedSince, SlotIsLink, LongerCo
 // What keeps a restore from starting.
 enum class RestoreRefusal { SlotReadOnly, SlotMissing, SlotIsFolder, CopyIsLink, CopyGone, CopyFolderIsLink };
 
-// What a copy attempt in the child ended with.
-enum CopyOutcome : int { Made = 0, Refused = 1 };
-
 } // namespace
 
-Q_DECLARE_METATYPE(Obstacle)
-Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(StateHome)
 Q_DECLARE_METATYPE(Stray)
 Q_DECLARE_METATYPE(RestoreCase)
@@ -150,6 +133,7 @@ class TestSaveBackup : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -168,8 +152,21 @@ private slots:
     void copyIsNoMoreReadableThanTheSlot();
     void otherFilesStay_data();
     void otherFilesStay();
-    void copyPlace_data();
-    void copyPlace();
+    // Where a copy goes, made as a player would make it, by what stands in
+    // its way.
+    void stateFolderWritable_data();
+    void copyPastALinkedBackupFolder_data() { stateFolderWritable_data(); }
+    void copyPastALinkedBackupFolder();
+    void copyPastAFileNamedAsTheBackupFolder();
+    void copyPastAnotherUsersBackupFolder_data() { stateFolderWritable_data(); }
+    void copyPastAnotherUsersBackupFolder();
+    void copyFromAReadOnlyGameFolder_data() { stateFolderWritable_data(); }
+    void copyFromAReadOnlyGameFolder();
+    void copyIntoTheOwnBackupFolderOfAReadOnlyGameFolder();
+    void copyPastAReadOnlyBackupFolder();
+    void copyWhenEveryNameOfTheSecondIsTaken();
+    void copyOfASlotNotOpenForReading();
+    void copyWithoutRoomForTheWholeCopy();
     void rootMakesCopiesForTheFolderOwner_data();
     void rootMakesCopiesForTheFolderOwner();
     void stateFolderLocation_data();
@@ -211,14 +208,49 @@ private:
         return QDir().mkpath(folderPath()) && writeFile(folderPath() + QLatin1Char('/') + name, bytes);
     }
 
+    // A copy made as the player: the game folder, the slot file and the
+    // state folder's parent are handed to the unprivileged user, so that
+    // their modes decide; the copy is made in a child that runs as that user.
+    struct PlayerCopy
+    {
+        bool ran;     // the child ran the copy to its end
+        bool made;    // else refused with a BackupError
+        QString said; // the copy's path, the error's message, or what went wrong
+    };
+    void handToPlayer(bool stateWritable);
+    void seedOldCopiesIn(const QString &folder);
+    PlayerCopy copyAsPlayer(int openFlags = O_RDONLY, rlim_t sizeLimit = RLIM_INFINITY);
+    void verifyCopyInStateFolder(const PlayerCopy &copy);
+    // In the state folder where the player may write there, else refused.
+    void verifyCopyInStateFolderOrRefused(bool stateWritable, const PlayerCopy &copy);
+    // Where the game folder could take the copy's folder, the player's run
+    // leaves it there, empty.
+    enum class LeftInGame { Nothing, EmptyCopyFolder };
+    void verifyRefused(const PlayerCopy &copy, LeftInGame left = LeftInGame::Nothing);
+    void verifyGameFolderUnchanged(LeftInGame left = LeftInGame::Nothing);
+
+    const QByteArray m_slotBytes = saveBytes(testsupport::FullSize, 3);
+    QStringList m_gameBefore; // the game folder before the player's copy
+    std::vector<std::unique_ptr<testsupport::ModeRestorer>> m_modes;
+
     std::unique_ptr<QTemporaryDir> m_game;
     std::unique_ptr<QTemporaryDir> m_state;
     std::unique_ptr<testsupport::CurrentFolderScope> m_inGame;
+    // The tests' time zone, for the whole run.
+    testsupport::EnvironmentScope m_zone;
+    // What each test sets: its state folder, and where a row asks, its home.
+    std::unique_ptr<testsupport::EnvironmentScope> m_environment;
 };
 
 void TestSaveBackup::initTestCase()
 {
-    qputenv("TZ", "<+03>-3");
+    m_zone.set("TZ", "<+03>-3");
+    ::tzset();
+}
+
+void TestSaveBackup::cleanupTestCase()
+{
+    m_zone.restore();
     ::tzset();
 }
 
@@ -228,15 +260,17 @@ void TestSaveBackup::init()
     QVERIFY2(m_game->isValid(), qPrintable(m_game->errorString()));
     m_state = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_state->isValid(), qPrintable(m_state->errorString()));
-    qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome()));
+    m_environment = std::make_unique<testsupport::EnvironmentScope>();
+    m_environment->set("XDG_STATE_HOME", QFile::encodeName(stateHome()));
     m_inGame = std::make_unique<testsupport::CurrentFolderScope>(m_game->path());
     QVERIFY(m_inGame->entered());
 }
 
 void TestSaveBackup::cleanup()
 {
+    m_modes.clear();
     m_inGame.reset();
-    qunsetenv("XDG_STATE_HOME");
+    m_environment.reset();
     m_game.reset();
     m_state.reset();
 }
@@ -320,12 +354,12 @@ void TestSaveBackup::escapedFolderNameReadsBackForEveryByte()
 
 void TestSaveBackup::copyIsTheOpenFile()
 {
-    const QByteArray bytes = saveBytes(fixture::FullSize, 3);
+    const QByteArray bytes = saveBytes(testsupport::FullSize, 3);
     QVERIFY(writeFile(path(Slot), bytes));
     const FileDescriptor slot = openSlot();
     // Another file takes the name once the save has opened the slot: the
     // copy is of the file the save writes.
-    QVERIFY(writeFile(path(QStringLiteral("newer")), saveBytes(fixture::FullSize, 4)));
+    QVERIFY(writeFile(path(QStringLiteral("newer")), saveBytes(testsupport::FullSize, 4)));
     QVERIFY(::rename("newer", "konung3.sa3") == 0);
 
     const std::string made = makeBackupCopy("konung3.sa3", slot.get(), CopyTime);
@@ -613,143 +647,202 @@ void TestSaveBackup::otherFilesStay()
     QCOMPARE(after.size(), 12);
 }
 
-void TestSaveBackup::copyPlace_data()
+void TestSaveBackup::handToPlayer(bool stateWritable)
 {
-    QTest::addColumn<Obstacle>("obstacle");
-    QTest::addColumn<bool>("stateWritable");
-    QTest::addColumn<Place>("place");
-    QTest::newRow("velmora-backup a link to another folder") << Obstacle::BackupIsLink << true << Place::State;
-    QTest::newRow("velmora-backup a plain file") << Obstacle::BackupIsFile << true << Place::State;
-    QTest::newRow("velmora-backup another user's folder") << Obstacle::BackupOfAnotherUser << true << Place::State;
-    QTest::newRow("read-only game folder") << Obstacle::GameReadOnly << true << Place::State;
-    QTest::newRow("read-only velmora-backup") << Obstacle::BackupReadOnly << true << Place::State;
-    QTest::newRow("every name of that second taken") << Obstacle::NamesTaken << true << Place::State;
-    // A folder of the user's own that takes files is all the game folder needs.
-    QTest::newRow("read-only game folder, own velmora-backup")
-        << Obstacle::GameReadOnlyBackupWritable << false << Place::Game;
-    QTest::newRow("read-only game folder and state folder") << Obstacle::GameReadOnly << false << Place::Refused;
-    QTest::newRow("a link, read-only state folder") << Obstacle::BackupIsLink << false << Place::Refused;
-    QTest::newRow("another user's folder, read-only state folder")
-        << Obstacle::BackupOfAnotherUser << false << Place::Refused;
-    QTest::newRow("slot file not open for reading") << Obstacle::SlotWriteOnly << true << Place::Refused;
-    QTest::newRow("no room for the whole copy") << Obstacle::FileSizeLimit << true << Place::Refused;
-}
-
-// Each row copies as an unprivileged user, so that the modes decide as they
-// would for a player: the game folder, the slot file and the state folder's
-// parent are handed to that user.
-void TestSaveBackup::copyPlace()
-{
-    QFETCH(Obstacle, obstacle);
-    QFETCH(bool, stateWritable);
-    QFETCH(Place, place);
-
-    const QString slot = path(Slot);
-    const QByteArray bytes = saveBytes(fixture::FullSize, 3);
-    QVERIFY(writeFile(slot, bytes));
+    QVERIFY(writeFile(path(Slot), m_slotBytes));
+    m_modes.push_back(std::make_unique<testsupport::ModeRestorer>(m_game->path(), 0755));
+    m_modes.push_back(std::make_unique<testsupport::ModeRestorer>(m_state->path(), 0755));
+    m_modes.push_back(std::make_unique<testsupport::ModeRestorer>(folderPath(), 0755));
     QVERIFY(setMode(m_game->path(), 0755));
     QVERIFY(testsupport::giveToChildUser(m_game->path()));
-    QVERIFY(testsupport::giveToChildUser(slot));
+    QVERIFY(testsupport::giveToChildUser(path(Slot)));
     QVERIFY(setMode(m_state->path(), stateWritable ? 0755 : 0555));
     QVERIFY(testsupport::giveToChildUser(m_state->path()));
-    const testsupport::ModeRestorer restoreState(m_state->path(), 0755);
+}
 
-    // Older copies where a copy must not go, that a pruning there would delete.
-    auto seedOldCopies = [&](const QString &folder) {
-        for (int i = 0; i < 11; ++i)
-            QVERIFY(writeFile(
-                folder + QStringLiteral("/konung3.sa3.2001-01-%1_00-00-00").arg(i + 1, 2, 10, QLatin1Char('0')),
-                "old copy"));
-    };
-    switch (obstacle) {
-    case Obstacle::BackupIsLink: {
-        const QString elsewhere = path(QStringLiteral("elsewhere"));
-        QVERIFY(QDir().mkdir(elsewhere));
-        QVERIFY(testsupport::giveToChildUser(elsewhere));
-        seedOldCopies(elsewhere);
-        QVERIFY(QFile::link(elsewhere, folderPath()));
-        break;
-    }
-    case Obstacle::BackupIsFile: QVERIFY(writeFile(folderPath(), "in the way")); break;
-    case Obstacle::BackupOfAnotherUser:
-        if (!testsupport::runningAsRoot())
-            QSKIP("a folder of another user needs root to make");
-        // Left to root, open to all: only its owner keeps the child out.
-        QVERIFY(QDir().mkdir(folderPath()));
-        seedOldCopies(folderPath());
-        QVERIFY(setMode(folderPath(), 0777));
-        break;
-    case Obstacle::GameReadOnlyBackupWritable:
-    case Obstacle::BackupReadOnly:
-        QVERIFY(QDir().mkdir(folderPath()));
-        QVERIFY(testsupport::giveToChildUser(folderPath()));
-        QVERIFY(setMode(folderPath(), obstacle == Obstacle::BackupReadOnly ? 0555 : 0755));
-        break;
-    case Obstacle::NamesTaken:
-        QVERIFY(seedCopy(FirstName, "taken"));
-        for (int i = 2; i <= MaxCopiesPerSecond; ++i)
-            QVERIFY(seedCopy(FirstName + QStringLiteral("-%1").arg(i, 2, 10, QLatin1Char('0')), "taken"));
-        QVERIFY(testsupport::giveToChildUser(folderPath()));
-        break;
-    case Obstacle::GameReadOnly:
-    case Obstacle::SlotWriteOnly:
-    case Obstacle::FileSizeLimit: break;
-    }
-    if (obstacle == Obstacle::GameReadOnly || obstacle == Obstacle::GameReadOnlyBackupWritable)
-        QVERIFY(setMode(m_game->path(), 0555));
-    const testsupport::ModeRestorer restoreGame(m_game->path(), 0755);
-    const testsupport::ModeRestorer restoreBackup(folderPath(), 0755);
-    const QStringList gameBefore = snapshotOf(m_game->path());
+void TestSaveBackup::seedOldCopiesIn(const QString &folder)
+{
+    for (int i = 0; i < 11; ++i)
+        QVERIFY(
+            writeFile(folder + QStringLiteral("/konung3.sa3.2001-01-%1_00-00-00").arg(i + 1, 2, 10, QLatin1Char('0')),
+                      "old copy"));
+}
 
+TestSaveBackup::PlayerCopy TestSaveBackup::copyAsPlayer(int openFlags, rlim_t sizeLimit)
+{
+    if (QTest::currentTestFailed())
+        return {false, false, QStringLiteral("the situation could not be set up")};
+    m_gameBefore = snapshotOf(m_game->path());
     const testsupport::ChildOutcome outcome = testsupport::runUnprivilegedJob(m_game->path(), [&] {
-        if (obstacle == Obstacle::FileSizeLimit) {
-            // The copy can grow to a tenth of the file, as on a full disk.
+        if (sizeLimit != RLIM_INFINITY) {
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{114000, 114000};
+            const rlimit limit{sizeLimit, sizeLimit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 return std::pair<int, std::string>(-1, "setrlimit failed");
         }
-        const FileDescriptor opened = openSlot(Slot, obstacle == Obstacle::SlotWriteOnly ? O_WRONLY : O_RDONLY);
+        const FileDescriptor opened = openSlot(Slot, openFlags);
         try {
-            return std::pair<int, std::string>(int(Made), makeBackupCopy("konung3.sa3", opened.get(), CopyTime));
+            return std::pair<int, std::string>(1, makeBackupCopy("konung3.sa3", opened.get(), CopyTime));
         } catch (const BackupError &error) {
-            return std::pair<int, std::string>(int(Refused), error.what());
+            return std::pair<int, std::string>(0, error.what());
         }
     });
-    QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(outcome)));
-    const QString said = QString::fromStdString(outcome.message);
+    const bool returned = outcome.kind == testsupport::ChildOutcome::Returned && outcome.value >= 0;
+    return {returned, returned && outcome.value == 1,
+            returned ? QString::fromStdString(outcome.message) : testsupport::describe(outcome)};
+}
 
-    setMode(m_game->path(), 0755);
-    QVERIFY2(readFile(slot) == bytes, "the slot file changed");
+// The copy lies in the state folder, which is the user's alone; nothing in
+// the game folder changed, nor where a link in it leads.
+void TestSaveBackup::verifyCopyInStateFolder(const PlayerCopy &copy)
+{
+    QVERIFY2(copy.ran, qPrintable(copy.said));
+    QVERIFY2(copy.made, qPrintable(copy.said));
     const QString stateCopy = stateFolder() + QLatin1Char('/') + FirstName;
-    switch (place) {
-    case Place::Game:
-        QCOMPARE(outcome.value, int(Made));
-        QCOMPARE(said, shownPath(FirstName));
-        QCOMPARE(copies(), QStringList{FirstName});
-        QVERIFY(readFile(folderPath() + QLatin1Char('/') + FirstName) == bytes);
-        QVERIFY2(!QFileInfo::exists(stateHome()), "the state folder was made");
-        return;
-    case Place::State:
-        QCOMPARE(outcome.value, int(Made));
-        QCOMPARE(said, stateCopy);
-        QCOMPARE(backupFolderEntries(stateFolder()), QStringList{FirstName});
-        QVERIFY2(readFile(stateCopy) == bytes, "the copy is not the file");
-        for (const QString &made : {QStringLiteral("/velmora"), QStringLiteral("/velmora/backups"), QString()})
-            QCOMPARE(modeOf(made.isEmpty() ? stateFolder() : stateHome() + made), mode_t(0700));
-        break;
-    case Place::Refused:
-        QCOMPARE(outcome.value, int(Refused));
-        QCOMPARE(said, QStringLiteral("Unable to write to ") + stateCopy);
-        QVERIFY2(backupFolderEntries(stateFolder()).isEmpty(),
-                 qPrintable(backupFolderEntries(stateFolder()).join(u' ')));
-        break;
+    QCOMPARE(copy.said, stateCopy);
+    QCOMPARE(backupFolderEntries(stateFolder()), QStringList{FirstName});
+    QVERIFY2(readFile(stateCopy) == m_slotBytes, "the copy is not the file");
+    for (const QString &made :
+         {stateHome() + QStringLiteral("/velmora"), stateHome() + QStringLiteral("/velmora/backups"), stateFolder()})
+        QCOMPARE(modeOf(made), mode_t(0700));
+    verifyGameFolderUnchanged();
+}
+
+void TestSaveBackup::verifyCopyInStateFolderOrRefused(bool stateWritable, const PlayerCopy &copy)
+{
+    if (stateWritable)
+        verifyCopyInStateFolder(copy);
+    else
+        verifyRefused(copy);
+}
+
+// No copy anywhere, and the message names the last place tried.
+void TestSaveBackup::verifyRefused(const PlayerCopy &copy, LeftInGame left)
+{
+    QVERIFY2(copy.ran, qPrintable(copy.said));
+    QVERIFY2(!copy.made, qPrintable(copy.said));
+    QCOMPARE(copy.said, QStringLiteral("Unable to write to ") + stateFolder() + QLatin1Char('/') + FirstName);
+    QVERIFY2(backupFolderEntries(stateFolder()).isEmpty(), qPrintable(backupFolderEntries(stateFolder()).join(u' ')));
+    verifyGameFolderUnchanged(left);
+}
+
+void TestSaveBackup::verifyGameFolderUnchanged(LeftInGame left)
+{
+    QVERIFY(setMode(m_game->path(), 0755));
+    QVERIFY2(readFile(path(Slot)) == m_slotBytes, "the slot file changed");
+    if (left == LeftInGame::EmptyCopyFolder) {
+        QVERIFY2(QFileInfo(folderPath()).isDir() && backupFolderEntries(folderPath()).isEmpty(),
+                 qPrintable(backupFolderEntries(folderPath()).join(u' ')));
+        QVERIFY(QDir().rmdir(folderPath()));
     }
-    // Nothing written or deleted in the game folder, nor where a link led;
-    // an empty folder of copies made on the way holds no copy.
-    if (!gameBefore.contains(folderPath()) && backupFolderEntries(folderPath()).isEmpty())
-        QDir().rmdir(folderPath());
-    QCOMPARE(snapshotOf(m_game->path()), gameBefore);
+    QCOMPARE(snapshotOf(m_game->path()), m_gameBefore);
+}
+
+void TestSaveBackup::stateFolderWritable_data()
+{
+    QTest::addColumn<bool>("stateWritable");
+    QTest::newRow("state folder writable") << true;
+    QTest::newRow("state folder read-only") << false;
+}
+
+// Were the copies to follow the link, they would prune another folder's.
+void TestSaveBackup::copyPastALinkedBackupFolder()
+{
+    QFETCH(bool, stateWritable);
+    handToPlayer(stateWritable);
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkdir(elsewhere));
+    QVERIFY(testsupport::giveToChildUser(elsewhere));
+    seedOldCopiesIn(elsewhere);
+    QVERIFY(QFile::link(elsewhere, folderPath()));
+
+    verifyCopyInStateFolderOrRefused(stateWritable, copyAsPlayer());
+}
+
+void TestSaveBackup::copyPastAFileNamedAsTheBackupFolder()
+{
+    handToPlayer(true);
+    QVERIFY(writeFile(folderPath(), "in the way"));
+    verifyCopyInStateFolder(copyAsPlayer());
+}
+
+// Left to root, open to all: only its owner keeps the player out.
+void TestSaveBackup::copyPastAnotherUsersBackupFolder()
+{
+    QFETCH(bool, stateWritable);
+    if (!testsupport::runningAsRoot())
+        QSKIP("a folder of another user needs root to make");
+    handToPlayer(stateWritable);
+    QVERIFY(QDir().mkdir(folderPath()));
+    seedOldCopiesIn(folderPath());
+    QVERIFY(setMode(folderPath(), 0777));
+
+    verifyCopyInStateFolderOrRefused(stateWritable, copyAsPlayer());
+}
+
+void TestSaveBackup::copyFromAReadOnlyGameFolder()
+{
+    QFETCH(bool, stateWritable);
+    handToPlayer(stateWritable);
+    QVERIFY(setMode(m_game->path(), 0555));
+
+    verifyCopyInStateFolderOrRefused(stateWritable, copyAsPlayer());
+}
+
+// A folder of the player's own that takes files is all the game folder
+// needs; the state folder is not even made.
+void TestSaveBackup::copyIntoTheOwnBackupFolderOfAReadOnlyGameFolder()
+{
+    handToPlayer(false);
+    QVERIFY(QDir().mkdir(folderPath()));
+    QVERIFY(testsupport::giveToChildUser(folderPath()));
+    QVERIFY(setMode(m_game->path(), 0555));
+
+    const PlayerCopy copy = copyAsPlayer();
+    QVERIFY2(copy.ran && copy.made, qPrintable(copy.said));
+    QCOMPARE(copy.said, shownPath(FirstName));
+    QVERIFY(setMode(m_game->path(), 0755));
+    QCOMPARE(copies(), QStringList{FirstName});
+    QVERIFY(readFile(folderPath() + QLatin1Char('/') + FirstName) == m_slotBytes);
+    QVERIFY2(readFile(path(Slot)) == m_slotBytes, "the slot file changed");
+    QVERIFY2(!QFileInfo::exists(stateHome()), "the state folder was made");
+}
+
+void TestSaveBackup::copyPastAReadOnlyBackupFolder()
+{
+    handToPlayer(true);
+    QVERIFY(QDir().mkdir(folderPath()));
+    QVERIFY(testsupport::giveToChildUser(folderPath()));
+    QVERIFY(setMode(folderPath(), 0555));
+    verifyCopyInStateFolder(copyAsPlayer());
+}
+
+// No name of the copy's second is free in the game folder; none is taken
+// over there.
+void TestSaveBackup::copyWhenEveryNameOfTheSecondIsTaken()
+{
+    handToPlayer(true);
+    QVERIFY(seedCopy(FirstName, "taken"));
+    for (int i = 2; i <= MaxCopiesPerSecond; ++i)
+        QVERIFY(seedCopy(FirstName + QStringLiteral("-%1").arg(i, 2, 10, QLatin1Char('0')), "taken"));
+    QVERIFY(testsupport::giveToChildUser(folderPath()));
+    verifyCopyInStateFolder(copyAsPlayer());
+}
+
+// A copy that cannot read the slot is no copy, in either place; the folder
+// of copies the game folder could take stays, empty.
+void TestSaveBackup::copyOfASlotNotOpenForReading()
+{
+    handToPlayer(true);
+    verifyRefused(copyAsPlayer(O_WRONLY), LeftInGame::EmptyCopyFolder);
+}
+
+// The copy can grow to a tenth of the file, as on a full disk: no part of
+// it is left in either place, and the folder of copies stays empty.
+void TestSaveBackup::copyWithoutRoomForTheWholeCopy()
+{
+    handToPlayer(true);
+    verifyRefused(copyAsPlayer(O_RDONLY, 114000), LeftInGame::EmptyCopyFolder);
 }
 
 void TestSaveBackup::rootMakesCopiesForTheFolderOwner_data()
@@ -831,14 +924,13 @@ void TestSaveBackup::stateFolderLocation()
     QFETCH(StateHome, stateHome);
     QFETCH(QString, expected);
 
-    const QByteArray home = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(m_state->filePath(QStringLiteral("home"))));
+    m_environment->set("HOME", QFile::encodeName(m_state->filePath(QStringLiteral("home"))));
     switch (stateHome) {
     case StateHome::Elsewhere:
-        qputenv("XDG_STATE_HOME", QFile::encodeName(m_state->filePath(QStringLiteral("elsewhere/state"))));
+        m_environment->set("XDG_STATE_HOME", QFile::encodeName(m_state->filePath(QStringLiteral("elsewhere/state"))));
         break;
-    case StateHome::Unset: qunsetenv("XDG_STATE_HOME"); break;
-    case StateHome::Relative: qputenv("XDG_STATE_HOME", "relative"); break;
+    case StateHome::Unset: m_environment->unset("XDG_STATE_HOME"); break;
+    case StateHome::Relative: m_environment->set("XDG_STATE_HOME", "relative"); break;
     }
     QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
     QVERIFY(writeFile(folderPath(), "in the way"));
@@ -849,7 +941,6 @@ void TestSaveBackup::stateFolderLocation()
     } catch (const BackupError &error) {
         made = error.what();
     }
-    qputenv("HOME", home);
 
     const QString folder = testsupport::stateBackupFolder(m_state->filePath(expected), m_game->path());
     QCOMPARE(QString::fromStdString(made), folder + QLatin1Char('/') + FirstName);
@@ -1000,7 +1091,7 @@ void TestSaveBackup::sparseSlotStaysSparse()
             QSKIP("no /dev/shm to hold the state folder");
         shared = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tst_savebackup-XXXXXX"));
         QVERIFY(shared->isValid());
-        qputenv("XDG_STATE_HOME", QFile::encodeName(shared->path()));
+        m_environment->set("XDG_STATE_HOME", QFile::encodeName(shared->path()));
         QVERIFY(writeFile(folderPath(), "in the way"));
         copy = testsupport::stateBackupFolder(shared->path(), m_game->path()) + QLatin1Char('/') + FirstName;
     }
@@ -1104,10 +1195,10 @@ void TestSaveBackup::restore()
 {
     QFETCH(RestoreCase, setup);
 
-    QByteArray held = saveBytes(fixture::FullSize, 3);
-    QByteArray copyBytes = saveBytes(fixture::FullSize - 1000, 4);
+    QByteArray held = saveBytes(testsupport::FullSize, 3);
+    QByteArray copyBytes = saveBytes(testsupport::FullSize - 1000, 4);
     if (setup == RestoreCase::LongerCopy)
-        copyBytes = saveBytes(fixture::FullSize + 5000, 4);
+        copyBytes = saveBytes(testsupport::FullSize + 5000, 4);
     if (setup == RestoreCase::EmptyCopy)
         copyBytes.clear();
     const QString copyName = QStringLiteral("konung3.sa3.2026-12-01_08-00-00");
@@ -1131,7 +1222,7 @@ void TestSaveBackup::restore()
     QCOMPARE(listed.size(), std::size_t(1));
     QCOMPARE(listed.front().inStateFolder, setup == RestoreCase::StateCopy);
     if (setup == RestoreCase::ChangedSince) {
-        held = saveBytes(fixture::FullSize, 5);
+        held = saveBytes(testsupport::FullSize, 5);
         QVERIFY(writeFile(slotFile, held));
     }
 
@@ -1139,8 +1230,8 @@ void TestSaveBackup::restore()
 
     QCOMPARE(made, std::optional<std::string>(shownPath(FirstName).toStdString()));
     QVERIFY2(readFile(folderPath() + QLatin1Char('/') + FirstName) == held, "the copy made first is not the slot");
-    QVERIFY2(fixture::firstDifference(readFile(slotFile), copyBytes).isEmpty(),
-             qPrintable(fixture::firstDifference(readFile(slotFile), copyBytes)));
+    QVERIFY2(testsupport::firstDifference(readFile(slotFile), copyBytes).isEmpty(),
+             qPrintable(testsupport::firstDifference(readFile(slotFile), copyBytes)));
     struct stat after = {};
     QVERIFY(::stat(QFile::encodeName(slotFile).constData(), &after) == 0);
     QCOMPARE(after.st_ino, before.st_ino);
@@ -1170,16 +1261,16 @@ void TestSaveBackup::restoreRefused()
     QFETCH(RestoreRefusal, refusal);
     QFETCH(QString, message);
 
-    const QByteArray held = saveBytes(fixture::FullSize, 3);
+    const QByteArray held = saveBytes(testsupport::FullSize, 3);
     const QString copyName = QStringLiteral("konung3.sa3.2026-12-01_08-00-00");
     const QString copyPath = folderPath() + QLatin1Char('/') + copyName;
-    QVERIFY(seedCopy(copyName, saveBytes(fixture::FullSize, 4)));
+    QVERIFY(seedCopy(copyName, saveBytes(testsupport::FullSize, 4)));
     QVERIFY(writeFile(path(Slot), held));
     const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
     QCOMPARE(listed.size(), std::size_t(1));
     const QString elsewhere = path(QStringLiteral("elsewhere"));
     QVERIFY(QDir().mkdir(elsewhere));
-    const QByteArray planted = saveBytes(fixture::FullSize, 6);
+    const QByteArray planted = saveBytes(testsupport::FullSize, 6);
     QVERIFY(writeFile(elsewhere + QLatin1Char('/') + copyName, planted));
 
     switch (refusal) {
@@ -1218,7 +1309,7 @@ void TestSaveBackup::restoreRefused()
 // A copy the slot file already holds: nothing to undo, so no copy either.
 void TestSaveBackup::restoreOfTheBytesHeldWritesNothing()
 {
-    const QByteArray held = saveBytes(fixture::FullSize, 3);
+    const QByteArray held = saveBytes(testsupport::FullSize, 3);
     QVERIFY(writeFile(path(Slot), held));
     QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-01_08-00-00"), held));
     const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");

@@ -14,24 +14,16 @@ using namespace savegame;
 
 namespace {
 
-QStringList toList(const EditOrder &order)
-{
-    QStringList list;
-    for (std::string_view edit : order)
-        list << QString::fromUtf8(edit.data(), qsizetype(edit.size()));
-    return list;
-}
-
 const LayoutRow &libraryRow(std::string_view edit)
 {
     return edit == "HeroId" ? HeroId : fieldOfEdit(edit);
 }
 
 // The known fields with HeroId, which no edit shows.
-QList<fixture::Field> knownFields()
+QList<testsupport::Field> knownFields()
 {
-    QList<fixture::Field> fields(std::begin(fixture::Fields), std::end(fixture::Fields));
-    fields.append({"HeroId", fixture::HeroIdOffset, 8});
+    QList<testsupport::Field> fields(std::begin(testsupport::Fields), std::end(testsupport::Fields));
+    fields.append({"HeroId", testsupport::HeroIdOffset, 8});
     return fields;
 }
 
@@ -48,8 +40,6 @@ private slots:
     void memberRecordBase_data();
     void memberRecordBase();
     void outOfRangeIsRaised();
-    void orders_data();
-    void orders();
     void heroName_data();
     void heroName();
 };
@@ -59,11 +49,11 @@ void TestSaveLayout::fieldPlacement_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<uint>("heroOffset");
     QTest::addColumn<int>("bits");
-    for (const fixture::Field &f : knownFields())
-        QTest::newRow(f.edit) << QString::fromLatin1(f.edit) << uint(fixture::HeroBase + f.offset) << f.bits;
+    for (const testsupport::Field &f : knownFields())
+        QTest::newRow(f.edit) << QString::fromLatin1(f.edit) << uint(testsupport::HeroBase + f.offset) << f.bits;
 }
 
-// Member k's field lies exactly 1024 * k after the hero's, for every member.
+// The row's offset in the record and its width are the game's.
 void TestSaveLayout::fieldPlacement()
 {
     QFETCH(QString, edit);
@@ -72,12 +62,7 @@ void TestSaveLayout::fieldPlacement()
 
     const LayoutRow &row = libraryRow(edit.toStdString());
     QCOMPARE(int(row.width), bits);
-    QCOMPARE(FieldOffset(0, row), std::uint64_t{heroOffset});
-    QCOMPARE(FieldOffset(1, row), std::uint64_t{heroOffset} + 1024);
-    QCOMPARE(FieldOffset(2, row), std::uint64_t{heroOffset} + 2048);
-    QCOMPARE(FieldOffset(3, row), std::uint64_t{heroOffset} + 3072);
-    QCOMPARE(FieldOffset(4, row), std::uint64_t{heroOffset} + 4096);
-    QCOMPARE(FieldOffset(5, row), std::uint64_t{heroOffset} + 5120);
+    QCOMPARE(MemberRecordBase(0) + row.offset, std::uint64_t{heroOffset});
 }
 
 void TestSaveLayout::tableHoldsExactlyTheKnownFields()
@@ -88,18 +73,18 @@ void TestSaveLayout::tableHoldsExactlyTheKnownFields()
     for (const LayoutRow &row : SaveLayout) {
         const std::string_view name = row.edit.empty() ? std::string_view("HeroId") : row.edit;
         QVERIFY2(seen.insert(name).second, ("field listed twice: " + std::string(name)).c_str());
-        std::optional<fixture::Field> known;
-        for (const fixture::Field &f : knownFields())
+        std::optional<testsupport::Field> known;
+        for (const testsupport::Field &f : knownFields())
             if (f.edit == name)
                 known = f;
         QVERIFY2(known, ("field not in the game's layout: " + std::string(name)).c_str());
-        QCOMPARE(FieldOffset(0, row), std::uint64_t(fixture::HeroBase + known->offset));
+        QCOMPARE(row.offset, std::uint32_t(known->offset));
         if (name != "HeroId")
             (row.width == FieldWidth::Word ? words : bytes)++;
     }
     QCOMPARE(words, 6);
     QCOMPARE(bytes, 36);
-    QCOMPARE(FieldOffset(0, HeroId), std::uint64_t{1136909});
+    QCOMPARE(MemberRecordBase(0) + HeroId.offset, std::uint64_t{1136909});
     // The hero's word fields, by the word numbers the file format gives.
     for (auto [edit, word] : {std::pair{"ZOLOTO", 568395},
                               {"Edit1", 568408},
@@ -108,7 +93,7 @@ void TestSaveLayout::tableHoldsExactlyTheKnownFields()
                               {"Edit35", 568418},
                               {"Edit36", 568419}}) {
         QCOMPARE(fieldOfEdit(edit).width, FieldWidth::Word);
-        QCOMPARE(FieldOffset(0, fieldOfEdit(edit)), std::uint64_t(2 * word));
+        QCOMPARE(MemberRecordBase(0) + fieldOfEdit(edit).offset, std::uint64_t(2 * word));
     }
     QCOMPARE(PartySizeOffset, std::uint64_t{285805});
     // HeroId is shown by no edit.
@@ -140,37 +125,6 @@ void TestSaveLayout::outOfRangeIsRaised()
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)MemberRecordBase(6));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)fieldOfEdit("Edit27"));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)fieldOfEdit("uroven"));
-}
-
-void TestSaveLayout::orders_data()
-{
-    QTest::addColumn<QStringList>("actual");
-    QTest::addColumn<QStringList>("expected");
-
-    // Display reads level first and gold last; HeroId is read apart from
-    // the table, after the level.
-    QTest::newRow("read order") << toList(ReadOrder)
-                                << QStringList{"UROVEN", "Edit1",  "Edit3",  "Edit2",  "Edit35", "Edit36", "ATAKA",
-                                               "BRONYA", "ZOU",    "ZOO",    "ZOYA",   "ZOH",    "OHAR",   "ONAV",
-                                               "LOV",    "HAR",    "SIL",    "VIN",    "Edit4",  "Edit5",  "Edit6",
-                                               "Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11", "Edit12", "Edit13",
-                                               "Edit14", "Edit15", "Edit16", "Edit17", "Edit18", "Edit19", "Edit20",
-                                               "Edit21", "Edit22", "Edit23", "Edit24", "Edit25", "Edit26", "ZOLOTO"};
-    // All bytes before the words; the second weapon before the armour.
-    QTest::newRow("write order") << toList(WriteOrder)
-                                 << QStringList{"UROVEN", "ATAKA",  "BRONYA", "ZOU",    "ZOO",    "ZOYA",   "ZOH",
-                                                "OHAR",   "ONAV",   "Edit4",  "Edit5",  "Edit6",  "Edit7",  "Edit8",
-                                                "Edit9",  "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15",
-                                                "Edit16", "Edit17", "Edit18", "Edit19", "Edit20", "Edit21", "Edit22",
-                                                "Edit23", "Edit24", "Edit25", "Edit26", "LOV",    "HAR",    "SIL",
-                                                "VIN",    "ZOLOTO", "Edit1",  "Edit3",  "Edit2",  "Edit35", "Edit36"};
-}
-
-void TestSaveLayout::orders()
-{
-    QFETCH(QStringList, actual);
-    QFETCH(QStringList, expected);
-    QCOMPARE(actual, expected);
 }
 
 void TestSaveLayout::heroName_data()

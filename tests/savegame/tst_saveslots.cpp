@@ -16,10 +16,10 @@
 #include <memory>
 
 using namespace savegame;
-using fixture::FileKind;
-using fixture::readFile;
-using fixture::writeFile;
 using testsupport::CurrentFolderScope;
+using testsupport::FileKind;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -139,7 +139,7 @@ void TestSaveSlots::probeSlot()
     QVERIFY(testsupport::openToChildUser(m_dir->path()));
     const QString path = m_dir->filePath(file);
     const QByteArray content = kind == FileKind::Empty ? QByteArray() : line(1142038);
-    QVERIFY2(fixture::makeFileKind(kind, path, content), "cannot make the fixture");
+    QVERIFY2(testsupport::makeFileKind(kind, path, content), "cannot make the fixture");
     testsupport::ModeRestorer restore(path, 0644);
 
     const testsupport::ChildOutcome outcome
@@ -262,7 +262,7 @@ void TestSaveSlots::catalogFailure()
     QVERIFY(testsupport::openToChildUser(m_dir->path()));
     const QString path = m_dir->filePath("konung3.sav");
     const QByteArray catalog = field("Name") + field("Other") + "\r\n";
-    QVERIFY2(fixture::makeFileKind(kind, path, catalog), "cannot make the fixture");
+    QVERIFY2(testsupport::makeFileKind(kind, path, catalog), "cannot make the fixture");
     testsupport::ModeRestorer restore(path, 0644);
 
     // The first slot's name and the last one's, which the catalog leaves empty.

@@ -6,6 +6,9 @@
 // has loaded it already: a test of when it is loaded may use this too.
 #pragma once
 
+// lib
+#include "environment.h"
+
 // Qt
 #include <QByteArray>
 #include <QFile>
@@ -23,7 +26,7 @@ public:
     AlsaCapture() { m_ready = m_dir.isValid() && capture(); }
     ~AlsaCapture()
     {
-        qunsetenv("ALSA_CONFIG_PATH");
+        m_environment.restore();
         rereadConfiguration();
     }
     AlsaCapture(const AlsaCapture &) = delete;
@@ -47,7 +50,7 @@ public:
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
             || file.write("pcm.!default " + definition + "\n") < 0 || !file.flush())
             return false;
-        qputenv("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + QFile::encodeName(conf));
+        m_environment.set("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + QFile::encodeName(conf));
         rereadConfiguration();
         return true;
     }
@@ -76,6 +79,7 @@ private:
         ::dlclose(library);
     }
 
+    EnvironmentScope m_environment;
     QTemporaryDir m_dir;
     bool m_ready = false;
 };

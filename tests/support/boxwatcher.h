@@ -15,6 +15,8 @@
 // Std
 #include <functional>
 
+namespace testsupport {
+
 struct SeenBox
 {
     QString title;
@@ -84,3 +86,5 @@ private:
     QTimer m_timer;
     QPointer<QMessageBox> m_last;
 };
+
+} // namespace testsupport

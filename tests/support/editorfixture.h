@@ -21,6 +21,8 @@
 // Std
 #include <memory>
 
+namespace testsupport {
+
 class EditorFixture : public GameFolder
 {
 public:
@@ -63,7 +65,7 @@ public:
     // Writes a save file into the game folder; returns its name.
     QString saveWith(const QString &name, const QByteArray &bytes) const
     {
-        if (!fixture::writeFile(gamePath(name), bytes))
+        if (!testsupport::writeFile(gamePath(name), bytes))
             qFatal("cannot write fixture %s", qPrintable(name));
         return name;
     }
@@ -95,10 +97,10 @@ public:
     QByteArray typeNewValues(const QByteArray &bytes, int member, int by = 0x5A) const
     {
         QByteArray after = bytes;
-        for (const fixture::Field &field : fixture::Fields) {
-            const int value = fixture::valueAt(bytes, member, field) ^ (field.bits == 16 ? by << 8 | by : by);
+        for (const testsupport::Field &field : testsupport::Fields) {
+            const int value = testsupport::valueAt(bytes, member, field) ^ (field.bits == 16 ? by << 8 | by : by);
             edit(field.edit)->setText(QString::number(value));
-            fixture::putValue(after, member, field, value);
+            testsupport::putValue(after, member, field, value);
         }
         return after;
     }
@@ -112,3 +114,5 @@ public:
     // A user's click on a control.
     void click(QWidget *control) const { QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center()); }
 };
+
+} // namespace testsupport

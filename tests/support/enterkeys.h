@@ -4,7 +4,7 @@
 // Qt
 #include <QTest>
 
-namespace fixture {
+namespace testsupport {
 
 // Adds the columns "key" and "modifiers" (ints) and a row for each key.
 inline void addEnterKeyRows()
@@ -15,4 +15,4 @@ inline void addEnterKeyRows()
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
 }
 
-} // namespace fixture
+} // namespace testsupport

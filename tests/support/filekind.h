@@ -15,7 +15,7 @@
 // POSIX
 #include <sys/stat.h>
 
-namespace fixture {
+namespace testsupport {
 
 enum class FileKind {
     Missing,
@@ -42,6 +42,6 @@ enum class FileKind {
         && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
-} // namespace fixture
+} // namespace testsupport
 
-Q_DECLARE_METATYPE(fixture::FileKind)
+Q_DECLARE_METATYPE(testsupport::FileKind)

@@ -12,7 +12,7 @@
 // POSIX
 #include <sys/stat.h>
 
-namespace fixture {
+namespace testsupport {
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -51,4 +51,4 @@ inline QString firstDifference(const QByteArray &actual, const QByteArray &expec
         .arg(static_cast<unsigned char>(*mismatch.second));
 }
 
-} // namespace fixture
+} // namespace testsupport

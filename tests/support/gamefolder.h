@@ -6,32 +6,29 @@
 
 // lib
 #include "currentfolder.h"
+#include "environment.h"
 #include "paths.h"
 
 // Qt
 #include <QFile>
 #include <QTemporaryDir>
 
+namespace testsupport {
+
 class GameFolder
 {
 public:
     GameFolder()
-        : m_previousStateHome(qgetenv("XDG_STATE_HOME"))
     {
         platform::setExecutableDirForTesting(settings.path());
-        qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome()));
+        environment.set("XDG_STATE_HOME", QFile::encodeName(stateHome()));
     }
-    ~GameFolder()
-    {
-        if (m_previousStateHome.isNull())
-            qunsetenv("XDG_STATE_HOME");
-        else
-            qputenv("XDG_STATE_HOME", m_previousStateHome);
-        platform::setExecutableDirForTesting(QString());
-    }
+    ~GameFolder() { platform::setExecutableDirForTesting(QString()); }
     GameFolder(const GameFolder &) = delete;
     GameFolder &operator=(const GameFolder &) = delete;
 
+    // What a test changes in the environment besides is undone with the rest.
+    EnvironmentScope environment;
     QTemporaryDir game;
     QTemporaryDir settings;
     QTemporaryDir state;
@@ -42,7 +39,8 @@ public:
     QString stateHome() const { return state.filePath(QStringLiteral("state")); }
 
 private:
-    QByteArray m_previousStateHome;
     // Declared after the folders: left before they are removed.
-    testsupport::CurrentFolderScope m_current{game.path()};
+    CurrentFolderScope m_current{game.path()};
 };
+
+} // namespace testsupport

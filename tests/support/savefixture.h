@@ -12,7 +12,7 @@
 #include <QRandomGenerator>
 #include <QString>
 
-namespace fixture {
+namespace testsupport {
 
 inline constexpr qint64 FullSize = 1142038; // every field of fighter 6 inside
 inline constexpr qint64 PartySize = 285805;
@@ -97,4 +97,4 @@ inline void putValue(QByteArray &bytes, int member, const Field &f, int value)
         putByte(bytes, at, value);
 }
 
-} // namespace fixture
+} // namespace testsupport

@@ -1,6 +1,6 @@
 // lib
 #include "files.h"
-#include "savefile.h"
+#include "savefixture.h"
 #include "saveslots.h"
 #include "unprivileged.h"
 
@@ -26,8 +26,10 @@
 #include <unistd.h>
 
 using namespace savegame;
-using fixture::modeOf;
-using fixture::readFile;
+using testsupport::byteAt;
+using testsupport::modeOf;
+using testsupport::readFile;
+using testsupport::wordAt;
 
 namespace {
 
@@ -219,8 +221,7 @@ void TestDemo::slotsAsTheGameLeavesThem()
     }
 }
 
-// The values, read through the library at the game's offsets, lie where
-// the game's own do.
+// The values at the game's offsets lie where the game's own do.
 void TestDemo::membersWithinTheGamesRanges()
 {
     QTemporaryDir dir;
@@ -230,32 +231,30 @@ void TestDemo::membersWithinTheGamesRanges()
     std::set<int> partySizes;
     std::set<int> heroIds;
     for (const QString &name : presentSlots(dir.path())) {
-        // The library opens a slot for writing: the read-only one too.
-        QVERIFY(::chmod(dir.filePath(name).toLocal8Bit().constData(), 0644) == 0);
-        SaveFile file = OpenSaveFile(dir.filePath(name).toStdString());
-        const int partySize = file.ReadByteField(285805);
-        const int heroId = file.ReadByteField(1136909);
+        const QByteArray bytes = readFile(dir.filePath(name));
+        QVERIFY2(bytes.size() >= testsupport::FullSize, qPrintable(name + " is too short"));
+        const int partySize = byteAt(bytes, testsupport::PartySize);
         QVERIFY2(partySize >= 1 && partySize <= 6, qPrintable(name));
         partySizes.insert(partySize);
-        heroIds.insert(heroId);
+        heroIds.insert(byteAt(bytes, testsupport::HeroBase + testsupport::HeroIdOffset));
         for (int member = 0; member < partySize; ++member) {
-            const std::uint64_t shift = 1024 * std::uint64_t(member);
+            const qint64 base = testsupport::base(member);
             const QString who = QStringLiteral("%1 member %2: ").arg(name).arg(member);
-            const int level = file.ReadByteField(1136913 + shift);
+            const int level = byteAt(bytes, base + 123);
             QVERIFY2(level >= 1 && level <= 30, qPrintable(who + "level " + QString::number(level)));
-            QVERIFY2(file.ReadWordField(1136790 + shift) < 60000, qPrintable(who + "gold"));
-            for (const std::uint64_t attribute : {1136896u, 1136897u, 1136898u, 1136899u}) {
-                const int value = file.ReadByteField(attribute + shift);
+            QVERIFY2(wordAt(bytes, base + 0) < 60000, qPrintable(who + "gold"));
+            for (const int attribute : {106, 107, 108, 109}) {
+                const int value = byteAt(bytes, base + attribute);
                 QVERIFY2(value >= 5 && value <= 40, qPrintable(who + "attribute " + QString::number(value)));
             }
-            for (std::uint64_t skill = 1136844; skill <= 1136866; ++skill)
-                QVERIFY2(file.ReadByteField(skill + shift) <= 10, qPrintable(who + "skill"));
-            for (const std::uint64_t item : {1136816u, 1136820u, 1136822u, 1136836u, 1136838u})
-                QVERIFY2(file.ReadWordField(item + shift) < 1000, qPrintable(who + "item"));
+            for (int skill = 54; skill <= 76; ++skill)
+                QVERIFY2(byteAt(bytes, base + skill) <= 10, qPrintable(who + "skill"));
+            for (const int item : {26, 30, 32, 46, 48})
+                QVERIFY2(wordAt(bytes, base + item) < 1000, qPrintable(who + "item"));
         }
         // Bytes the editor never touches are not a blank page either.
-        const QByteArray bytes = readFile(dir.filePath(name)).left(285805);
-        QVERIFY2(bytes.count('\0') < bytes.size() * 9 / 10, qPrintable(name + " is mostly zeros"));
+        const QByteArray untouched = bytes.left(testsupport::PartySize);
+        QVERIFY2(untouched.count('\0') < untouched.size() * 9 / 10, qPrintable(name + " is mostly zeros"));
     }
     QCOMPARE(partySizes, (std::set<int>{1, 2, 3, 4, 5, 6}));
     QCOMPARE(heroIds, (std::set<int>{0, 1, 2, 3, 4, 5}));

@@ -24,6 +24,7 @@
 
 using app::SlotChooser;
 using editor::CharacterEditor;
+using testsupport::EditorFixture;
 
 namespace {
 
@@ -323,7 +324,7 @@ void TestAccessibility::hintsDescribe()
     QFETCH(QString, description);
 
     EditorFixture editor;
-    editor.open(editor.saveWith(QStringLiteral("konung3.sa0"), fixture::saveBytes()));
+    editor.open(editor.saveWith(QStringLiteral("konung3.sa0"), testsupport::saveBytes()));
     QCOMPARE(spoken(editor.w(qPrintable(control)), QAccessible::Description), description);
 }
 

@@ -619,7 +619,7 @@ void TestLayouts::tabOrder()
     QVERIFY2(game.isValid(), qPrintable(game.errorString()));
     if (auto *editor = qobject_cast<CharacterEditor *>(form.get())) {
         editor->setSaveFileName(game.filePath(QStringLiteral("konung3.sa0")));
-        QVERIFY(fixture::writeFile(editor->saveFileName(), fixture::saveBytes()));
+        QVERIFY(testsupport::writeFile(editor->saveFileName(), testsupport::saveBytes()));
     }
     for (const QString &name : enable)
         control(form.get(), name)->setEnabled(true);
