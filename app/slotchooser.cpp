@@ -6,6 +6,7 @@
 #include "charactereditor.h"
 #include "commandline.h"
 #include "copylist.h"
+#include "fileaccess.h"
 #include "handlers.h"
 #include "ioerror.h"
 #include "keyboard.h"
@@ -97,7 +98,7 @@ void SlotChooser::showHints(const std::array<std::optional<std::timespec>, saveg
     std::array<std::string, savegame::SlotCount> names;
     try {
         names = savegame::readCatalogNames();
-    } catch (const savegame::IoError &) {
+    } catch (const fileio::IoError &) {
         // Hints only: opening the slot reports the catalog's error.
     }
     const auto buttons = slotButtons();
@@ -111,7 +112,7 @@ void SlotChooser::showHints(const std::array<std::optional<std::timespec>, saveg
         }
         buttons[slot]->setToolTip(lines.join(QLatin1Char('\n')));
     }
-    const std::string folder = currentFolder();
+    const std::string folder = fileio::currentFolder();
     setToolTip(
         tr("Game folder: %1").arg(QFile::decodeName(QByteArray(folder.data(), static_cast<qsizetype>(folder.size())))));
 }
@@ -208,7 +209,7 @@ void SlotChooser::chooseGameFolder()
     for (QPushButton *button : slotButtons())
         button->setEnabled(false);
     enableAvailableSlots();
-    rememberGameFolder(currentFolder());
+    rememberGameFolder(fileio::currentFolder());
 }
 
 void SlotChooser::openSlot(savegame::SaveSlot slot)

@@ -1,8 +1,8 @@
 #pragma once
 
 // lib
+#include "fileaccess.h"
 #include "ioerror.h"
-#include "posixfile.h"
 #include "savelayout.h"
 
 // Std
@@ -40,7 +40,7 @@ public:
     [[nodiscard]] bool isStillNamed(const std::string &name) const;
 
 private:
-    SaveFile(FileDescriptor file, const struct stat &status) noexcept
+    SaveFile(fileio::FileDescriptor file, const struct stat &status) noexcept
         : m_file(std::move(file))
         , m_status(status)
     {
@@ -49,7 +49,7 @@ private:
     void writeExactly(std::uint64_t offset, const unsigned char *from, std::size_t size) const;
     [[nodiscard]] int openDescriptor() const;
 
-    FileDescriptor m_file;
+    fileio::FileDescriptor m_file;
     struct stat m_status = {};
 };
 

@@ -32,6 +32,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using fileio::IoError;
 using namespace savegame;
 
 namespace {

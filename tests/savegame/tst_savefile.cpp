@@ -18,6 +18,7 @@
 #include <memory>
 #include <random>
 
+using fileio::IoError;
 using namespace savegame;
 using fixture::FileKind;
 using fixture::readFile;
@@ -442,7 +443,7 @@ void TestSaveFile::messageByCode()
     const IoError error(code);
     QCOMPARE(error.code(), code);
     QCOMPARE(QString::fromStdString(error.what()), message);
-    QCOMPARE(QString::fromStdString(ioErrorMessage(code)), message);
+    QCOMPARE(QString::fromStdString(fileio::ioErrorMessage(code)), message);
 }
 
 void TestSaveFile::fromErrno_data()
