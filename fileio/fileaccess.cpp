@@ -88,31 +88,6 @@ std::pair<std::string, std::string> splitPath(const std::string &path)
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// Removes a file of a folder when the scope ends, unless told to keep it.
-class RemovedUnlessKept
-{
-public:
-    RemovedUnlessKept(int folder, std::string name)
-        : m_folder(folder)
-        , m_name(std::move(name))
-    {
-    }
-    RemovedUnlessKept(const RemovedUnlessKept &) = delete;
-    RemovedUnlessKept &operator=(const RemovedUnlessKept &) = delete;
-    ~RemovedUnlessKept()
-    {
-        if (!m_kept)
-            (void)removeAt(m_folder, m_name);
-    }
-
-    void keep() noexcept { m_kept = true; }
-
-private:
-    int m_folder;
-    std::string m_name;
-    bool m_kept = false;
-};
-
 // The whole of `bytes` into the open file, cut to their length and flushed.
 void writeWhole(int fd, std::string_view bytes)
 {
@@ -181,8 +156,8 @@ FileDescriptor openRegularFileAt(int folder, const std::string &name, int flags,
 
 std::string currentFolder()
 {
-    const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
-    return folder ? std::string(folder.get()) : std::string();
+    const std::unique_ptr<char, decltype(&std::free)> current{::getcwd(nullptr, 0), &std::free};
+    return current ? std::string(current.get()) : std::string();
 }
 
 bool enterFolder(const std::string &path) noexcept
@@ -279,6 +254,12 @@ FileDescriptor makeFolders(const std::string &path, mode_t mode)
 bool removeAt(int folder, const std::string &name, int flags) noexcept
 {
     return ::unlinkat(folder, name.c_str(), flags) == 0;
+}
+
+RemovedUnlessKept::~RemovedUnlessKept()
+{
+    if (!m_kept)
+        (void)removeAt(m_folder, m_name);
 }
 
 bool renameWithoutReplacing(int folder, const std::string &from, const std::string &to) noexcept

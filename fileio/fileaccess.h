@@ -149,6 +149,30 @@ void changeMode(int fd, mode_t mode);
 // `folder`; whether it went.
 bool removeAt(int folder, const std::string &name, int flags = 0) noexcept;
 
+// Removes a file of a folder when the scope ends, unless told to keep it:
+// what is made under a name of our own goes again on every failure.
+class RemovedUnlessKept
+{
+public:
+    RemovedUnlessKept(int folder, std::string name)
+        : m_folder(folder)
+        , m_name(std::move(name))
+    {
+    }
+    RemovedUnlessKept(const RemovedUnlessKept &) = delete;
+    RemovedUnlessKept &operator=(const RemovedUnlessKept &) = delete;
+    ~RemovedUnlessKept();
+
+    // The file has been renamed: that name goes instead.
+    void moveTo(std::string name) { m_name = std::move(name); }
+    void keep() noexcept { m_kept = true; }
+
+private:
+    int m_folder;
+    std::string m_name;
+    bool m_kept = false;
+};
+
 // Gives the file `from` of `folder` the name `to` there without replacing
 // a file, also where the file system cannot rename so (then by a second
 // link): true when named, false with errno when not.

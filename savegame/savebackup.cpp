@@ -206,32 +206,6 @@ FileDescriptor openStateCopyFolder(const fs::path &home, const fs::path &escaped
     return folder;
 }
 
-// Removes a file of a folder when the scope ends, unless told to keep it.
-class RemovedUnlessKept
-{
-public:
-    RemovedUnlessKept(int folder, std::string name)
-        : m_folder(folder)
-        , m_name(std::move(name))
-    {
-    }
-    RemovedUnlessKept(const RemovedUnlessKept &) = delete;
-    RemovedUnlessKept &operator=(const RemovedUnlessKept &) = delete;
-    ~RemovedUnlessKept()
-    {
-        if (!m_kept)
-            (void)removeAt(m_folder, m_name);
-    }
-
-    void moveTo(std::string name) { m_name = std::move(name); }
-    void keep() noexcept { m_kept = true; }
-
-private:
-    int m_folder;
-    std::string m_name;
-    bool m_kept = false;
-};
-
 // The copy made in the place; the name of the copy it made, or raises
 // IoError with `sequence` at the name it would have had.
 std::string copyInto(int folder, int slot, const CopyAccess &access, std::string_view slotName, const std::tm &local,
@@ -276,11 +250,8 @@ std::string copyInto(int folder, int slot, const CopyAccess &access, std::string
 // taken from the current directory, which is the game folder.
 fs::path absoluteFolderOf(const fs::path &slotPath)
 {
-    std::error_code error;
-    fs::path folder = fs::absolute(slotPath, error).parent_path();
-    if (error)
-        folder = slotPath.parent_path();
-    folder = folder.lexically_normal();
+    const std::string current = slotPath.is_absolute() ? std::string() : currentFolder();
+    fs::path folder = (current.empty() ? slotPath : current / slotPath).parent_path().lexically_normal();
     // "/games/" and "/games" are one folder.
     if (folder.has_relative_path() && !folder.has_filename())
         folder = folder.parent_path();
