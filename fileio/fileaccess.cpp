@@ -285,11 +285,21 @@ std::size_t readAt(int fd, std::uint64_t offset, unsigned char *into, std::size_
 
 std::optional<std::string> readBounded(int fd, std::size_t bound)
 {
-    // One byte more than allowed tells a file that grew past the bound.
-    std::string bytes(bound + 1, '\0');
-    const std::size_t got = readAt(fd, 0, reinterpret_cast<unsigned char *>(bytes.data()), bytes.size());
-    if (got > bound)
-        return std::nullopt;
+    // Room for the length the file has now and one byte more, which tells
+    // a file that grew meanwhile; it grows up to one byte past the bound.
+    const auto length = static_cast<std::uint64_t>(std::max<off_t>(statusOf(fd).st_size, 0));
+    std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(length, bound)) + 1;
+    std::string bytes;
+    std::size_t got = 0;
+    for (;;) {
+        bytes.resize(room);
+        got += readAt(fd, got, reinterpret_cast<unsigned char *>(bytes.data()) + got, room - got);
+        if (got < room)
+            break;
+        if (room > bound)
+            return std::nullopt;
+        room = std::min(room * 2, bound + 1);
+    }
     bytes.resize(got);
     return bytes;
 }
