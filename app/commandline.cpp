@@ -2,7 +2,8 @@
 #include "appinfo.h"
 
 // lib
-#include "gamefolders.h"
+#include "fileaccess.h"
+#include "saveslots.h"
 
 // Qt
 #include <QCommandLineParser>
@@ -13,10 +14,6 @@
 // Std
 #include <cerrno>
 #include <cstring>
-
-// POSIX
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace app {
 
@@ -127,12 +124,12 @@ StartRequest readCommandLine(const QByteArrayList &arguments)
                 CommandLine::tr("One game folder at most, but %1 paths were given").arg(paths.size())};
 
     const QByteArray &path = paths.front();
-    struct stat info = {};
-    if (::stat(path.constData(), &info) != 0)
+    const std::optional<struct stat> info = fileio::statusAt(AT_FDCWD, path.toStdString(), true);
+    if (!info)
         return {StartRequest::Action::Refuse, {}, cannotOpen(path, systemReason(errno))};
-    if (S_ISDIR(info.st_mode))
+    if (S_ISDIR(info->st_mode))
         return {StartRequest::Action::Start, path, {}};
-    if (S_ISREG(info.st_mode) && gamefolders::isGameFileName(fileNameOf(path).toStdString()))
+    if (S_ISREG(info->st_mode) && savegame::isGameFileName(fileNameOf(path).toStdString()))
         return {StartRequest::Action::Start, folderOf(path), {}};
     return {StartRequest::Action::Refuse,
             {},
@@ -143,7 +140,7 @@ StartRequest readCommandLine(const QByteArrayList &arguments)
 
 QString enterGameFolder(const QByteArray &folder)
 {
-    if (::chdir(folder.constData()) != 0)
+    if (!fileio::enterFolder(folder.toStdString()))
         return cannotOpen(folder, systemReason(errno));
     return {};
 }

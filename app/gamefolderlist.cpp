@@ -37,8 +37,7 @@ GameFolderList::GameFolderList(std::vector<gamefolders::Found> folders, QWidget 
     layout->addWidget(new QLabel(tr("Saved games were found in several folders. Open which one?"), this));
 
     std::stable_sort(folders.begin(), folders.end(), [](const gamefolders::Found &a, const gamefolders::Found &b) {
-        return a.newestSave.tv_sec != b.newestSave.tv_sec ? a.newestSave.tv_sec > b.newestSave.tv_sec
-                                                          : a.newestSave.tv_nsec > b.newestSave.tv_nsec;
+        return gamefolders::isNewer(a.newestSave, b.newestSave);
     });
     preparePickList(*m_list, {tr("Folder"), tr("Newest save")});
     for (const gamefolders::Found &folder : folders) {

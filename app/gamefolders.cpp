@@ -1,19 +1,16 @@
 #include "gamefolders.h"
 
 // lib
-#include "posixfile.h"
+#include "asciitext.h"
+#include "fileaccess.h"
+#include "folderlisting.h"
+#include "ioerror.h"
 #include "saveslots.h"
 
 // Std
 #include <algorithm>
 #include <set>
 #include <utility>
-
-// POSIX
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace app::gamefolders {
 
@@ -24,17 +21,18 @@ using Clock = std::chrono::steady_clock;
 // Only a folder, never through a link, and never waiting on anything.
 constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW;
 
-bool newer(const std::timespec &a, const std::timespec &b)
-{
-    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
-}
+using fileio::FileDescriptor;
+using fileio::FolderEntry;
 
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
+// The place of the open folder on the disk; none when it cannot be told.
+std::optional<std::pair<dev_t, ino_t>> placeOf(int folder)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
+    try {
+        const struct stat info = fileio::statusOf(folder);
+        return std::pair{info.st_dev, info.st_ino};
+    } catch (const fileio::IoError &) {
+        return std::nullopt;
+    }
 }
 
 class Search
@@ -52,12 +50,12 @@ public:
     {
         if (place.path.empty() || !withinLimits())
             return;
-        savegame::FileDescriptor folder = savegame::openAt(AT_FDCWD, place.path, FolderFlags & ~O_NOFOLLOW);
+        FileDescriptor folder = fileio::openAt(AT_FDCWD, place.path, FolderFlags & ~O_NOFOLLOW);
         if (!folder.isOpen())
             return;
-        struct stat info = {};
         // The same place under two names is searched once.
-        if (::fstat(folder.get(), &info) != 0 || !m_places.insert({info.st_dev, info.st_ino}).second)
+        const auto at = placeOf(folder.get());
+        if (!at || !m_places.insert(*at).second)
             return;
         searchFolder(std::move(folder), place.path, place.depth, false);
     }
@@ -72,44 +70,34 @@ private:
         return m_complete;
     }
 
-    void searchFolder(savegame::FileDescriptor folder, const std::string &path, int depthLeft, bool isDriveC)
+    void searchFolder(FileDescriptor folder, const std::string &path, int depthLeft, bool isDriveC)
     {
-        DIR *dir = ::fdopendir(folder.get());
-        if (!dir)
+        fileio::FolderListing listing(std::move(folder));
+        if (!listing.isOpen())
             return;
-        // The listing closes the descriptor now.
-        (void)folder.release();
         --m_foldersLeft;
         std::vector<std::string> subfolders;
         bool game = false;
         std::timespec newest{};
-        while (const dirent *entry = ::readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            unsigned char type = entry->d_type;
-            if (type == DT_UNKNOWN) {
-                struct stat info = {};
-                if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-                    continue;
-                type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
-            }
-            if (type == DT_REG && isGameFileName(name)) {
-                struct stat info = {};
-                if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+        while (const std::optional<FolderEntry> entry = listing.next()) {
+            const std::string_view name = entry->name;
+            if (entry->kind == FolderEntry::Kind::File && savegame::isGameFileName(name)) {
+                const auto info = fileio::statusAt(listing.descriptor(), std::string(name), false);
+                if (info && S_ISREG(info->st_mode)) {
                     game = true;
-                    if (newer(info.st_mtim, newest))
-                        newest = info.st_mtim;
+                    if (isNewer(info->st_mtim, newest))
+                        newest = info->st_mtim;
                 }
-            } else if (type == DT_DIR && depthLeft > 0
+            } else if (entry->kind == FolderEntry::Kind::Folder && depthLeft > 0
                        && !name.starts_with('.')
                        // Wine's own system folder, the largest of a prefix.
-                       && !(isDriveC && equalsIgnoringAsciiCase(name, "windows"))) {
+                       && !(isDriveC && text::equalsIgnoringAsciiCase(name, "windows"))) {
                 subfolders.emplace_back(name);
             }
         }
 
         if (game) {
-            struct stat info = {};
-            if (::fstat(::dirfd(dir), &info) == 0 && m_games.insert({info.st_dev, info.st_ino}).second)
+            if (const auto at = placeOf(listing.descriptor()); at && m_games.insert(*at).second)
                 m_found.push_back({path, newest});
             // A game folder's own subfolders (the backups) hold no other game.
             subfolders.clear();
@@ -119,11 +107,10 @@ private:
         for (const std::string &name : subfolders) {
             if (!withinLimits())
                 break;
-            savegame::FileDescriptor sub = savegame::openAt(::dirfd(dir), name, FolderFlags);
+            FileDescriptor sub = fileio::openAt(listing.descriptor(), name, FolderFlags);
             if (sub.isOpen())
                 searchFolder(std::move(sub), path + '/' + name, depthLeft - 1, name == "drive_c");
         }
-        ::closedir(dir);
     }
 
     Clock::time_point m_deadline;
@@ -136,33 +123,24 @@ private:
 
 } // namespace
 
-bool isGameFileName(std::string_view name)
+bool isNewer(const std::timespec &a, const std::timespec &b)
 {
-    constexpr std::string_view stem = "konung3.sa";
-    if (name.size() != stem.size() + 1 || !name.starts_with(stem))
-        return false;
-    const char last = name.back();
-    return (last >= '0' && last <= '9') || last == 'a' || last == 'v';
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
 bool holdsGameFiles(const std::string &folder)
 {
-    const savegame::FileDescriptor opened = savegame::openAt(AT_FDCWD, folder, FolderFlags & ~O_NOFOLLOW);
+    const FileDescriptor opened = fileio::openAt(AT_FDCWD, folder, FolderFlags & ~O_NOFOLLOW);
     if (!opened.isOpen())
         return false;
-    bool holds = false;
     std::vector<std::string> names{savegame::CatalogFileName};
     for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot)
         names.push_back(savegame::SlotFileName(slot));
-    for (const std::string &name : names) {
-        struct stat info = {};
+    return std::any_of(names.begin(), names.end(), [&](const std::string &name) {
         // Followed, as the program follows a link when it opens the file.
-        if (::fstatat(opened.get(), name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode)) {
-            holds = true;
-            break;
-        }
-    }
-    return holds;
+        const auto info = fileio::statusAt(opened.get(), name, true);
+        return info && S_ISREG(info->st_mode);
+    });
 }
 
 std::vector<Place> usualPlaces(const std::string &home, const std::string &winePrefix)

@@ -17,8 +17,8 @@
 
 namespace app::gamefolders {
 
-// konung3.sa0 to konung3.saa and konung3.sav.
-[[nodiscard]] bool isGameFileName(std::string_view name);
+// Whether `a` is a later time than `b`.
+[[nodiscard]] bool isNewer(const std::timespec &a, const std::timespec &b);
 
 // Whether the folder holds a slot file or the catalog as a regular file.
 [[nodiscard]] bool holdsGameFiles(const std::string &folder);

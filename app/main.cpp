@@ -10,6 +10,7 @@
 #include "appinfo.h"
 #include "commandline.h"
 #include "displayplatform.h"
+#include "fileaccess.h"
 #include "gamefolders.h"
 #include "messagebox.h"
 #include "programwindows.h"
@@ -60,7 +61,7 @@ void settleGameFolder(bool given)
         }
     }
     try {
-        rememberGameFolder(currentFolder());
+        rememberGameFolder(fileio::currentFolder());
     } catch (const std::exception &error) {
         std::fprintf(stderr, "velmora: %s\n",
                      Start::tr("the game folder is not remembered: %1")

@@ -7,6 +7,7 @@
 #include "codepage.h"
 #include "commandline.h"
 #include "copylist.h"
+#include "fileaccess.h"
 #include "handlers.h"
 #include "ioerror.h"
 #include "keyboard.h"
@@ -86,7 +87,7 @@ void SlotChooser::showHints(const std::array<std::optional<std::timespec>, saveg
     std::array<std::string, savegame::SlotCount> names;
     try {
         names = savegame::readCatalogNames();
-    } catch (const savegame::IoError &) {
+    } catch (const fileio::IoError &) {
         // Hints only: opening the slot reports the catalog's error.
     }
     const auto buttons = slotButtons();
@@ -100,7 +101,7 @@ void SlotChooser::showHints(const std::array<std::optional<std::timespec>, saveg
         }
         buttons[slot]->setToolTip(lines.join(QLatin1Char('\n')));
     }
-    const std::string folder = currentFolder();
+    const std::string folder = fileio::currentFolder();
     setToolTip(
         tr("Game folder: %1").arg(QFile::decodeName(QByteArray(folder.data(), static_cast<qsizetype>(folder.size())))));
 }
@@ -197,7 +198,7 @@ void SlotChooser::chooseGameFolder()
     for (QPushButton *button : slotButtons())
         button->setEnabled(false);
     enableAvailableSlots();
-    rememberGameFolder(currentFolder());
+    rememberGameFolder(fileio::currentFolder());
 }
 
 void SlotChooser::openSlot(savegame::SaveSlot slot)

@@ -5,16 +5,15 @@
 #include "gamefolders.h"
 #include "inifile.h"
 #include "paths.h"
+#include "userfolders.h"
 
 // Qt
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 
 // Std
-#include <filesystem>
-#include <system_error>
+#include <cstdlib>
 
 namespace app {
 
@@ -53,20 +52,13 @@ void rememberGameFolder(const std::string &folder)
         settings.writeBytes(FolderSection, FolderKey, folder);
 }
 
-std::string currentFolder()
-{
-    std::error_code error;
-    std::filesystem::path folder = std::filesystem::current_path(error);
-    return error ? std::string() : folder.native();
-}
-
 std::optional<std::string> chooseGameFolder()
 {
     if (std::optional<std::string> last = rememberedGameFolder(); last && gamefolders::holdsGameFiles(*last))
         return last;
 
     const gamefolders::SearchResult found
-        = gamefolders::findGameFolders(gamefolders::usualPlaces(environment("HOME"), environment("WINEPREFIX")));
+        = gamefolders::findGameFolders(gamefolders::usualPlaces(fileio::homeFolder(), environment("WINEPREFIX")));
     if (found.folders.size() == 1)
         return found.folders.front().path;
     if (found.folders.size() > 1)
@@ -77,8 +69,9 @@ std::optional<std::string> chooseGameFolder()
 
 std::optional<std::string> askForGameFolder(QWidget *parent)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(parent, StartFolder::tr("Choose the game folder"),
-                                                             QDir::homePath(), QFileDialog::ShowDirsOnly);
+    const QString chosen = QFileDialog::getExistingDirectory(
+        parent, StartFolder::tr("Choose the game folder"),
+        QFile::decodeName(QByteArray::fromStdString(fileio::homeFolder())), QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())
         return std::nullopt;
     return QFile::encodeName(chosen).toStdString();

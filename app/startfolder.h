@@ -22,9 +22,6 @@ namespace app {
 // platform::IniWriteError.
 void rememberGameFolder(const std::string &folder);
 
-// The current folder as an absolute path; empty when it cannot be told.
-[[nodiscard]] std::string currentFolder();
-
 // Where to work when no folder was given, by the order above: the folder
 // to enter, or none to stay in the working folder. May show a dialog.
 [[nodiscard]] std::optional<std::string> chooseGameFolder();

@@ -8,7 +8,7 @@
 // lib
 #include "benchgame.h"
 #include "charactereditor.h"
-#include "posixfile.h"
+#include "fileaccess.h"
 #include "savebackup.h"
 #include "saveslots.h"
 
@@ -113,7 +113,7 @@ void BenchOps::saveMember()
 // pruning of the older ones is timed with it.
 void BenchOps::copySlotFile()
 {
-    const savegame::FileDescriptor slot = savegame::openRegularFile(BenchSlotFile, O_RDONLY);
+    const fileio::FileDescriptor slot = fileio::openRegularFile(BenchSlotFile, O_RDONLY);
     std::time_t time = 0;
     std::string made;
     QBENCHMARK

@@ -4,6 +4,7 @@
 #include "activation.h"
 #include "appinfo.h"
 #include "fieldvalue.h"
+#include "fileaccess.h"
 #include "handlers.h"
 #include "keyboard.h"
 #include "memberfile.h"
@@ -12,6 +13,7 @@
 #include "savenotice.h"
 #include "sound.h"
 #include "uistyle.h"
+#include "userfolders.h"
 #include "windowhints.h"
 #include "windowplacement.h"
 
@@ -19,7 +21,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 // Std
 #include <algorithm>
@@ -40,12 +41,17 @@ constexpr std::string_view SettingKey = "cb1";
 // the home folder.
 QString shownFolder(const std::string &copyPath, const QString &saveFile)
 {
-    const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(copyPath))).absolutePath();
+    const auto folderOf = [](const QString &path) { return path.left(std::max<qsizetype>(path.lastIndexOf('/'), 1)); };
+    const QString folder = folderOf(QFile::decodeName(QByteArray::fromStdString(copyPath)));
     const QString inGame = QString::fromLatin1(BackupFolderName.data(), qsizetype(BackupFolderName.size()));
-    if (folder == QFileInfo(saveFile).absolutePath() + QLatin1Char('/') + inGame)
+    // A relative save file's name is from the game folder, the current one.
+    const QString current = QFile::decodeName(QByteArray::fromStdString(fileio::currentFolder()));
+    const QString gameFolder
+        = folderOf(QDir::cleanPath(saveFile.startsWith('/') ? saveFile : current + QLatin1Char('/') + saveFile));
+    if (folder == gameFolder + QLatin1Char('/') + inGame)
         return inGame;
-    const QString home = QDir::homePath();
-    if (home != QLatin1String("/") && folder.startsWith(home + QLatin1Char('/')))
+    const QString home = QFile::decodeName(QByteArray::fromStdString(fileio::homeFolder()));
+    if (!home.isEmpty() && home != QLatin1String("/") && folder.startsWith(home + QLatin1Char('/')))
         return QLatin1Char('~') + folder.mid(home.size());
     return folder;
 }

@@ -1,5 +1,8 @@
 #include "activation.h"
 
+// lib
+#include "x11atoms.h"
+
 // Qt
 #include <QApplication>
 #include <QEvent>
@@ -23,22 +26,6 @@ namespace {
 // Each activation run, for tests that count them:
 // QT_LOGGING_RULES=velmora.activation.debug=true
 Q_LOGGING_CATEGORY(activationLog, "velmora.activation", QtInfoMsg)
-
-// The atoms of the names, asked for together: one round trip to the server.
-template <std::size_t N>
-std::array<std::uint32_t, N> internAtoms(xcb_connection_t *connection, const std::array<const char *, N> &names)
-{
-    std::array<xcb_intern_atom_cookie_t, N> cookies{};
-    for (std::size_t i = 0; i < N; ++i)
-        cookies[i] = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(names[i])), names[i]);
-    std::array<std::uint32_t, N> atoms{};
-    for (std::size_t i = 0; i < N; ++i) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
-        atoms[i] = reply ? reply->atom : 0;
-        std::free(reply);
-    }
-    return atoms;
-}
 
 QList<QWidget *> disabledControls(QWidget *window)
 {

@@ -1,6 +1,7 @@
 #include "inicontent.h"
 
 // lib
+#include "asciitext.h"
 #include "integertext.h"
 
 // Std
@@ -29,22 +30,6 @@ std::string_view trimmed(std::string_view text)
         return {};
     const auto last = text.find_last_not_of(Blanks);
     return text.substr(first, last - first + 1);
-}
-
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    }
-    return true;
 }
 
 // One line of the file: its text and the line ending that follows it, which
@@ -112,7 +97,7 @@ KeyPosition locate(const std::vector<Line> &lines, std::string_view section, std
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const ParsedLine line = parseLine(lines[i].text);
         if (at.section == std::string_view::npos) {
-            if (line.kind == LineKind::Section && equalsIgnoringCase(line.name, section)) {
+            if (line.kind == LineKind::Section && text::equalsIgnoringAsciiCase(line.name, section)) {
                 at.section = i;
                 at.lastFilled = i;
             }
@@ -123,7 +108,7 @@ KeyPosition locate(const std::vector<Line> &lines, std::string_view section, std
             break;
         if (line.kind != LineKind::Blank)
             at.lastFilled = i;
-        if (line.kind == LineKind::Key && equalsIgnoringCase(line.name, key)) {
+        if (line.kind == LineKind::Key && text::equalsIgnoringAsciiCase(line.name, key)) {
             at.key = i;
             break;
         }
@@ -162,7 +147,7 @@ std::int32_t parseIniInteger(std::string_view value, std::int32_t fallback)
         if (text.starts_with(prefix) && text.size() - prefix.size() > MaxHexDigits)
             return fallback;
     }
-    return savegame::parseInteger(text, hexPrefixes).value_or(fallback);
+    return text::parseInteger(text, hexPrefixes).value_or(fallback);
 }
 
 std::optional<std::string> findIniValue(std::string_view content, std::string_view section, std::string_view key)
@@ -230,17 +215,6 @@ bool keptAsIs(char c)
         || c == '/' || c == '_' || c == '~';
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::string escapeIniBytes(std::string_view bytes)
@@ -271,9 +245,10 @@ std::optional<std::string> unescapeIniBytes(std::string_view value)
             bytes += text[i];
             continue;
         }
-        if (text[i] != '%' || i + 2 >= text.size() || hexDigit(text[i + 1]) < 0 || hexDigit(text[i + 2]) < 0)
+        if (text[i] != '%' || i + 2 >= text.size() || text::hexDigit(text[i + 1]) < 0
+            || text::hexDigit(text[i + 2]) < 0)
             return std::nullopt;
-        bytes += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+        bytes += static_cast<char>(text::hexDigit(text[i + 1]) * 16 + text::hexDigit(text[i + 2]));
         i += 2;
     }
     return bytes;

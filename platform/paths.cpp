@@ -1,14 +1,11 @@
 #include "paths.h"
 
-// Qt
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+// lib
+#include "fileaccess.h"
+#include "userfolders.h"
 
-// POSIX
-#include <fcntl.h>
-#include <unistd.h>
+// Qt
+#include <QFile>
 
 namespace platform {
 
@@ -26,38 +23,34 @@ QString executableDir()
 {
     if (!testingDir().isEmpty())
         return testingDir();
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    // Before the application object exists Qt cannot tell; the kernel can.
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+    return QFile::decodeName(QByteArray::fromStdString(fileio::executableFolder()));
 }
 
 bool settingsBesideExecutable(const QString &executableDir, const QString &installedBinDir)
 {
-    const QString canonical = QFileInfo(executableDir).canonicalFilePath();
-    if (canonical.isEmpty() || canonical == QFileInfo(installedBinDir).canonicalFilePath())
+    const std::string canonical = fileio::canonicalPath(QFile::encodeName(executableDir).toStdString());
+    if (canonical.empty() || canonical == fileio::canonicalPath(QFile::encodeName(installedBinDir).toStdString()))
         return false;
-    // By the effective user, the one who would create the file.
-    return ::faccessat(AT_FDCWD, QFile::encodeName(canonical).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+    return fileio::takesNewFiles(canonical);
 }
 
-QString settingsFilePathFor(const QString &executableDir, bool besideExecutable, const QString &xdgConfigHome,
-                            const QString &home)
+QString settingsFilePathFor(const QString &executableDir, bool besideExecutable, const QString &configHome)
 {
     const QString name = QStringLiteral("kn3.ini");
     if (besideExecutable)
         return executableDir + QLatin1Char('/') + name;
-    // The base directory rules: a relative path there is to be ignored.
-    const QString configHome = QDir::isAbsolutePath(xdgConfigHome) ? QDir::cleanPath(xdgConfigHome)
-                                                                   : QDir::cleanPath(home + QStringLiteral("/.config"));
-    return configHome + QStringLiteral("/velmora/") + name;
+    // Without a home there is no configuration folder: nothing is read or
+    // written at the root's.
+    if (configHome.isEmpty())
+        return {};
+    return (configHome == QLatin1String("/") ? QString() : configHome) + QStringLiteral("/velmora/") + name;
 }
 
 QString settingsFilePath()
 {
     const QString dir = executableDir();
     return settingsFilePathFor(dir, settingsBesideExecutable(dir, QStringLiteral(VELMORA_INSTALL_BINDIR)),
-                               qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
+                               QFile::decodeName(QByteArray::fromStdString(fileio::configHome())));
 }
 
 void setExecutableDirForTesting(const QString &dir)

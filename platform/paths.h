@@ -18,11 +18,11 @@ namespace platform {
 // owns it).
 [[nodiscard]] bool settingsBesideExecutable(const QString &executableDir, const QString &installedBinDir);
 
-// Where kn3.ini lives, given the place of the executable and the
-// environment: $XDG_CONFIG_HOME/velmora, by default ~/.config/velmora,
-// for a copy that keeps it elsewhere than beside itself.
+// Where kn3.ini lives, given the place of the executable and the user's
+// configuration folder (fileio::configHome): in its "velmora" folder for a
+// copy that keeps it elsewhere than beside itself; none without one.
 [[nodiscard]] QString settingsFilePathFor(const QString &executableDir, bool besideExecutable,
-                                          const QString &xdgConfigHome, const QString &home);
+                                          const QString &configHome);
 
 // Tests put the executable's directory elsewhere, so that each has its own
 // settings file. An empty path restores the real one.

@@ -1,5 +1,8 @@
 #include "windowhints.h"
 
+// lib
+#include "x11atoms.h"
+
 // Qt
 #include <QEvent>
 #include <QGuiApplication>
@@ -34,13 +37,9 @@ void setTitleBarOnlyHints(QWidget *window)
     if (!x11 || !x11->connection())
         return;
     xcb_connection_t *connection = x11->connection();
-    const char name[] = "_MOTIF_WM_HINTS";
-    xcb_intern_atom_reply_t *reply
-        = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-    if (!reply)
+    const xcb_atom_t hints = internAtoms<1>(connection, {"_MOTIF_WM_HINTS"})[0];
+    if (hints == 0)
         return;
-    const xcb_atom_t hints = reply->atom;
-    std::free(reply);
     const std::array<std::uint32_t, 5> value{HintsFunctions | HintsDecorations, FunctionMove,
                                              DecorationBorder | DecorationTitle, 0, 0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->internalWinId()), hints,

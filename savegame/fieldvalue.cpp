@@ -10,7 +10,7 @@ std::int32_t ParseFieldValue(std::string_view text)
     std::string_view rest = text;
     while (rest.starts_with(' '))
         rest.remove_prefix(1);
-    if (const auto value = parseInteger(rest, {"$", "0x", "0X", "x", "X"}))
+    if (const auto value = text::parseInteger(rest, {"$", "0x", "0X", "x", "X"}))
         return *value;
     throw ConversionError(text);
 }

@@ -10,6 +10,8 @@
 // POSIX
 #include <sys/stat.h>
 
+using namespace fileio;
+
 namespace savegame {
 
 namespace {

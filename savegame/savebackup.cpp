@@ -1,33 +1,29 @@
 #include "savebackup.h"
 
 // lib
+#include "fileaccess.h"
+#include "folderlisting.h"
 #include "ioerror.h"
 #include "memberfile.h"
-#include "posixfile.h"
 #include "savefile.h"
 #include "saveslots.h"
+#include "userfolders.h"
 
 // Std
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
 
 // POSIX
-#include <dirent.h>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <pwd.h>
 #include <signal.h>
-#include <stdio.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+using namespace fileio;
 
 namespace savegame {
 
@@ -39,9 +35,6 @@ constexpr std::string_view TimeShape = "dddd-dd-dd_dd-dd-dd";
 constexpr std::string_view TemporaryMark = ".partial-";
 // A leftover temporary of a process that still runs: a copy takes seconds.
 constexpr std::time_t TemporaryLifetime = 60 * 60;
-// What one call copies at the most, so that a large copy goes in pieces.
-constexpr std::size_t CopyChunk = 64 * 1024 * 1024;
-constexpr std::size_t ReadWriteBuffer = 1024 * 1024;
 constexpr int TemporaryAttempts = 100;
 
 // Raises the error of the failed call that left `errno`.
@@ -96,20 +89,14 @@ bool isLeftover(const std::string &name, const struct stat &info, std::time_t cl
 template <class Wanted> std::vector<std::pair<std::string, struct stat>> filesIn(int folder, Wanted wanted)
 {
     std::vector<std::pair<std::string, struct stat>> found;
-    FileDescriptor listed = openAt(folder, ".", O_RDONLY | O_DIRECTORY);
-    if (!listed.isOpen())
-        return found;
-    DIR *dir = ::fdopendir(listed.get());
-    if (!dir)
-        return found;
-    (void)listed.release();
-    while (const dirent *entry = ::readdir(dir)) {
-        struct stat info = {};
-        if (wanted(std::string_view(entry->d_name)) && ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG(info.st_mode))
-            found.emplace_back(entry->d_name, info);
+    FolderListing listing(openAt(folder, ".", O_RDONLY | O_DIRECTORY));
+    while (const std::optional<FolderEntry> entry = listing.next()) {
+        if (entry->kind != FolderEntry::Kind::File || !wanted(entry->name))
+            continue;
+        const std::string name(entry->name);
+        if (const std::optional<struct stat> info = statusAt(folder, name, false); info && S_ISREG(info->st_mode))
+            found.emplace_back(name, *info);
     }
-    ::closedir(dir);
     return found;
 }
 
@@ -119,7 +106,7 @@ void removeLeftovers(int folder)
     const std::time_t clock = std::time(nullptr);
     for (const auto &[name, info] : filesIn(folder, [](std::string_view name) { return temporaryWriter(name); })) {
         if (isLeftover(name, info, clock))
-            ::unlinkat(folder, name.c_str(), 0);
+            (void)removeAt(folder, name);
     }
 }
 
@@ -141,25 +128,7 @@ void pruneCopies(int folder, std::string_view slotName, const std::string &made,
     std::sort(copies.begin(), copies.end());
     copies.resize(copies.size() - keep);
     for (const std::string &name : copies)
-        ::unlinkat(folder, name.c_str(), 0);
-}
-
-// The folder `name` in `parent`, made with `mode` where missing, as the
-// parent's owner would have made it; `made` tells whether it was.
-FileDescriptor openFolder(int parent, const std::string &name, mode_t mode, int flags, bool &made)
-{
-    flags |= O_RDONLY | O_DIRECTORY;
-    FileDescriptor folder = openAt(parent, name, flags);
-    made = false;
-    if (!folder.isOpen() && errno == ENOENT) {
-        made = ::mkdirat(parent, name.c_str(), mode) == 0;
-        require(made || errno == EEXIST);
-        folder = openAt(parent, name, flags);
-    }
-    require(folder.isOpen());
-    if (made)
-        giveToFolderOwner(folder.get(), parent);
-    return folder;
+        (void)removeAt(folder, name);
 }
 
 // Who may see a copy: no one the slot file keeps out. Its owner, the user
@@ -187,7 +156,7 @@ CopyAccess copyAccessFor(const struct stat &slot)
 void keepGroupAccessTo(int made, const struct stat &info, gid_t group)
 {
     if (info.st_gid != group && (info.st_mode & S_IRWXG) != 0)
-        require(::fchmod(made, info.st_mode & 07777 & ~static_cast<mode_t>(S_IRWXG)) == 0);
+        changeMode(made, info.st_mode & 07777 & ~static_cast<mode_t>(S_IRWXG));
 }
 
 // Whether a folder owned by `owner` in `parent` is ours to write and delete
@@ -205,7 +174,7 @@ bool isOwnFolder(uid_t owner, int parent)
 FileDescriptor openOwnFolder(int parent, const std::string &name, mode_t mode, gid_t group)
 {
     bool made = false;
-    FileDescriptor folder = openFolder(parent, name, mode, O_NOFOLLOW, made);
+    FileDescriptor folder = openOrMakeFolder(parent, name, mode, O_NOFOLLOW, made);
     const struct stat info = statusOf(folder.get());
     if (!S_ISDIR(info.st_mode) || !isOwnFolder(info.st_uid, parent))
         throw IoError(IoError::AccessDenied);
@@ -215,32 +184,6 @@ FileDescriptor openOwnFolder(int parent, const std::string &name, mode_t mode, g
         syncFolder(parent);
     }
     return folder;
-}
-
-// The user's state folder, made (0700, as it would be) where missing. Its
-// path is the user's own choice, links and all.
-FileDescriptor openStateHome(const fs::path &path)
-{
-    FileDescriptor folder = openAt(AT_FDCWD, "/", O_RDONLY | O_DIRECTORY);
-    require(folder.isOpen());
-    bool made = false;
-    for (const fs::path &part : path.relative_path())
-        folder = openFolder(folder.get(), part, 0700, 0, made);
-    return folder;
-}
-
-fs::path stateHome()
-{
-    const char *state = std::getenv("XDG_STATE_HOME");
-    // Relative paths are to be ignored there.
-    if (state && *state == '/')
-        return state;
-    const char *home = std::getenv("HOME");
-    if (!home || *home != '/') {
-        const passwd *user = ::getpwuid(::geteuid());
-        home = user ? user->pw_dir : nullptr;
-    }
-    return home && *home == '/' ? fs::path(home) / ".local/state" : fs::path();
 }
 
 // The game folder's own folder of copies.
@@ -255,116 +198,12 @@ FileDescriptor openStateCopyFolder(const fs::path &home, const fs::path &escaped
 {
     if (home.empty())
         throw IoError(IoError::FileNotFound);
-    FileDescriptor folder = openStateHome(home);
+    // Made as the user would have made it; its path is the user's own
+    // choice, links and all.
+    FileDescriptor folder = makeFolders(home, 0700);
     for (const fs::path &part : {fs::path("velmora"), fs::path("backups"), escaped})
         folder = openOwnFolder(folder.get(), part, 0700, ::getegid());
     return folder;
-}
-
-// Removes a file of a folder when the scope ends, unless told to keep it.
-class RemovedUnlessKept
-{
-public:
-    RemovedUnlessKept(int folder, std::string name)
-        : m_folder(folder)
-        , m_name(std::move(name))
-    {
-    }
-    RemovedUnlessKept(const RemovedUnlessKept &) = delete;
-    RemovedUnlessKept &operator=(const RemovedUnlessKept &) = delete;
-    ~RemovedUnlessKept()
-    {
-        if (!m_kept)
-            ::unlinkat(m_folder, m_name.c_str(), 0);
-    }
-
-    void moveTo(std::string name) { m_name = std::move(name); }
-    void keep() noexcept { m_kept = true; }
-
-private:
-    int m_folder;
-    std::string m_name;
-    bool m_kept = false;
-};
-
-// Copies `length` bytes at `offset`, by the kernel while it agrees, through
-// a buffer once it refuses. False when the file ends before.
-bool copyRange(int from, int to, off_t offset, off_t length, bool &byKernel)
-{
-    std::vector<unsigned char> buffer;
-    const off_t end = offset + length;
-    while (offset < end) {
-        const auto part = static_cast<std::size_t>(std::min<off_t>(end - offset, CopyChunk));
-        std::size_t done = 0;
-        if (byKernel) {
-            loff_t in = offset;
-            loff_t out = offset;
-            const ssize_t copied = retryInterrupted([&] { return ::copy_file_range(from, &in, to, &out, part, 0); });
-            // Another file system, or one that cannot: the buffer will do.
-            if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-                byKernel = false;
-                continue;
-            }
-            require(copied >= 0);
-            done = static_cast<std::size_t>(copied);
-        } else {
-            buffer.resize(std::min(part, ReadWriteBuffer));
-            done = readAt(from, static_cast<std::uint64_t>(offset), buffer.data(), buffer.size());
-            writeAt(to, static_cast<std::uint64_t>(offset), buffer.data(), done);
-        }
-        if (done == 0)
-            return false;
-        offset += static_cast<off_t>(done);
-    }
-    return true;
-}
-
-// The slot file's bytes into the empty copy, shared with it where the file
-// system can (a reflink), else its data extents only, so that holes stay
-// holes and cost no disk.
-void copyContent(int from, int to)
-{
-    off_t size = statusOf(from).st_size;
-    if (::ioctl(to, FICLONE, from) == 0)
-        return;
-    bool byKernel = true;
-    off_t at = 0;
-    while (at < size) {
-        off_t data = ::lseek(from, at, SEEK_DATA);
-        if (data < 0 && errno == ENXIO)
-            break; // a hole to the end
-        if (data < 0)
-            data = at; // no hole to be found: all data
-        if (data >= size)
-            break;
-        off_t hole = ::lseek(from, data, SEEK_HOLE);
-        if (hole <= data || hole > size)
-            hole = size;
-        if (!copyRange(from, to, data, hole - data, byKernel)) {
-            // Cut short meanwhile: the copy ends where the file did.
-            size = statusOf(from).st_size;
-            break;
-        }
-        at = hole;
-    }
-    // The trailing hole, if any, by length alone.
-    require(retryInterrupted([&] { return ::ftruncate(to, size); }) == 0);
-}
-
-// Gives the complete temporary the copy's name without replacing a file:
-// true when named, false with errno when not.
-bool nameCopy(int folder, const std::string &temporary, const std::string &name)
-{
-    if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without that flag: a second link fails as well on a
-    // name taken.
-    if (::linkat(folder, temporary.c_str(), folder, name.c_str(), 0) != 0)
-        return false;
-    ::unlinkat(folder, temporary.c_str(), 0);
-    return true;
 }
 
 // The copy made in the place; the name of the copy it made, or raises
@@ -387,14 +226,14 @@ std::string copyInto(int folder, int slot, const CopyAccess &access, std::string
     // Root's copy in another user's folder is the slot owner's, as readable
     // as the slot and no more, and before it holds a byte.
     if (makesForAnotherUser(folder))
-        require(::fchown(copy.get(), access.owner, access.group) == 0);
+        changeOwner(copy.get(), access.owner, access.group);
     keepGroupAccessTo(copy.get(), statusOf(copy.get()), access.group);
 
     copyContent(slot, copy.get());
     syncFile(copy.get());
     require(copy.close());
 
-    while (!nameCopy(folder, temporary, backupCopyName(slotName, local, sequence))) {
+    while (!renameWithoutReplacing(folder, temporary, backupCopyName(slotName, local, sequence))) {
         require(errno == EEXIST && sequence < MaxCopiesPerSecond);
         ++sequence;
     }
@@ -411,11 +250,8 @@ std::string copyInto(int folder, int slot, const CopyAccess &access, std::string
 // taken from the current directory, which is the game folder.
 fs::path absoluteFolderOf(const fs::path &slotPath)
 {
-    std::error_code error;
-    fs::path folder = fs::absolute(slotPath, error).parent_path();
-    if (error)
-        folder = slotPath.parent_path();
-    folder = folder.lexically_normal();
+    const std::string current = slotPath.is_absolute() ? std::string() : currentFolder();
+    fs::path folder = (current.empty() ? slotPath : current / slotPath).parent_path().lexically_normal();
     // "/games/" and "/games" are one folder.
     if (folder.has_relative_path() && !folder.has_filename())
         folder = folder.parent_path();
@@ -429,7 +265,7 @@ struct CopyPlaces
         : slotName(slotFile.filename().native())
         , gameFolder(slotFile.has_parent_path() ? slotFile.parent_path() : fs::path("."))
         , shownGameFolder(absoluteFolderOf(slotFile))
-        , home(stateHome())
+        , home(fileio::stateHome())
         , escaped(escapedFolderName(shownGameFolder.native()))
     {
     }
@@ -449,10 +285,12 @@ struct CopyPlaces
 FileDescriptor openExistingCopyFolder(int parent, const std::string &name)
 {
     FileDescriptor folder = openAt(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    struct stat info = {};
-    if (folder.isOpen()
-        && (::fstat(folder.get(), &info) != 0 || !S_ISDIR(info.st_mode) || !isOwnFolder(info.st_uid, parent)))
+    try {
+        if (folder.isOpen() && !isOwnFolder(statusOf(folder.get()).st_uid, parent))
+            return {};
+    } catch (const IoError &) {
         return {};
+    }
     return folder;
 }
 
@@ -516,7 +354,7 @@ void writeWhole(int fd, const std::vector<unsigned char> &bytes, std::size_t hel
 {
     writeAt(fd, 0, bytes.data(), bytes.size());
     if (bytes.size() < heldBefore)
-        require(retryInterrupted([&] { return ::ftruncate(fd, static_cast<off_t>(bytes.size())); }) == 0);
+        truncateTo(fd, bytes.size());
     syncFile(fd);
 }
 
@@ -639,9 +477,9 @@ std::optional<std::string> restoreBackupCopy(const std::string &slotPath, const 
     const FileDescriptor folder = openExistingCopyFolder(places, copy.inStateFolder);
     if (!folder.isOpen())
         throw IoError(IoError::FileNotFound);
-    // A copy of our own: never a link, a FIFO or a device put in its place.
-    const FileDescriptor copyFile = openAt(folder.get(), copy.name, O_RDONLY | O_NOFOLLOW);
-    require(copyFile.isOpen());
+    // A copy of our own: never a link, a FIFO or a device put in its place,
+    // which is not even opened.
+    const FileDescriptor copyFile = openRegularFileAt(folder.get(), copy.name, O_RDONLY | O_NOFOLLOW);
     const std::vector<unsigned char> restored = readWhole(copyFile.get());
     const std::vector<unsigned char> before = readWhole(fd);
     if (restored == before)

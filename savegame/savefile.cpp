@@ -1,5 +1,7 @@
 #include "savefile.h"
 
+using namespace fileio;
+
 namespace savegame {
 
 SaveFile OpenSaveFile(const std::string &name)
@@ -17,8 +19,8 @@ SaveFile OpenSaveFile(const std::string &name)
 
 bool SaveFile::isStillNamed(const std::string &name) const
 {
-    struct stat now = {};
-    return ::stat(name.c_str(), &now) == 0 && now.st_dev == m_status.st_dev && now.st_ino == m_status.st_ino;
+    const std::optional<struct stat> now = statusAt(AT_FDCWD, name, true);
+    return now && now->st_dev == m_status.st_dev && now->st_ino == m_status.st_ino;
 }
 
 } // namespace savegame

@@ -1,8 +1,9 @@
 #pragma once
 
 // lib
+#include "fileaccess.h"
 #include "ioerror.h"
-#include "posixfile.h"
+#include "savelayout.h"
 
 // Std
 #include <string>
@@ -26,13 +27,13 @@ public:
     [[nodiscard]] bool isStillNamed(const std::string &name) const;
 
 private:
-    SaveFile(FileDescriptor file, const struct stat &status) noexcept
+    SaveFile(fileio::FileDescriptor file, const struct stat &status) noexcept
         : m_file(std::move(file))
         , m_status(status)
     {
     }
 
-    FileDescriptor m_file;
+    fileio::FileDescriptor m_file;
     struct stat m_status = {};
 };
 

@@ -1,8 +1,8 @@
 #include "saveslots.h"
 
 // lib
+#include "fileaccess.h"
 #include "ioerror.h"
-#include "posixfile.h"
 #include "savefile.h"
 
 // Std
@@ -10,6 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+
+using namespace fileio;
 
 namespace savegame {
 
@@ -106,6 +108,15 @@ std::string SlotFileName(SaveSlot slot)
     checkSlot(slot);
     const char last = slot < 10 ? static_cast<char>('0' + slot) : 'a';
     return std::string("konung3.sa") + last;
+}
+
+bool isGameFileName(std::string_view name)
+{
+    for (SaveSlot slot = 0; slot < SlotCount; ++slot) {
+        if (name == SlotFileName(slot))
+            return true;
+    }
+    return name == CatalogFileName;
 }
 
 bool ProbeSlot(SaveSlot slot) noexcept

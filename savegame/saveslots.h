@@ -5,6 +5,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace savegame {
 
@@ -16,6 +17,9 @@ inline constexpr std::size_t CatalogFieldSize = 50;
 
 // "konung3.sa0" to "konung3.sa9", then "konung3.saa" for slot 10.
 [[nodiscard]] std::string SlotFileName(SaveSlot slot);
+
+// Whether `name` is a slot file's or the catalog's.
+[[nodiscard]] bool isGameFileName(std::string_view name);
 
 // Whether the slot's file opens for reading and writing. Never raises.
 [[nodiscard]] bool ProbeSlot(SaveSlot slot) noexcept;

@@ -14,7 +14,9 @@
 #include <memory>
 
 // POSIX
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,36 +96,24 @@ void TestPaths::testingOverrideAndRestore()
 void TestPaths::settingsFilePathFor_data()
 {
     QTest::addColumn<bool>("besideExecutable");
-    QTest::addColumn<QString>("xdgConfigHome");
-    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("configHome");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("beside the executable, whatever the environment")
-        << true << QStringLiteral("/home/player/.cfg") << QStringLiteral("/home/player")
-        << QStringLiteral("/games/velmora/kn3.ini");
-    QTest::newRow("XDG_CONFIG_HOME set") << false << QStringLiteral("/home/player/.cfg")
-                                         << QStringLiteral("/home/player")
-                                         << QStringLiteral("/home/player/.cfg/velmora/kn3.ini");
-    QTest::newRow("XDG_CONFIG_HOME with a trailing slash")
-        << false << QStringLiteral("/srv/config/") << QStringLiteral("/home/player")
-        << QStringLiteral("/srv/config/velmora/kn3.ini");
-    QTest::newRow("XDG_CONFIG_HOME unset") << false << QString() << QStringLiteral("/home/player")
-                                           << QStringLiteral("/home/player/.config/velmora/kn3.ini");
-    QTest::newRow("relative XDG_CONFIG_HOME is ignored")
-        << false << QStringLiteral("config") << QStringLiteral("/home/player")
-        << QStringLiteral("/home/player/.config/velmora/kn3.ini");
-    QTest::newRow("home is the root folder")
-        << false << QString() << QStringLiteral("/") << QStringLiteral("/.config/velmora/kn3.ini");
+    QTest::newRow("beside the executable, whatever the configuration folder")
+        << true << QStringLiteral("/home/player/.config") << QStringLiteral("/games/velmora/kn3.ini");
+    QTest::newRow("in the configuration folder")
+        << false << QStringLiteral("/home/player/.cfg") << QStringLiteral("/home/player/.cfg/velmora/kn3.ini");
+    QTest::newRow("the configuration folder is the root folder")
+        << false << QStringLiteral("/") << QStringLiteral("/velmora/kn3.ini");
+    QTest::newRow("no configuration folder") << false << QString() << QString();
 }
 
 void TestPaths::settingsFilePathFor()
 {
     QFETCH(bool, besideExecutable);
-    QFETCH(QString, xdgConfigHome);
-    QFETCH(QString, home);
+    QFETCH(QString, configHome);
     QFETCH(QString, expected);
-    QCOMPARE(platform::settingsFilePathFor(QStringLiteral("/games/velmora"), besideExecutable, xdgConfigHome, home),
-             expected);
+    QCOMPARE(platform::settingsFilePathFor(QStringLiteral("/games/velmora"), besideExecutable, configHome), expected);
 }
 
 void TestPaths::settingsBesideExecutable_data()
@@ -174,34 +164,49 @@ void TestPaths::settingsFileOfTheRunningCopy_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("xdgSet");
-    QTest::addColumn<QString>("expected"); // relative to the row's folder
+    QTest::addColumn<bool>("homeSet");
+    // Relative to the row's folder; "~" is the home the password database
+    // gives the user, where copies of slot files go without $HOME as well.
+    QTest::addColumn<QString>("expected");
 
-    QTest::newRow("copy in a writable folder") << 0777 << true << QStringLiteral("bin/kn3.ini");
+    QTest::newRow("copy in a writable folder") << 0777 << true << true << QStringLiteral("bin/kn3.ini");
     QTest::newRow("copy in a read-only folder, XDG_CONFIG_HOME set")
-        << 0555 << true << QStringLiteral("config/velmora/kn3.ini");
+        << 0555 << true << true << QStringLiteral("config/velmora/kn3.ini");
     QTest::newRow("copy in a read-only folder, XDG_CONFIG_HOME unset")
-        << 0555 << false << QStringLiteral("home/.config/velmora/kn3.ini");
+        << 0555 << false << true << QStringLiteral("home/.config/velmora/kn3.ini");
+    QTest::newRow("copy in a read-only folder, HOME and XDG_CONFIG_HOME unset")
+        << 0555 << false << false << QStringLiteral("~/.config/velmora/kn3.ini");
 }
 
 void TestPaths::settingsFileOfTheRunningCopy()
 {
     QFETCH(int, mode);
     QFETCH(bool, xdgSet);
+    QFETCH(bool, homeSet);
     QFETCH(QString, expected);
 
     const QString row = m_dir->path();
     const QString folder = row + QStringLiteral("/bin");
     QVERIFY(QDir().mkpath(folder) && setMode(folder, static_cast<mode_t>(mode)));
 
-    const QString answer = testsupport::textFromUnprivileged(QStringLiteral("/"), [&] {
-        testsupport::EnvironmentScope environment;
-        environment.set("HOME", QFile::encodeName(row + QStringLiteral("/home")));
-        environment.set("XDG_CONFIG_HOME", xdgSet ? QFile::encodeName(row + QStringLiteral("/config")) : QByteArray());
-        platform::setExecutableDirForTesting(folder);
-        return platform::settingsFilePath();
-    });
+    // The answer and the user's home in the password database, one a line.
+    const QStringList answer
+        = testsupport::textFromUnprivileged(QStringLiteral("/"), [&] {
+              testsupport::EnvironmentScope environment;
+              environment.set("HOME", homeSet ? QFile::encodeName(row + QStringLiteral("/home")) : QByteArray());
+              environment.set("XDG_CONFIG_HOME",
+                              xdgSet ? QFile::encodeName(row + QStringLiteral("/config")) : QByteArray());
+              platform::setExecutableDirForTesting(folder);
+              const passwd *user = ::getpwuid(::geteuid());
+              return platform::settingsFilePath() + QLatin1Char('\n') + QFile::decodeName(user ? user->pw_dir : "");
+          }).split(QLatin1Char('\n'));
     QVERIFY(setMode(folder, 0755));
-    QCOMPARE(answer, row + QLatin1Char('/') + expected);
+    QCOMPARE(answer.size(), 2);
+    QVERIFY2(answer[1].startsWith(QLatin1Char('/')), "the user has no home in the password database");
+    if (expected.startsWith(QLatin1Char('~')))
+        QCOMPARE(answer[0], answer[1] + expected.mid(1));
+    else
+        QCOMPARE(answer[0], row + QLatin1Char('/') + expected);
 }
 
 int main(int argc, char *argv[])

@@ -28,6 +28,7 @@
 #include <sys/stat.h>
 
 using namespace savegame;
+using fileio::IoError;
 using testsupport::readFile;
 using testsupport::saveBytes;
 using testsupport::writeFile;

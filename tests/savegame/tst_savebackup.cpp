@@ -11,7 +11,7 @@
 #include "backupfolders.h"
 #include "currentfolder.h"
 #include "environment.h"
-#include "posixfile.h"
+#include "fileaccess.h"
 #include "savebackup.h"
 #include "savefixture.h"
 #include "unprivileged.h"
@@ -41,6 +41,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace fileio;
 using namespace savegame;
 using testsupport::backupFolderEntries;
 using testsupport::modeOf;
@@ -1249,8 +1250,8 @@ void TestSaveBackup::restoreRefused_data()
     QTest::newRow("slot file read-only") << RestoreRefusal::SlotReadOnly << "File access denied";
     QTest::newRow("slot file missing") << RestoreRefusal::SlotMissing << "File not found";
     QTest::newRow("a folder in the slot file's place") << RestoreRefusal::SlotIsFolder << "File access denied";
-    // Links are refused with ELOOP, which has no message of its own.
-    QTest::newRow("copy replaced by a link") << RestoreRefusal::CopyIsLink << "I/O error 40";
+    // A link is no regular file of ours: neither followed nor opened.
+    QTest::newRow("copy replaced by a link") << RestoreRefusal::CopyIsLink << "File access denied";
     QTest::newRow("copy gone since listed") << RestoreRefusal::CopyGone << "File not found";
     QTest::newRow("folder of copies replaced by a link") << RestoreRefusal::CopyFolderIsLink << "File not found";
 }

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <memory>
 
+using fileio::IoError;
 using namespace savegame;
 using testsupport::FileKind;
 
@@ -129,7 +130,7 @@ void TestSaveFile::messageByCode()
     const IoError error(code);
     QCOMPARE(error.code(), code);
     QCOMPARE(QString::fromStdString(error.what()), message);
-    QCOMPARE(QString::fromStdString(ioErrorMessage(code)), message);
+    QCOMPARE(QString::fromStdString(fileio::ioErrorMessage(code)), message);
 }
 
 void TestSaveFile::fromErrno_data()

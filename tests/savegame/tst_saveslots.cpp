@@ -15,6 +15,7 @@
 // Std
 #include <memory>
 
+using fileio::IoError;
 using namespace savegame;
 using testsupport::CurrentFolderScope;
 using testsupport::FileKind;

@@ -103,7 +103,7 @@ inline ChildOutcome runUnprivilegedJob(const QString &dir, const std::function<s
         try {
             const auto [value, text] = job();
             say(ChildOutcome::Returned, value, 0, text);
-        } catch (const savegame::IoError &e) {
+        } catch (const fileio::IoError &e) {
             say(ChildOutcome::Raised, 0, e.code(), e.what());
         } catch (const std::exception &e) {
             say(ChildOutcome::Broken, 0, 0, std::string("unexpected exception: ") + e.what());
@@ -177,7 +177,7 @@ inline ChildOutcome runHere(const QString &dir, const std::function<int()> &job)
         return {ChildOutcome::Broken, 0, 0, "cannot enter " + dir.toStdString()};
     try {
         return {ChildOutcome::Returned, job(), 0, {}};
-    } catch (const savegame::IoError &e) {
+    } catch (const fileio::IoError &e) {
         return {ChildOutcome::Raised, 0, e.code(), e.what()};
     }
 }

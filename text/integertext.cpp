@@ -1,19 +1,11 @@
 #include "integertext.h"
 
-namespace savegame {
+// lib
+#include "asciitext.h"
+
+namespace text {
 
 namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::optional<std::int32_t> parseHexDigits(std::string_view digits)
 {
@@ -63,4 +55,4 @@ std::optional<std::int32_t> parseInteger(std::string_view text, std::initializer
     return parseDecimal(text);
 }
 
-} // namespace savegame
+} // namespace text

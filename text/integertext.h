@@ -11,11 +11,11 @@
 #include <optional>
 #include <string_view>
 
-namespace savegame {
+namespace text {
 
 // The text's integer: hexadecimal when it begins with one of the prefixes,
 // decimal otherwise. Nothing may surround it; none for any other text.
 [[nodiscard]] std::optional<std::int32_t> parseInteger(std::string_view text,
                                                        std::initializer_list<std::string_view> hexPrefixes);
 
-} // namespace savegame
+} // namespace text

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace savegame {
+namespace fileio {
 
-// A failed open, read or write of a game file. The code is the system's
+// A failed open, read or write of a file. The code is the system's
 // error number or one of the codes below; the message is chosen by code.
 class IoError : public std::runtime_error
 {
@@ -37,4 +37,4 @@ private:
 
 [[nodiscard]] std::string ioErrorMessage(int code);
 
-} // namespace savegame
+} // namespace fileio

@@ -3,7 +3,7 @@
 // Std
 #include <cerrno>
 
-namespace savegame {
+namespace fileio {
 
 std::string ioErrorMessage(int code)
 {
@@ -51,4 +51,4 @@ IoError IoError::fromErrno(int err)
     }
 }
 
-} // namespace savegame
+} // namespace fileio

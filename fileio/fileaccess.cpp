@@ -1,0 +1,417 @@
+#include "fileaccess.h"
+
+// lib
+#include "ioerror.h"
+
+// Std
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+// POSIX
+#include <linux/fs.h>
+#include <stdio.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace fileio {
+
+namespace {
+
+// Raises the error of the failed call that left `errno`.
+void require(bool succeeded)
+{
+    if (!succeeded)
+        throw IoError::fromErrno(errno);
+}
+
+// What one call copies at the most, so that a large copy goes in pieces.
+constexpr std::size_t CopyChunk = 64 * 1024 * 1024;
+constexpr std::size_t ReadWriteBuffer = 1024 * 1024;
+
+// Repeats a positioned transfer until `size` bytes have moved or one moves
+// nothing; the count moved.
+template <class Transfer> std::size_t transferAt(std::size_t size, Transfer transfer)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t moved = retryInterrupted([&] { return transfer(done); });
+        if (moved < 0)
+            throw IoError::fromErrno(errno);
+        if (moved == 0)
+            break;
+        done += static_cast<std::size_t>(moved);
+    }
+    return done;
+}
+
+// Copies `length` bytes at `offset`, by the kernel while it agrees, through
+// a buffer once it refuses. False when the file ends before.
+bool copyRange(int from, int to, off_t offset, off_t length, bool &byKernel)
+{
+    std::vector<unsigned char> buffer;
+    const off_t end = offset + length;
+    while (offset < end) {
+        const auto part = static_cast<std::size_t>(std::min<off_t>(end - offset, CopyChunk));
+        std::size_t done = 0;
+        if (byKernel) {
+            loff_t in = offset;
+            loff_t out = offset;
+            const ssize_t copied = retryInterrupted([&] { return ::copy_file_range(from, &in, to, &out, part, 0); });
+            // Another file system, or one that cannot: the buffer will do.
+            if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                byKernel = false;
+                continue;
+            }
+            require(copied >= 0);
+            done = static_cast<std::size_t>(copied);
+        } else {
+            buffer.resize(std::min(part, ReadWriteBuffer));
+            done = readAt(from, static_cast<std::uint64_t>(offset), buffer.data(), buffer.size());
+            writeAt(to, static_cast<std::uint64_t>(offset), buffer.data(), done);
+        }
+        if (done == 0)
+            return false;
+        offset += static_cast<off_t>(done);
+    }
+    return true;
+}
+
+// The folder part and the name part of a path; "." for a bare name.
+std::pair<std::string, std::string> splitPath(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The whole of `bytes` into the open file, cut to their length and flushed.
+void writeWhole(int fd, std::string_view bytes)
+{
+    writeAt(fd, 0, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+    truncateTo(fd, bytes.size());
+    syncFile(fd);
+}
+
+constexpr int TemporaryAttempts = 100;
+
+} // namespace
+
+bool FileDescriptor::close() noexcept
+{
+    const int fd = std::exchange(m_fd, -1);
+    // Linux closes the descriptor also when close is interrupted: never retry.
+    return fd < 0 || ::close(fd) == 0;
+}
+
+FileDescriptor openAt(int folder, const std::string &path, int flags, mode_t mode) noexcept
+{
+    return FileDescriptor(retryInterrupted(
+        [&] { return ::openat(folder, path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode); }));
+}
+
+struct stat statusOf(int fd)
+{
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0)
+        throw IoError::fromErrno(errno);
+    return info;
+}
+
+std::optional<struct stat> statusAt(int folder, const std::string &name, bool followLink) noexcept
+{
+    struct stat info = {};
+    if (::fstatat(folder, name.c_str(), &info, followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return info;
+}
+
+bool isAbsent(const std::string &path) noexcept
+{
+    return !statusAt(AT_FDCWD, path, false) && errno == ENOENT;
+}
+
+FileDescriptor openRegularFileAt(int folder, const std::string &name, int flags, struct stat *status)
+{
+    // A watchdog or a tape acts on being opened: look first, through a link
+    // as the open goes.
+    const std::optional<struct stat> seen = statusAt(folder, name, (flags & O_NOFOLLOW) == 0);
+    if (!seen)
+        throw IoError::fromErrno(errno);
+    if (!S_ISREG(seen->st_mode))
+        throw IoError(IoError::AccessDenied);
+    FileDescriptor file = openAt(folder, name, flags);
+    if (!file.isOpen())
+        throw IoError::fromErrno(errno);
+    const struct stat info = statusOf(file.get());
+    if (!S_ISREG(info.st_mode) || info.st_dev != seen->st_dev || info.st_ino != seen->st_ino)
+        throw IoError(IoError::AccessDenied);
+    if (status)
+        *status = info;
+    return file;
+}
+
+std::string currentFolder()
+{
+    const std::unique_ptr<char, decltype(&std::free)> current{::getcwd(nullptr, 0), &std::free};
+    return current ? std::string(current.get()) : std::string();
+}
+
+bool enterFolder(const std::string &path) noexcept
+{
+    return ::chdir(path.c_str()) == 0;
+}
+
+bool takesNewFiles(const std::string &path) noexcept
+{
+    // By the effective user, the one who would create the file.
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::string canonicalPath(const std::string &path)
+{
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    return resolved ? std::string(resolved.get()) : std::string();
+}
+
+std::string executableFolder()
+{
+    std::string target(PATH_MAX, '\0');
+    const ssize_t size = ::readlink("/proc/self/exe", target.data(), target.size());
+    if (size <= 0 || static_cast<std::size_t>(size) >= target.size())
+        return {};
+    target.resize(static_cast<std::size_t>(size));
+    return splitPath(target).first;
+}
+
+bool makesForAnotherUser(int folder)
+{
+    return ::geteuid() == 0 && statusOf(folder).st_uid != 0;
+}
+
+void giveToFolderOwner(int made, int folder)
+{
+    if (::geteuid() != 0)
+        return;
+    const struct stat owner = statusOf(folder);
+    if (owner.st_uid != 0)
+        changeOwner(made, owner.st_uid, owner.st_gid);
+}
+
+void changeOwner(int fd, uid_t owner, gid_t group)
+{
+    require(::fchown(fd, owner, group) == 0);
+}
+
+void changeMode(int fd, mode_t mode)
+{
+    require(::fchmod(fd, mode) == 0);
+}
+
+FileDescriptor openOrMakeFolder(int parent, const std::string &name, mode_t mode, int flags, bool &made)
+{
+    flags |= O_RDONLY | O_DIRECTORY;
+    FileDescriptor folder = openAt(parent, name, flags);
+    made = false;
+    if (!folder.isOpen() && errno == ENOENT) {
+        made = ::mkdirat(parent, name.c_str(), mode) == 0;
+        require(made || errno == EEXIST);
+        folder = openAt(parent, name, flags);
+    }
+    require(folder.isOpen());
+    if (made) {
+        try {
+            giveToFolderOwner(folder.get(), parent);
+        } catch (const IoError &) {
+            // Left root's, its owner could not use it: none at all instead.
+            (void)removeAt(parent, name, AT_REMOVEDIR);
+            throw;
+        }
+    }
+    return folder;
+}
+
+FileDescriptor makeFolders(const std::string &path, mode_t mode)
+{
+    FileDescriptor folder = openAt(AT_FDCWD, path.starts_with('/') ? "/" : ".", O_RDONLY | O_DIRECTORY);
+    require(folder.isOpen());
+    std::string_view rest = path;
+    while (!rest.empty()) {
+        const auto slash = rest.find('/');
+        const std::string part(rest.substr(0, slash));
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (part.empty() || part == ".")
+            continue;
+        bool made = false;
+        folder = openOrMakeFolder(folder.get(), part, mode, 0, made);
+    }
+    return folder;
+}
+
+bool removeAt(int folder, const std::string &name, int flags) noexcept
+{
+    return ::unlinkat(folder, name.c_str(), flags) == 0;
+}
+
+RemovedUnlessKept::~RemovedUnlessKept()
+{
+    if (!m_kept)
+        (void)removeAt(m_folder, m_name);
+}
+
+bool renameWithoutReplacing(int folder, const std::string &from, const std::string &to) noexcept
+{
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that flag: a second link fails as well on a
+    // name taken.
+    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0)
+        return false;
+    (void)removeAt(folder, from);
+    return true;
+}
+
+std::size_t readAt(int fd, std::uint64_t offset, unsigned char *into, std::size_t size)
+{
+    return transferAt(size, [&](std::size_t done) {
+        return ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
+    });
+}
+
+std::optional<std::string> readBounded(int fd, std::size_t bound)
+{
+    // Room for the length the file has now and one byte more, which tells
+    // a file that grew meanwhile; it grows up to one byte past the bound.
+    const auto length = static_cast<std::uint64_t>(std::max<off_t>(statusOf(fd).st_size, 0));
+    std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(length, bound)) + 1;
+    std::string bytes;
+    std::size_t got = 0;
+    for (;;) {
+        bytes.resize(room);
+        got += readAt(fd, got, reinterpret_cast<unsigned char *>(bytes.data()) + got, room - got);
+        if (got < room)
+            break;
+        if (room > bound)
+            return std::nullopt;
+        room = std::min(room * 2, bound + 1);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+void writeAt(int fd, std::uint64_t offset, const unsigned char *from, std::size_t size)
+{
+    const std::size_t written = transferAt(size, [&](std::size_t done) {
+        return ::pwrite(fd, from + done, size - done, static_cast<off_t>(offset + done));
+    });
+    if (written < size)
+        throw IoError(IoError::DiskFull);
+}
+
+void truncateTo(int fd, std::uint64_t size)
+{
+    require(retryInterrupted([&] { return ::ftruncate(fd, static_cast<off_t>(size)); }) == 0);
+}
+
+void copyContent(int from, int to)
+{
+    off_t size = statusOf(from).st_size;
+    if (::ioctl(to, FICLONE, from) == 0)
+        return;
+    bool byKernel = true;
+    off_t at = 0;
+    while (at < size) {
+        off_t data = ::lseek(from, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break; // a hole to the end
+        if (data < 0)
+            data = at; // no hole to be found: all data
+        if (data >= size)
+            break;
+        off_t hole = ::lseek(from, data, SEEK_HOLE);
+        if (hole <= data || hole > size)
+            hole = size;
+        if (!copyRange(from, to, data, hole - data, byKernel)) {
+            // Cut short meanwhile: the copy ends where the file did.
+            size = statusOf(from).st_size;
+            break;
+        }
+        at = hole;
+    }
+    // The trailing hole, if any, by length alone.
+    truncateTo(to, static_cast<std::uint64_t>(size));
+}
+
+void replaceContent(const std::string &path, std::string_view bytes)
+{
+    std::string target = path;
+    struct stat old = {};
+    const bool exists = !isAbsent(path);
+    if (exists) {
+        // Written through a link, never into a device or a folder.
+        target = canonicalPath(path);
+        const std::optional<struct stat> seen = target.empty() ? std::nullopt : statusAt(AT_FDCWD, target, false);
+        if (!seen)
+            throw IoError::fromErrno(errno);
+        // A file marked read-only stays so, also where the folder would
+        // let a new one take its name.
+        if (!S_ISREG(seen->st_mode) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            throw IoError(IoError::AccessDenied);
+        old = *seen;
+    }
+    const auto [folderPath, name] = splitPath(target);
+    const FileDescriptor folder = openAt(AT_FDCWD, folderPath, O_RDONLY | O_DIRECTORY);
+    require(folder.isOpen());
+
+    // A new name of our own beside it, never one a user's file takes.
+    std::string temporary;
+    FileDescriptor file;
+    for (int attempt = 0; !file.isOpen() && attempt < TemporaryAttempts; ++attempt) {
+        temporary = '.' + name + ".partial-" + std::to_string(::getpid()) + '-' + std::to_string(attempt);
+        file = openAt(folder.get(), temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, exists ? 0600 : 0666);
+        if (!file.isOpen() && errno != EEXIST)
+            break;
+    }
+    if (!file.isOpen()) {
+        // A folder that takes no new file: the file itself, if there is one.
+        if (!exists || (errno != EACCES && errno != EPERM))
+            throw IoError::fromErrno(errno);
+        const FileDescriptor direct = openRegularFile(target, O_WRONLY);
+        writeWhole(direct.get(), bytes);
+        return;
+    }
+    RemovedUnlessKept cleanup(folder.get(), temporary);
+    giveToFolderOwner(file.get(), folder.get());
+    if (exists)
+        changeMode(file.get(), old.st_mode & 07777);
+    writeWhole(file.get(), bytes);
+    require(file.close());
+    require(::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0);
+    cleanup.keep();
+    syncFolder(folder.get());
+}
+
+void syncData(int fd)
+{
+    if (retryInterrupted([&] { return ::fdatasync(fd); }) != 0)
+        throw IoError::fromErrno(errno);
+}
+
+void syncFile(int fd)
+{
+    if (retryInterrupted([&] { return ::fsync(fd); }) != 0)
+        throw IoError::fromErrno(errno);
+}
+
+void syncFolder(int fd)
+{
+    if (retryInterrupted([&] { return ::fsync(fd); }) != 0 && errno != EINVAL)
+        throw IoError::fromErrno(errno);
+}
+
+} // namespace fileio

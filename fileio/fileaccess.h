@@ -1,0 +1,221 @@
+// The one layer that touches the file system: every file and folder the
+// program reads, writes, lists or makes goes through here. Standard C++ and
+// POSIX only. Descriptors are owned (FileDescriptor), interrupted calls are
+// retried, files we did not make are opened only when they are regular
+// files, and failures raise IoError.
+#pragma once
+
+// Std
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// POSIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace fileio {
+
+// Calls `call` again for as long as a signal interrupts it.
+template <class Call> auto retryInterrupted(Call call) -> decltype(call())
+{
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+// Owns one file descriptor and closes it when it goes.
+class FileDescriptor
+{
+public:
+    FileDescriptor() noexcept = default;
+    explicit FileDescriptor(int fd) noexcept
+        : m_fd(fd)
+    {
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    FileDescriptor(FileDescriptor &&other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    {
+    }
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept
+    {
+        if (this != &other) {
+            (void)close();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    ~FileDescriptor() { (void)close(); }
+
+    [[nodiscard]] int get() const noexcept { return m_fd; }
+    [[nodiscard]] bool isOpen() const noexcept { return m_fd >= 0; }
+    // Hands the descriptor to a new owner, such as fdopendir(3).
+    [[nodiscard]] int release() noexcept { return std::exchange(m_fd, -1); }
+
+    // Some file systems report a failed write only when the file is closed.
+    bool close() noexcept;
+
+private:
+    int m_fd = -1;
+};
+
+// openat(2) relative to `folder` (AT_FDCWD: the current directory), with
+// O_CLOEXEC, O_NOCTTY and O_NONBLOCK added: a FIFO or a device opens at once
+// instead of blocking, and is then told apart by fstat. Not open, with errno
+// set, on failure. For folders and for files this run creates; an existing
+// file goes through openRegularFile.
+[[nodiscard]] FileDescriptor openAt(int folder, const std::string &path, int flags, mode_t mode = 0) noexcept;
+
+// fstat(2); raises IoError.
+[[nodiscard]] struct stat statusOf(int fd);
+
+// fstatat(2) of `name` in `folder`, through a final link where
+// `followLink`; none, with errno set, when nothing can be looked at there.
+[[nodiscard]] std::optional<struct stat> statusAt(int folder, const std::string &name, bool followLink) noexcept;
+
+// Whether nothing stands at the path, not even a dangling link.
+[[nodiscard]] bool isAbsent(const std::string &path) noexcept;
+
+// An existing regular file `name` in `folder`, opened as openAt does.
+// Anything else (a folder, a FIFO, a device, a socket) is refused as "File
+// access denied", as a folder in a file's place always was, and is never
+// opened: opening alone acts on some devices. So is a file put in the place
+// of the one looked at before it was opened. A final link is followed
+// unless `flags` hold O_NOFOLLOW. Its status goes to `status` where given.
+// Raises IoError.
+[[nodiscard]] FileDescriptor openRegularFileAt(int folder, const std::string &name, int flags,
+                                               struct stat *status = nullptr);
+
+// The same, by a path from the current directory.
+[[nodiscard]] inline FileDescriptor openRegularFile(const std::string &path, int flags, struct stat *status = nullptr)
+{
+    return openRegularFileAt(AT_FDCWD, path, flags, status);
+}
+
+// The current folder as an absolute path; empty when it cannot be told.
+[[nodiscard]] std::string currentFolder();
+
+// Makes the folder at `path` the current one; false, with errno set, when
+// it cannot be entered.
+[[nodiscard]] bool enterFolder(const std::string &path) noexcept;
+
+// Whether the folder at `path` takes new files from this run's effective
+// user.
+[[nodiscard]] bool takesNewFiles(const std::string &path) noexcept;
+
+// The path with every link and "." or ".." resolved; empty when something
+// on it is missing.
+[[nodiscard]] std::string canonicalPath(const std::string &path);
+
+// The folder of the running executable, as the kernel names it.
+[[nodiscard]] std::string executableFolder();
+
+// Whether what this run makes in the open folder `folder` is made for
+// another user: the run is root's and the folder that user's, who would be
+// locked out of a root-owned file or folder there. Raises IoError.
+[[nodiscard]] bool makesForAnotherUser(int folder);
+
+// Hands `made`, a file or folder just made in the open folder `folder` and
+// still empty, to the folder's owner and group where makesForAnotherUser
+// says so, as if they had made it. Raises IoError.
+void giveToFolderOwner(int made, int folder);
+
+// fchown(2) and fchmod(2); raise IoError.
+void changeOwner(int fd, uid_t owner, gid_t group);
+void changeMode(int fd, mode_t mode);
+
+// The folder `name` in `parent`, made with `mode` where missing and then
+// given to the parent's owner as giveToFolderOwner does; `made` tells
+// whether it was. `flags` are added to the open (O_NOFOLLOW). Raises
+// IoError.
+[[nodiscard]] FileDescriptor openOrMakeFolder(int parent, const std::string &name, mode_t mode, int flags, bool &made);
+
+// The folder at `path` (from the current directory where relative), with
+// each missing folder on the way made with `mode` as openOrMakeFolder makes
+// it: mkdir -p. Links on the way are followed: the path is the user's
+// choice. Raises IoError.
+[[nodiscard]] FileDescriptor makeFolders(const std::string &path, mode_t mode);
+
+// Removes the file or, with AT_REMOVEDIR, the empty folder `name` of
+// `folder`; whether it went.
+bool removeAt(int folder, const std::string &name, int flags = 0) noexcept;
+
+// Removes a file of a folder when the scope ends, unless told to keep it:
+// what is made under a name of our own goes again on every failure.
+class RemovedUnlessKept
+{
+public:
+    RemovedUnlessKept(int folder, std::string name)
+        : m_folder(folder)
+        , m_name(std::move(name))
+    {
+    }
+    RemovedUnlessKept(const RemovedUnlessKept &) = delete;
+    RemovedUnlessKept &operator=(const RemovedUnlessKept &) = delete;
+    ~RemovedUnlessKept();
+
+    // The file has been renamed: that name goes instead.
+    void moveTo(std::string name) { m_name = std::move(name); }
+    void keep() noexcept { m_kept = true; }
+
+private:
+    int m_folder;
+    std::string m_name;
+    bool m_kept = false;
+};
+
+// Gives the file `from` of `folder` the name `to` there without replacing
+// a file, also where the file system cannot rename so (then by a second
+// link): true when named, false with errno when not.
+[[nodiscard]] bool renameWithoutReplacing(int folder, const std::string &from, const std::string &to) noexcept;
+
+// Reads from `offset` until `size` bytes have come or the file ends; the
+// count read. Raises IoError.
+[[nodiscard]] std::size_t readAt(int fd, std::uint64_t offset, unsigned char *into, std::size_t size);
+
+// The file's bytes from its start, none when it holds more than `bound`.
+// Raises IoError.
+[[nodiscard]] std::optional<std::string> readBounded(int fd, std::size_t bound);
+
+// Writes all `size` bytes at `offset`; a write that stores nothing raises
+// "Disk full", any other failure its IoError.
+void writeAt(int fd, std::uint64_t offset, const unsigned char *from, std::size_t size);
+
+// Gives the file the length `size`. Raises IoError.
+void truncateTo(int fd, std::uint64_t size);
+
+// Copies the whole of the file `from` into the empty file `to`, shared with
+// it where the file system can (a reflink), else its data extents only, so
+// that holes stay holes and cost no disk. A file cut short meanwhile is
+// copied as far as it goes. Raises IoError.
+void copyContent(int from, int to);
+
+// Gives the file at `path` the content `bytes`, keeping its mode: written
+// under a temporary name beside it, flushed and renamed over it, so that a
+// failure leaves the old file whole; straight into the file only where its
+// folder takes no new file. A link is written through to the regular file
+// it leads to, beside which the new file is made. What root makes in
+// another user's folder is given to that folder's owner. Raises IoError.
+void replaceContent(const std::string &path, std::string_view bytes);
+
+// Puts the file's data on the storage device. Raises IoError.
+void syncData(int fd);
+
+// Puts the file's data and its length on the storage device. Raises IoError.
+void syncFile(int fd);
+
+// Makes the entries of the open folder `fd` durable. File systems that
+// cannot sync a folder say EINVAL; there is nothing more to be done on
+// them. Raises IoError.
+void syncFolder(int fd);
+
+} // namespace fileio
