@@ -101,17 +101,6 @@ QPalette::ColorRole backgroundRoleOfText(const QWidget *widget)
     return QPalette::Window;
 }
 
-double linearChannel(double value)
-{
-    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-}
-
-double relativeLuminance(const QColor &color)
-{
-    return 0.2126 * linearChannel(color.redF()) + 0.7152 * linearChannel(color.greenF())
-        + 0.0722 * linearChannel(color.blueF());
-}
-
 const InstalledFont *chosenFor(const QString &layoutFamily)
 {
     for (std::size_t i = 0; i < std::size(FontChoices); ++i) {
@@ -207,32 +196,6 @@ InstalledFont installedFontFor(const QString &layoutFamily)
     if (const InstalledFont *installed = chosenFor(layoutFamily))
         return *installed;
     return {layoutFamily, 100};
-}
-
-double contrastRatio(const QColor &a, const QColor &b)
-{
-    const double first = relativeLuminance(a);
-    const double second = relativeLuminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
-
-QColor readableOn(const QColor &text, const QColor &background)
-{
-    if (contrastRatio(text, background) >= MinimumContrast)
-        return text;
-    const bool lighten = contrastRatio(Qt::white, background) > contrastRatio(Qt::black, background);
-    // As painted: eight bits a channel.
-    const auto withLightness = [&text](double lightness) {
-        return QColor(QColor::fromHslF(text.hslHueF(), text.hslSaturationF(), static_cast<float>(lightness)).rgb());
-    };
-    // Lightness moves luminance one way only: bisect for the least change.
-    double readable = lighten ? 1.0 : 0.0;
-    double unreadable = text.lightnessF();
-    for (int step = 0; step < 16; ++step) {
-        const double middle = (readable + unreadable) / 2;
-        (contrastRatio(withLightness(middle), background) >= AdjustedContrast ? readable : unreadable) = middle;
-    }
-    return withLightness(readable);
 }
 
 void applyLayoutStyles(QWidget *root)

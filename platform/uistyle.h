@@ -1,7 +1,6 @@
 #pragma once
 
 // Qt
-#include <QColor>
 #include <QString>
 
 class QWidget;
@@ -27,19 +26,5 @@ struct InstalledFont
 // readable (readableOn); a field label's hint also describes its buddy edit,
 // and its box widens where its text needs more room than laid out.
 void applyLayoutStyles(QWidget *root);
-
-// WCAG 2's contrast between two opaque colours, 1 to 21.
-[[nodiscard]] double contrastRatio(const QColor &a, const QColor &b);
-
-// The level for normal text (WCAG AA).
-inline constexpr double MinimumContrast = 4.5;
-// What a colour that falls short is brought to: the thin strokes of small
-// anti-aliased text never reach their full colour on the screen.
-inline constexpr double AdjustedContrast = 6.0;
-
-// The text colour itself where it reaches MinimumContrast on the
-// background; otherwise the same hue made just light enough (on a dark
-// background) or dark enough (on a light one) to reach AdjustedContrast.
-[[nodiscard]] QColor readableOn(const QColor &text, const QColor &background);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 // lib
 #include "accessiblewindows.h"
 #include "charactereditor.h"
+#include "controlcolours.h"
 #include "editorfixture.h"
 #include "slotchooser.h"
 #include "uistyle.h"

@@ -1,5 +1,6 @@
 // lib
 #include "charactereditor.h"
+#include "controlcolours.h"
 #include "savefixture.h"
 #include "slotchooser.h"
 #include "ui_charactereditor.h"
