@@ -3,6 +3,9 @@
 // --caption the window also shows one line of text in the default font,
 // the floor for a program that draws any text at all.
 
+// lib
+#include "chooserwindow.h"
+
 // Qt
 #include <QApplication>
 #include <QLabel>
@@ -14,12 +17,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QWidget window(nullptr,
-                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QWidget window(nullptr, ChooserWindowFlags);
     window.setWindowTitle(QStringLiteral("Bare"));
-    window.setFixedSize(194, 392);
-    window.move(172, 95);
+    placeAsChooser(window);
     if (argc > 1 && std::strcmp(argv[1], "--caption") == 0) {
         auto *caption = new QLabel(QStringLiteral("konung3.sa0"), &window);
         caption->move(32, 24);

@@ -11,6 +11,9 @@
 // and the window is activated when shown, which draws the focused first
 // button as the one Enter presses.
 
+// lib
+#include "chooserwindow.h"
+
 // Qt
 #include <QApplication>
 #include <QLabel>
@@ -41,12 +44,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const bool asChooser = argc > 1 && std::strcmp(argv[1], "--as-chooser") == 0;
 
-    QWidget window(nullptr,
-                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QWidget window(nullptr, ChooserWindowFlags);
     window.setWindowTitle(QStringLiteral("Floor"));
-    window.setFixedSize(194, 392);
-    window.move(172, 95);
+    placeAsChooser(window);
 
     QFont bold = window.font();
     bold.setBold(true);
