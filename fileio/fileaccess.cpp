@@ -349,9 +349,14 @@ void copyContent(int from, int to)
 
 void replaceContent(const std::string &path, std::string_view bytes)
 {
+    if (path.empty())
+        throw IoError(IoError::AccessDenied);
     std::string target = path;
     struct stat old = {};
-    const bool exists = !isAbsent(path);
+    const std::optional<struct stat> named = statusAt(AT_FDCWD, path, false);
+    if (!named && errno != ENOENT)
+        throw IoError::fromErrno(errno);
+    const bool exists = named.has_value();
     if (exists) {
         // Written through a link, never into a device or a folder.
         target = canonicalPath(path);
@@ -359,8 +364,11 @@ void replaceContent(const std::string &path, std::string_view bytes)
         if (!seen)
             throw IoError::fromErrno(errno);
         // A file marked read-only stays so, also where the folder would
-        // let a new one take its name.
-        if (!S_ISREG(seen->st_mode) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        // let a new one take its name. A link leads only to its own
+        // owner's file: one a user planted would otherwise have a root run
+        // write over any file of the system.
+        if (!S_ISREG(seen->st_mode) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0
+            || (S_ISLNK(named->st_mode) && named->st_uid != seen->st_uid))
             throw IoError(IoError::AccessDenied);
         old = *seen;
     }
@@ -381,7 +389,10 @@ void replaceContent(const std::string &path, std::string_view bytes)
         // A folder that takes no new file: the file itself, if there is one.
         if (!exists || (errno != EACCES && errno != EPERM))
             throw IoError::fromErrno(errno);
-        const FileDescriptor direct = openRegularFile(target, O_WRONLY);
+        struct stat opened = {};
+        const FileDescriptor direct = openRegularFile(target, O_WRONLY | O_NOFOLLOW, &opened);
+        if (opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)
+            throw IoError(IoError::AccessDenied);
         writeWhole(direct.get(), bytes);
         return;
     }
@@ -391,7 +402,16 @@ void replaceContent(const std::string &path, std::string_view bytes)
         changeMode(file.get(), old.st_mode & 07777);
     writeWhole(file.get(), bytes);
     require(file.close());
-    require(::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0);
+    if (exists) {
+        // Replaces only the file looked at: one another program put in its
+        // place meanwhile is not ours to replace.
+        const std::optional<struct stat> now = statusAt(folder.get(), name, false);
+        if (!now || now->st_dev != old.st_dev || now->st_ino != old.st_ino)
+            throw IoError(IoError::AccessDenied);
+        require(::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0);
+    } else if (!renameWithoutReplacing(folder.get(), temporary, name)) {
+        throw IoError::fromErrno(errno);
+    }
     cleanup.keep();
     syncFolder(folder.get());
 }

@@ -203,8 +203,10 @@ void copyContent(int from, int to);
 // under a temporary name beside it, flushed and renamed over it, so that a
 // failure leaves the old file whole; straight into the file only where its
 // folder takes no new file. A link is written through to the regular file
-// it leads to, beside which the new file is made. What root makes in
-// another user's folder is given to that folder's owner. Raises IoError.
+// it leads to, beside which the new file is made, where that file is the
+// link owner's. A file put in the place of the one looked at, or in an
+// empty place, meanwhile is never replaced. What root makes in another
+// user's folder is given to that folder's owner. Raises IoError.
 void replaceContent(const std::string &path, std::string_view bytes);
 
 // Puts the file's data on the storage device. Raises IoError.

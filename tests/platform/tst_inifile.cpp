@@ -8,6 +8,7 @@
 // Qt
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -111,6 +112,9 @@ private slots:
     void writeInteger();
     void writeIntegerFailingPartWay();
     void writeIntegerOnFolderPath();
+    void writeIntegerThroughALink_data();
+    void writeIntegerThroughALink();
+    void writeIntegerWithoutASettingsPath();
     void writeIntegerCreatesFolders_data();
     void writeIntegerCreatesFolders();
     void rootWritesForTheFolderOwner_data();
@@ -451,6 +455,58 @@ void TestIniFile::writeIntegerOnFolderPath()
         QCOMPARE(QString::fromStdString(error.what()), QStringLiteral("Unable to write to ") + path);
     }
     QVERIFY2(QFileInfo(path).isDir(), "the folder was replaced");
+}
+
+void TestIniFile::writeIntegerThroughALink_data()
+{
+    QTest::addColumn<uid_t>("linkOwner");
+    QTest::addColumn<bool>("written");
+    // The run's own link: a settings file kept elsewhere on purpose.
+    QTest::newRow("the link's owner's file") << ::geteuid() << true;
+    // A link planted by another user would have a root run write over any
+    // file of the system.
+    QTest::newRow("another user's link to this user's file") << uid_t(65534) << false;
+}
+
+void TestIniFile::writeIntegerThroughALink()
+{
+    QFETCH(uid_t, linkOwner);
+    QFETCH(bool, written);
+    const QString target = m_dir->filePath(QStringLiteral("elsewhere.ini"));
+    const QByteArray before = settingsWith("0");
+    QVERIFY(writeFile(target, before));
+    const QString link = m_dir->filePath(QStringLiteral("kn3.ini"));
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(::lchown(QFile::encodeName(link).constData(), linkOwner, static_cast<gid_t>(-1)) == 0);
+
+    try {
+        IniFile(link).writeInteger("param", "cb1", 1);
+        QVERIFY2(written, "wrote through another user's link");
+        QCOMPARE(readFile(target), settingsWith("1"));
+    } catch (const IniWriteError &) {
+        QVERIFY2(!written, "refused to write through the run's own link");
+        QCOMPARE(readFile(target), before);
+    }
+    QVERIFY2(QFileInfo(link).isSymLink(), "the link was replaced");
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+}
+
+// Without a home there is no settings path: nothing is written anywhere,
+// least of all in the current folder, which is the game's.
+void TestIniFile::writeIntegerWithoutASettingsPath()
+{
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    bool refused = false;
+    try {
+        IniFile(QString()).writeInteger("param", "cb1", 1);
+    } catch (const IniWriteError &) {
+        refused = true;
+    }
+    QVERIFY(QDir::setCurrent(previous));
+    QVERIFY2(refused, "a write without a path was reported as done");
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestIniFile::writeIntegerCreatesFolders_data()
