@@ -39,8 +39,8 @@ QString settingsFilePathFor(const QString &executableDir, bool besideExecutable,
     const QString name = QStringLiteral("kn3.ini");
     if (besideExecutable)
         return executableDir + QLatin1Char('/') + name;
-    // Without a home there is no configuration folder: nothing is read or
-    // written at the root's.
+    // Without a home there is no configuration folder and no settings file:
+    // reads give the defaults, writes are refused.
     if (configHome.isEmpty())
         return {};
     return (configHome == QLatin1String("/") ? QString() : configHome) + QStringLiteral("/velmora/") + name;

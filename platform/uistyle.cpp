@@ -57,8 +57,8 @@ constexpr FontCandidates FontChoices[] = {
     {"Trebuchet MS", 100, {"Liberation Sans", "DejaVu Sans"}},
 };
 
-// Asked family by family: a list of all families would go through every face
-// of a desktop's thousands.
+// Asked family by family of the database Qt fills at its first font anyway:
+// no list of every family of a desktop's thousands of faces is made.
 bool isInstalled(const char *family)
 {
     return !QFontDatabase::styles(QString::fromLatin1(family)).isEmpty();

@@ -22,8 +22,8 @@
 namespace savegame {
 
 // A member's fields as the file holds them, in the first 128 bytes of its
-// record: bytes, and words low byte first. Every field the program and its
-// tools read or write goes through these two.
+// record: bytes, and words low byte first. Every member field the program
+// and its tools read or write goes through these two.
 using MemberSpan = std::array<unsigned char, MemberFieldSpan>;
 [[nodiscard]] std::uint16_t fieldIn(const MemberSpan &span, const LayoutRow &row);
 // Stores the low 8 or 16 bits of `value`, unchecked.

@@ -107,16 +107,18 @@ std::string SlotFileName(SaveSlot slot)
 {
     checkSlot(slot);
     const char last = slot < 10 ? static_cast<char>('0' + slot) : 'a';
-    return std::string("konung3.sa") + last;
+    return std::string(SlotFileStem) + last;
 }
 
 bool isGameFileName(std::string_view name)
 {
-    for (SaveSlot slot = 0; slot < SlotCount; ++slot) {
-        if (name == SlotFileName(slot))
-            return true;
-    }
-    return name == CatalogFileName;
+    // Asked of every entry of every folder the game is searched in.
+    if (name == CatalogFileName)
+        return true;
+    if (name.size() != SlotFileStem.size() + 1 || !name.starts_with(SlotFileStem))
+        return false;
+    const char last = name.back();
+    return (last >= '0' && last <= '9') || last == 'a';
 }
 
 bool ProbeSlot(SaveSlot slot) noexcept

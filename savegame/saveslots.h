@@ -16,6 +16,7 @@ inline constexpr const char *CatalogFileName = "konung3.sav";
 inline constexpr std::size_t CatalogFieldSize = 50;
 
 // "konung3.sa0" to "konung3.sa9", then "konung3.saa" for slot 10.
+inline constexpr std::string_view SlotFileStem = "konung3.sa";
 [[nodiscard]] std::string SlotFileName(SaveSlot slot);
 
 // Whether `name` is a slot file's or the catalog's.

@@ -64,6 +64,8 @@ private slots:
 
     void slotFileName_data();
     void slotFileName();
+    void gameFileName_data();
+    void gameFileName();
     void probeSlot_data();
     void probeSlot();
     void catalogNames_data();
@@ -104,6 +106,30 @@ void TestSaveSlots::slotFileName()
     QFETCH(int, slot);
     QFETCH(QString, name);
     QCOMPARE(QString::fromStdString(SlotFileName(slot)), name);
+}
+
+// What the game folder search and the copies' clean-up take for the game's
+// own files.
+void TestSaveSlots::gameFileName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("game");
+    QTest::newRow("first slot") << QByteArray("konung3.sa0") << true;
+    QTest::newRow("tenth slot") << QByteArray("konung3.sa9") << true;
+    QTest::newRow("eleventh slot") << QByteArray("konung3.saa") << true;
+    QTest::newRow("catalog") << QByteArray("konung3.sav") << true;
+    QTest::newRow("a letter past the slots") << QByteArray("konung3.sab") << false;
+    QTest::newRow("the stem alone") << QByteArray("konung3.sa") << false;
+    QTest::newRow("two digits") << QByteArray("konung3.sa10") << false;
+    QTest::newRow("another case") << QByteArray("KONUNG3.SA0") << false;
+    QTest::newRow("a longer name") << QByteArray("konung3.sa0.bak") << false;
+}
+
+void TestSaveSlots::gameFileName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, game);
+    QCOMPARE(isGameFileName(std::string_view(name.constData(), static_cast<std::size_t>(name.size()))), game);
 }
 
 void TestSaveSlots::probeSlot_data()
