@@ -5,6 +5,7 @@
 
 // Std
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -19,13 +20,6 @@
 namespace fileio {
 
 namespace {
-
-// Raises the error of the failed call that left `errno`.
-void require(bool succeeded)
-{
-    if (!succeeded)
-        throw IoError::fromErrno(errno);
-}
 
 // What one call copies at the most, so that a large copy goes in pieces.
 constexpr std::size_t CopyChunk = 64 * 1024 * 1024;
@@ -88,17 +82,13 @@ std::pair<std::string, std::string> splitPath(const std::string &path)
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// The whole of `bytes` into the open file, cut to their length and flushed.
-void writeWhole(int fd, std::string_view bytes)
-{
-    writeAt(fd, 0, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
-    truncateTo(fd, bytes.size());
-    syncFile(fd);
-}
-
-constexpr int TemporaryAttempts = 100;
-
 } // namespace
+
+void require(bool succeeded)
+{
+    if (!succeeded)
+        throw IoError::fromErrno(errno);
+}
 
 bool FileDescriptor::close() noexcept
 {
@@ -318,6 +308,54 @@ void truncateTo(int fd, std::uint64_t size)
     require(retryInterrupted([&] { return ::ftruncate(fd, static_cast<off_t>(size)); }) == 0);
 }
 
+void writeWhole(int fd, std::string_view bytes)
+{
+    writeAt(fd, 0, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+    truncateTo(fd, bytes.size());
+    syncFile(fd);
+}
+
+std::string temporaryName(std::string_view name, pid_t process, int attempt)
+{
+    return '.' + std::string(name) + ".partial-" + std::to_string(process) + '-' + std::to_string(attempt);
+}
+
+std::optional<pid_t> temporaryMaker(std::string_view temporary, std::string_view name)
+{
+    const std::string head = temporaryName(name, 0, 0);
+    // What stands before the process number: ".<name>.partial-".
+    const std::string_view prefix = std::string_view(head).substr(0, head.size() - 3);
+    if (!temporary.starts_with(prefix))
+        return std::nullopt;
+    const std::string_view tail = temporary.substr(prefix.size());
+    const auto dash = tail.find('-');
+    if (dash == std::string_view::npos)
+        return std::nullopt;
+    pid_t process = 0;
+    int attempt = 0;
+    if (std::from_chars(tail.data(), tail.data() + dash, process).ec != std::errc()
+        || std::from_chars(tail.data() + dash + 1, tail.data() + tail.size(), attempt).ec != std::errc())
+        return std::nullopt;
+    // 0 and below would ask kill(2) about whole process groups. Only our
+    // own spelling counts: no sign, no leading zero, nothing after.
+    if (process <= 0 || attempt < 0 || attempt >= TemporaryAttempts
+        || temporaryName(name, process, attempt) != temporary)
+        return std::nullopt;
+    return process;
+}
+
+FileDescriptor createTemporary(int folder, std::string_view name, mode_t mode, std::string &temporary) noexcept
+{
+    FileDescriptor file;
+    for (int attempt = 0; !file.isOpen() && attempt < TemporaryAttempts; ++attempt) {
+        temporary = temporaryName(name, ::getpid(), attempt);
+        file = openAt(folder, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+        if (!file.isOpen() && errno != EEXIST)
+            break;
+    }
+    return file;
+}
+
 void copyContent(int from, int to)
 {
     off_t size = statusOf(from).st_size;
@@ -376,15 +414,8 @@ void replaceContent(const std::string &path, std::string_view bytes)
     const FileDescriptor folder = openAt(AT_FDCWD, folderPath, O_RDONLY | O_DIRECTORY);
     require(folder.isOpen());
 
-    // A new name of our own beside it, never one a user's file takes.
     std::string temporary;
-    FileDescriptor file;
-    for (int attempt = 0; !file.isOpen() && attempt < TemporaryAttempts; ++attempt) {
-        temporary = '.' + name + ".partial-" + std::to_string(::getpid()) + '-' + std::to_string(attempt);
-        file = openAt(folder.get(), temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, exists ? 0600 : 0666);
-        if (!file.isOpen() && errno != EEXIST)
-            break;
-    }
+    FileDescriptor file = createTemporary(folder.get(), name, exists ? 0600 : 0666, temporary);
     if (!file.isOpen()) {
         // A folder that takes no new file: the file itself, if there is one.
         if (!exists || (errno != EACCES && errno != EPERM))

@@ -198,6 +198,31 @@ void truncateTo(int fd, std::uint64_t size);
 // copied as far as it goes. Raises IoError.
 void copyContent(int from, int to);
 
+// Raises the error of the failed call that left `errno`.
+void require(bool succeeded);
+
+// The whole of `bytes` into the open file, cut to their length and flushed.
+// Raises IoError.
+void writeWhole(int fd, std::string_view bytes);
+
+// How many names a temporary beside a file tries before it gives up.
+inline constexpr int TemporaryAttempts = 100;
+
+// The name of our own temporary beside `name`: a hidden name of a shape no
+// user's file takes, ".<name>.partial-<process>-<attempt>".
+[[nodiscard]] std::string temporaryName(std::string_view name, pid_t process, int attempt);
+
+// The process that made `temporary`, where it is exactly a name
+// temporaryName gives for `name`: a user's hidden file of a like shape is
+// none of ours.
+[[nodiscard]] std::optional<pid_t> temporaryMaker(std::string_view temporary, std::string_view name);
+
+// A new file of a temporary name beside `name` in the open folder `folder`,
+// with `mode`, never made through a link planted there; its name goes to
+// `temporary`. Not open, with errno set, where none can be made.
+[[nodiscard]] FileDescriptor createTemporary(int folder, std::string_view name, mode_t mode,
+                                             std::string &temporary) noexcept;
+
 // Gives the file at `path` the content `bytes`, keeping its mode: written
 // under a temporary name beside it, flushed and renamed over it, so that a
 // failure leaves the old file whole; straight into the file only where its

@@ -32,44 +32,16 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view TimeShape = "dddd-dd-dd_dd-dd-dd";
-constexpr std::string_view TemporaryMark = ".partial-";
 // A leftover temporary of a process that still runs: a copy takes seconds.
 constexpr std::time_t TemporaryLifetime = 60 * 60;
-constexpr int TemporaryAttempts = 100;
 
-// Raises the error of the failed call that left `errno`.
-void require(bool succeeded)
-{
-    if (!succeeded)
-        throw IoError::fromErrno(errno);
-}
-
-// The process that wrote a temporary, if `name` is exactly one that
-// temporaryCopyName gives for a slot file: a player's hidden file of a like
-// shape is none of ours to remove.
+// The process that wrote a temporary, if `name` is exactly one of a slot
+// file's.
 std::optional<pid_t> temporaryWriter(std::string_view name)
 {
     for (SaveSlot slot = 0; slot < SlotCount; ++slot) {
-        const std::string slotName = SlotFileName(slot);
-        const std::string head = '.' + slotName + std::string(TemporaryMark);
-        if (!name.starts_with(head))
-            continue;
-        const std::string_view tail = name.substr(head.size());
-        const auto dash = tail.find('-');
-        if (dash == std::string_view::npos)
-            return std::nullopt;
-        pid_t process = 0;
-        int attempt = 0;
-        const char *const end = tail.data() + tail.size();
-        if (std::from_chars(tail.data(), tail.data() + dash, process).ec != std::errc()
-            || std::from_chars(tail.data() + dash + 1, end, attempt).ec != std::errc())
-            return std::nullopt;
-        // 0 and below would ask kill(2) about whole process groups. Only our
-        // own spelling counts: no sign, no leading zero, nothing after.
-        if (process <= 0 || attempt < 0 || attempt >= TemporaryAttempts
-            || temporaryCopyName(slotName, process, attempt) != name)
-            return std::nullopt;
-        return process;
+        if (const std::optional<pid_t> process = temporaryMaker(name, SlotFileName(slot)))
+            return process;
     }
     return std::nullopt;
 }
@@ -100,7 +72,9 @@ template <class Wanted> std::vector<std::pair<std::string, struct stat>> filesIn
     return found;
 }
 
-// A leftover stays until a later copy, and only its own name is taken.
+// A copy's temporary whose process no longer runs, or older than an hour,
+// is a leftover. It stays until a later copy, and only a name spelt exactly
+// as ours, for one of the slot files, is ever taken for one.
 void removeLeftovers(int folder)
 {
     const std::time_t clock = std::time(nullptr);
@@ -215,12 +189,7 @@ std::string copyInto(int folder, int slot, const CopyAccess &access, std::string
 
     // A name of our own, created new: never a file or a link planted there.
     std::string temporary;
-    FileDescriptor copy;
-    for (int attempt = 0; !copy.isOpen() && attempt < TemporaryAttempts; ++attempt) {
-        temporary = temporaryCopyName(slotName, ::getpid(), attempt);
-        copy = openAt(folder, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, access.file);
-        require(copy.isOpen() || errno == EEXIST);
-    }
+    FileDescriptor copy = createTemporary(folder, slotName, access.file, temporary);
     require(copy.isOpen());
     RemovedUnlessKept cleanup(folder, temporary);
     // Root's copy in another user's folder is the slot owner's, as readable
@@ -348,14 +317,9 @@ std::vector<unsigned char> readWhole(int fd)
     return bytes;
 }
 
-// Gives the slot file `bytes` as its whole content, in place, and flushes
-// it with its length.
-void writeWhole(int fd, const std::vector<unsigned char> &bytes, std::size_t heldBefore)
+std::string_view asText(const std::vector<unsigned char> &bytes)
 {
-    writeAt(fd, 0, bytes.data(), bytes.size());
-    if (bytes.size() < heldBefore)
-        truncateTo(fd, bytes.size());
-    syncFile(fd);
+    return {reinterpret_cast<const char *>(bytes.data()), bytes.size()};
 }
 
 } // namespace
@@ -389,12 +353,6 @@ bool isBackupCopyName(std::string_view name, std::string_view slotName)
         return true;
     const std::string_view suffix = rest.substr(TimeShape.size());
     return suffix[0] == '-' && isDigit(suffix[1]) && isDigit(suffix[2]) && suffix.substr(1) >= "02";
-}
-
-std::string temporaryCopyName(std::string_view slotName, pid_t process, int attempt)
-{
-    return '.' + std::string(slotName) + std::string(TemporaryMark) + std::to_string(process) + '-'
-        + std::to_string(attempt);
 }
 
 std::string escapedFolderName(std::string_view absolutePath)
@@ -487,12 +445,12 @@ std::optional<std::string> restoreBackupCopy(const std::string &slotPath, const 
 
     std::string made = makeBackupCopy(slotPath, fd, now);
     try {
-        writeWhole(fd, restored, before.size());
+        writeWhole(fd, asText(restored));
     } catch (const IoError &) {
         // Not half the copy and half the old file: the old bytes go back
         // where the disk still lets us, as the copy just made holds them.
         try {
-            writeWhole(fd, before, restored.size());
+            writeWhole(fd, asText(before));
         } catch (const IoError &) {
         }
         throw;

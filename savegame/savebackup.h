@@ -57,12 +57,6 @@ inline constexpr int MaxCopiesPerSecond = 99;
 // Whether `name` is exactly a name backupCopyName gives for `slotName`.
 [[nodiscard]] bool isBackupCopyName(std::string_view name, std::string_view slotName);
 
-// The hidden name a copy is written under before it is complete:
-// ".konung3.sa3.partial-<process id>-<attempt>". Found later with a process
-// id that no longer runs, or older than an hour, it is a leftover; only a
-// name spelt exactly so, for one of the slot files, is ever taken for one.
-[[nodiscard]] std::string temporaryCopyName(std::string_view slotName, pid_t process, int attempt);
-
 // The game folder's absolute path as one file name in the state folder:
 // every "%" becomes "%25" and every "/" becomes "%2F", nothing else changes,
 // so the path can be read back by undoing the two.

@@ -379,7 +379,7 @@ void TestSaveBackup::copiesInOneSecondGetTheirOwnNames()
     const QString target = path(QStringLiteral("elsewhere"));
     QVERIFY(QFile::link(target, planted));
     // So is one at the name the copy is first written under.
-    const QString temporaryName = QString::fromStdString(temporaryCopyName("konung3.sa3", ::getpid(), 0));
+    const QString temporaryName = QString::fromStdString(fileio::temporaryName("konung3.sa3", ::getpid(), 0));
     const QString plantedTemporary = folderPath() + QLatin1Char('/') + temporaryName;
     const QString temporaryTarget = path(QStringLiteral("elsewhere too"));
     QVERIFY(QFile::link(temporaryTarget, plantedTemporary));
