@@ -87,10 +87,10 @@ private:
 
 // An existing regular file `name` in `folder`, opened as openAt does.
 // Anything else (a folder, a FIFO, a device, a socket) is refused as "File
-// access denied" and is never opened: opening alone acts on some devices. So is a file put in the place
-// of the one looked at before it was opened. A final link is followed
-// unless `flags` hold O_NOFOLLOW. Its status goes to `status` where given.
-// Raises IoError.
+// access denied" and is never opened: opening alone acts on some devices.
+// So is a file put in the place of the one looked at before it was opened.
+// A final link is followed unless `flags` hold O_NOFOLLOW. Its status goes
+// to `status` where given. Raises IoError.
 [[nodiscard]] FileDescriptor openRegularFileAt(int folder, const std::string &name, int flags,
                                                struct stat *status = nullptr);
 
