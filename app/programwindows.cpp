@@ -65,13 +65,14 @@ QIcon ProgramWindows::icon()
 {
     QIcon icon;
     for (int size : WindowIconSizes) {
-        // Bare premultiplied RGBA pixels, stored uncompressed: wrapped where
-        // they lie, nothing to decode.
-        const QResource pixels(QStringLiteral(":/icon/%1x%1/apps/velmora.rgba").arg(size));
+        // Bare pixels in the format of the X icon property, stored
+        // uncompressed: wrapped where they lie and kept in that format, so
+        // that nothing is decoded or converted on the way to the property.
+        const QResource pixels(QStringLiteral(":/icon/%1x%1/apps/velmora.argb").arg(size));
         if (pixels.compressionAlgorithm() != QResource::NoCompression || pixels.size() != 4 * qint64{size} * size)
             continue;
-        const QImage image(pixels.data(), size, size, 4 * size, QImage::Format_RGBA8888_Premultiplied);
-        icon.addPixmap(QPixmap::fromImage(image));
+        const QImage image(pixels.data(), size, size, 4 * size, QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
     }
     return icon;
 }

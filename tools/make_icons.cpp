@@ -1,8 +1,9 @@
 // Makes the program's icon at each size of the hicolor theme from one large
 // source image: make_icons [--raw] SOURCE FOLDER NAME SIZE... writes
 // FOLDER/<size>x<size>/apps/NAME.png for every size. With --raw it writes
-// NAME.rgba instead: the bare pixels, premultiplied RGBA with eight bits a
-// channel, row by row from the top, which a program shows without decoding.
+// NAME.argb instead: the bare pixels as an X window icon holds them, one
+// 32-bit ARGB word a pixel, not premultiplied, in this machine's byte order,
+// row by row from the top, which a program hands on without converting.
 
 // Qt
 #include <QDir>
@@ -32,7 +33,7 @@ QImage scaledTo(QImage image, int size)
 bool writeRaw(const QImage &icon, const QString &path)
 {
     // Four bytes a pixel: the rows follow each other without padding.
-    const QImage pixels = icon.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const QImage pixels = icon.convertToFormat(QImage::Format_ARGB32);
     QFile file(path);
     return file.open(QIODevice::WriteOnly)
         && file.write(reinterpret_cast<const char *>(pixels.constBits()), pixels.sizeInBytes()) == pixels.sizeInBytes()
@@ -64,7 +65,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         const QString dir = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
-        const QString path = QStringLiteral("%1/%2.%3").arg(dir, name, QLatin1String(raw ? "rgba" : "png"));
+        const QString path = QStringLiteral("%1/%2.%3").arg(dir, name, QLatin1String(raw ? "argb" : "png"));
         const QImage icon = scaledTo(source, size);
         if (!QDir().mkpath(dir)
             || !(raw ? writeRaw(icon, path) : icon.convertToFormat(QImage::Format_ARGB32).save(path, "PNG"))) {
