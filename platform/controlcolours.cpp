@@ -108,11 +108,17 @@ QColor readableOn(const QColor &text, const QColor &background)
 
 QColor drawnFaceOf(const QPushButton *button)
 {
-    QPushButton probe;
-    probe.setStyle(button->style());
-    probe.setPalette(button->palette());
-    probe.resize(button->size());
-    const QImage face = probe.grab().toImage();
+    // The face of an enabled, raised button on the window's background,
+    // drawn by the button's style at its size.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.state = QStyle::State_Enabled | QStyle::State_Raised;
+    option.palette.setCurrentColorGroup(QPalette::Active);
+    QImage face(button->size(), QImage::Format_ARGB32_Premultiplied);
+    face.fill(option.palette.color(QPalette::Window));
+    QPainter painter(&face);
+    button->style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, button);
+    painter.end();
     return face.pixelColor(face.width() / 2, face.height() / 2);
 }
 
