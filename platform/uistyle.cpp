@@ -112,13 +112,8 @@ const InstalledFont *chosenFor(const QString &layoutFamily)
 
 void applyStyle(QWidget *widget)
 {
-    // Asked only of the controls the layouts gave them: asking for a
-    // property a control lacks first searches all of its class's own.
-    const QList<QByteArray> given = widget->dynamicPropertyNames();
-    const auto layoutProperty
-        = [&](const char *name) { return given.contains(name) ? widget->property(name) : QVariant(); };
     QFont font = widget->font();
-    if (const QVariant size = layoutProperty("pixelSize"); size.isValid())
+    if (const QVariant size = widget->property("pixelSize"); size.isValid())
         font.setPixelSize(size.toInt());
     if (const InstalledFont *installed = chosenFor(font.family())) {
         font.setFamilies({installed->family});
@@ -128,8 +123,8 @@ void applyStyle(QWidget *widget)
     if (font != widget->font())
         widget->setFont(font);
 
-    const QVariant text = layoutProperty("textColor");
-    const QVariant background = layoutProperty("backgroundColor");
+    const QVariant text = widget->property("textColor");
+    const QVariant background = widget->property("backgroundColor");
     if (!text.isValid() && !background.isValid())
         return;
     QPalette palette = widget->palette();
