@@ -129,12 +129,7 @@ bool ProbeSlot(SaveSlot slot) noexcept
 std::optional<std::timespec> probeSlotModified(SaveSlot slot) noexcept
 {
     try {
-        const std::string name = SlotFileName(slot);
-        // A slot never saved has no file: told by a look, not by the error
-        // an open would raise.
-        if (!fileio::statusAt(AT_FDCWD, name, true))
-            return std::nullopt;
-        return OpenSaveFile(name).status().st_mtim;
+        return OpenSaveFile(SlotFileName(slot)).status().st_mtim;
     } catch (...) {
         return std::nullopt;
     }
