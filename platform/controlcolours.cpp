@@ -109,12 +109,15 @@ QColor readableOn(const QColor &text, const QColor &background)
 QColor drawnFaceOf(const QPushButton *button)
 {
     // The face of an enabled, raised button on the window's background,
-    // drawn by the button's style at its size.
+    // drawn by the button's style at its size in the screen's pixels: a
+    // gradient's middle moves with the scale.
     QStyleOptionButton option;
     option.initFrom(button);
     option.state = QStyle::State_Enabled | QStyle::State_Raised;
     option.palette.setCurrentColorGroup(QPalette::Active);
-    QImage face(button->size(), QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = button->devicePixelRatioF();
+    QImage face((QSizeF(button->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    face.setDevicePixelRatio(ratio);
     face.fill(option.palette.color(QPalette::Window));
     QPainter painter(&face);
     button->style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, button);

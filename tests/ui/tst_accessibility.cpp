@@ -238,6 +238,8 @@ private slots:
     void contrastRatio();
     void readableOnPalette_data();
     void readableOnPalette();
+    void probedFaceIsTheShownFace_data();
+    void probedFaceIsTheShownFace();
 };
 
 void TestAccessibility::editorNames_data()
@@ -507,6 +509,36 @@ void TestAccessibility::readableOnPalette()
                                     .arg(ratio, 0, 'f', 2)));
         }
     }
+}
+
+void TestAccessibility::probedFaceIsTheShownFace_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QSize>("size");
+
+    for (const bool dark : {false, true}) {
+        const char *theme = dark ? "dark" : "light";
+        QTest::addRow("%s: a slot button", theme) << dark << QSize(129, 20);
+        QTest::addRow("%s: a tall button", theme) << dark << QSize(75, 41);
+    }
+}
+
+// The face a caption's colour is chosen on is the one the button shows under
+// its caption, pixel for pixel, also on a scaled screen (this test runs at
+// scale 1.25 as well, tst_accessibility_scaled).
+void TestAccessibility::probedFaceIsTheShownFace()
+{
+    QFETCH(bool, dark);
+    QFETCH(QSize, size);
+
+    const PaletteScope theme(dark);
+    QWidget window;
+    auto *button = new QPushButton(&window);
+    button->resize(size);
+    const QColor probed = platform::drawnFaceOf(button);
+    const QImage shown = button->grab().toImage();
+    QCOMPARE(shown.devicePixelRatio(), button->devicePixelRatioF());
+    QCOMPARE(probed, shown.pixelColor(shown.width() / 2, shown.height() / 2));
 }
 
 QTEST_MAIN(TestAccessibility)
