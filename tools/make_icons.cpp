@@ -30,13 +30,13 @@ QImage scaledTo(QImage image, int size)
     return image;
 }
 
+// An ARGB32 image: four bytes a pixel, the rows following each other without
+// padding.
 bool writeRaw(const QImage &icon, const QString &path)
 {
-    // Four bytes a pixel: the rows follow each other without padding.
-    const QImage pixels = icon.convertToFormat(QImage::Format_ARGB32);
     QFile file(path);
     return file.open(QIODevice::WriteOnly)
-        && file.write(reinterpret_cast<const char *>(pixels.constBits()), pixels.sizeInBytes()) == pixels.sizeInBytes()
+        && file.write(reinterpret_cast<const char *>(icon.constBits()), icon.sizeInBytes()) == icon.sizeInBytes()
         && file.flush();
 }
 
@@ -66,9 +66,8 @@ int main(int argc, char *argv[])
         }
         const QString dir = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
         const QString path = QStringLiteral("%1/%2.%3").arg(dir, name, QLatin1String(raw ? "argb" : "png"));
-        const QImage icon = scaledTo(source, size);
-        if (!QDir().mkpath(dir)
-            || !(raw ? writeRaw(icon, path) : icon.convertToFormat(QImage::Format_ARGB32).save(path, "PNG"))) {
+        const QImage icon = scaledTo(source, size).convertToFormat(QImage::Format_ARGB32);
+        if (!QDir().mkpath(dir) || !(raw ? writeRaw(icon, path) : icon.save(path, "PNG"))) {
             std::fprintf(stderr, "make_icons: cannot write %s\n", qPrintable(path));
             return 1;
         }
