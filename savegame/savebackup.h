@@ -66,13 +66,14 @@ inline constexpr int MaxCopiesPerSecond = 99;
 [[nodiscard]] std::string escapedFolderName(std::string_view absolutePath);
 
 // Copies the slot file open as `slot` and named `slotPath` (relative paths
-// from the current directory) whole, holes kept, named by backupCopyName for
+// from the current directory) whole, named by backupCopyName for
 // the local time of `now`, into the first place that takes it; never
 // replaces a file. The copy is written under a temporary name, flushed and
 // renamed into place, so that the name of a copy only ever stands for a
 // complete one. Then the older copies of the slot in that place are pruned
 // to the newest KeptBackupCopies. Returns the copy's path. Raises
-// BackupError and then leaves nothing behind.
+// BackupError and then leaves nothing behind; "File too large" (IoError)
+// for a slot file beyond MaxSlotFileSize, which is tried nowhere.
 std::string makeBackupCopy(const std::string &slotPath, int slot, std::time_t now);
 
 // A copy of a slot file as found in one of the two places.
