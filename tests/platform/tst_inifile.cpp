@@ -501,14 +501,15 @@ void TestIniFile::writeIntegerWithoutASettingsPath()
 {
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
-    bool refused = false;
+    QString refusal;
     try {
         IniFile(QString()).writeInteger("param", "cb1", 1);
-    } catch (const IniWriteError &) {
-        refused = true;
+    } catch (const IniWriteError &error) {
+        refusal = QString::fromStdString(error.what());
     }
     QVERIFY(QDir::setCurrent(previous));
-    QVERIFY2(refused, "a write without a path was reported as done");
+    // It says why, and names no path that is not one.
+    QCOMPARE(refusal, QStringLiteral("No home folder to keep the setting in"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList());
 }

@@ -31,12 +31,15 @@
 // Std
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <vector>
 
 // POSIX
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -208,6 +211,7 @@ private slots:
     void plantedLinksAndFiles();
     void slotReplacedUnderItsName_data();
     void slotReplacedUnderItsName();
+    void copyRefusedWithoutAHome();
 
 private:
     QString path(const QString &name) const { return m_game->filePath(name); }
@@ -1502,5 +1506,79 @@ void TestSaveBackup::slotReplacedUnderItsName()
     QVERIFY(readFile(shownPath(once[0])) == first);
 }
 
-QTEST_GUILESS_MAIN(TestSaveBackup)
+namespace {
+
+// The argument that makes the test's executable a copy made by a user
+// without a home: "<NoHomeJob> <game folder> <answer file>".
+constexpr const char *NoHomeJob = "--copy-without-home";
+// A user the password database does not know.
+constexpr uid_t HomelessUser = 4242424;
+
+int copyWithoutAHome(const char *gameFolder, const char *answerFile)
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(HomelessUser) != 0 || ::setuid(HomelessUser) != 0)
+        return 2;
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_STATE_HOME");
+    if (::chdir(gameFolder) != 0)
+        return 3;
+    std::string said;
+    try {
+        said = makeBackupCopy("konung3.sa3", openRegularFile("konung3.sa3", O_RDONLY).get(), CopyTime);
+    } catch (const std::exception &error) {
+        said = error.what();
+    }
+    FILE *answer = std::fopen(answerFile, "w");
+    if (!answer)
+        return 4;
+    std::fputs(said.c_str(), answer);
+    return std::fclose(answer) == 0 ? 0 : 5;
+}
+
+} // namespace
+
+// A user without a home folder has no state folder: a copy the game folder
+// cannot take is refused, and the error names the place tried by its
+// absolute path; nothing goes to a folder relative to the game folder.
+void TestSaveBackup::copyRefusedWithoutAHome()
+{
+    if (!testsupport::runningAsRoot())
+        QSKIP("a run as a user without a home needs root to start");
+    if (::getpwuid(HomelessUser))
+        QSKIP("the password database knows the user meant to be unknown");
+    QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
+    QVERIFY(setMode(path(Slot), 0644));
+    QVERIFY(setMode(m_game->path(), 0755));
+    QVERIFY(setMode(m_state->path(), 0777));
+    const QByteArray game = QFile::encodeName(m_game->path());
+    const QByteArray answer = QFile::encodeName(m_state->filePath(QStringLiteral("answer")));
+    char *const arguments[] = {const_cast<char *>("tst_savebackup"), const_cast<char *>(NoHomeJob),
+                               const_cast<char *>(game.constData()), const_cast<char *>(answer.constData()), nullptr};
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::execv("/proc/self/exe", arguments);
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QStringLiteral("status %1").arg(status)));
+
+    QCOMPARE(QString::fromUtf8(readFile(QString::fromLocal8Bit(answer))),
+             QStringLiteral("Unable to write to ") + shownPath(FirstName));
+    QCOMPARE(snapshotOf(m_game->path()),
+             QStringList{path(Slot) + QLatin1Char(' ')
+                         + QString::fromLatin1(
+                             QCryptographicHash::hash(readFile(path(Slot)), QCryptographicHash::Sha1).toHex())});
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && std::strcmp(argv[1], NoHomeJob) == 0)
+        return copyWithoutAHome(argv[2], argv[3]);
+    QCoreApplication app(argc, argv);
+    TestSaveBackup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_savebackup.moc"
