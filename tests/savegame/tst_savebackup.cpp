@@ -2,10 +2,10 @@
 // taken from the open file, one per slot file and run, pruning that spares
 // the new copy and everything not a copy, the state folder where the game
 // folder cannot take a copy, leftovers of killed runs, two processes at
-// once and a large sparse file; the copies listed for a restore, and the
-// restore itself. Run in a temporary game folder that is the
-// current directory, with a temporary state folder and the local time three
-// hours ahead of UTC.
+// once and the one size bound of every slot file; the copies listed for a
+// restore, the restore itself, and what a user planted for root's run. Run
+// in a temporary game folder that is the current directory, with a
+// temporary state folder and the local time three hours ahead of UTC.
 
 // lib
 #include "backupfolders.h"
