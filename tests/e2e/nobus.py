@@ -33,6 +33,10 @@ def nobus(run, app):
     trace = os.path.join(app.home, 'exec.trace')
     before = set(processes_on(app.desktop.display))
 
+    # LeakSanitizer, on by default in a sanitized build, cannot work under
+    # ptrace and would fail the end.
+    os.environ['ASAN_OPTIONS'] = ':'.join(filter(None, [os.environ.get('ASAN_OPTIONS'), 'detect_leaks=0']))
+
     with run.step('a start without a session bus'):
         check('DBUS_SESSION_BUS_ADDRESS' not in app.desktop.env(), 'the desktop names a session bus')
         app.start(wrapper=('strace', '-f', '-qq', '-e', 'trace=execve', '-o', trace))
