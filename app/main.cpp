@@ -90,6 +90,7 @@ int main(int argc, char *argv[])
     std::optional<QCoreApplication> plain;
     std::optional<QApplication> gui;
     if (showsWindows) {
+        platform::settleSessionBus();
         platform::applyPreferredQtPlatform();
         gui.emplace(argc, argv);
         app::setUpApplication();

@@ -1,6 +1,7 @@
 #include "fileaccess.h"
 
 // lib
+#include "folderlisting.h"
 #include "ioerror.h"
 
 // Std
@@ -12,18 +13,16 @@
 #include <vector>
 
 // POSIX
-#include <linux/fs.h>
+#include <signal.h>
 #include <stdio.h>
-#include <sys/ioctl.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fileio {
 
 namespace {
 
-// What one call copies at the most, so that a large copy goes in pieces.
-constexpr std::size_t CopyChunk = 64 * 1024 * 1024;
-constexpr std::size_t ReadWriteBuffer = 1024 * 1024;
+constexpr std::size_t CopyBuffer = 1024 * 1024;
 
 // Repeats a positioned transfer until `size` bytes have moved or one moves
 // nothing; the count moved.
@@ -41,38 +40,6 @@ template <class Transfer> std::size_t transferAt(std::size_t size, Transfer tran
     return done;
 }
 
-// Copies `length` bytes at `offset`, by the kernel while it agrees, through
-// a buffer once it refuses. False when the file ends before.
-bool copyRange(int from, int to, off_t offset, off_t length, bool &byKernel)
-{
-    std::vector<unsigned char> buffer;
-    const off_t end = offset + length;
-    while (offset < end) {
-        const auto part = static_cast<std::size_t>(std::min<off_t>(end - offset, CopyChunk));
-        std::size_t done = 0;
-        if (byKernel) {
-            loff_t in = offset;
-            loff_t out = offset;
-            const ssize_t copied = retryInterrupted([&] { return ::copy_file_range(from, &in, to, &out, part, 0); });
-            // Another file system, or one that cannot: the buffer will do.
-            if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-                byKernel = false;
-                continue;
-            }
-            require(copied >= 0);
-            done = static_cast<std::size_t>(copied);
-        } else {
-            buffer.resize(std::min(part, ReadWriteBuffer));
-            done = readAt(from, static_cast<std::uint64_t>(offset), buffer.data(), buffer.size());
-            writeAt(to, static_cast<std::uint64_t>(offset), buffer.data(), done);
-        }
-        if (done == 0)
-            return false;
-        offset += static_cast<off_t>(done);
-    }
-    return true;
-}
-
 // The folder part and the name part of a path; "." for a bare name.
 std::pair<std::string, std::string> splitPath(const std::string &path)
 {
@@ -80,6 +47,17 @@ std::pair<std::string, std::string> splitPath(const std::string &path)
     if (slash == std::string::npos)
         return {".", path};
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The owner of the folder that holds `name` of `folder`.
+uid_t ownerOfFolderOf(int folder, const std::string &name)
+{
+    const auto slash = name.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    const std::optional<struct stat> info = statusAt(folder, parent, true);
+    if (!info)
+        throw IoError::fromErrno(errno);
+    return info->st_uid;
 }
 
 } // namespace
@@ -128,20 +106,42 @@ FileDescriptor openRegularFileAt(int folder, const std::string &name, int flags,
 {
     // A watchdog or a tape acts on being opened: look first, through a link
     // as the open goes.
-    const std::optional<struct stat> seen = statusAt(folder, name, (flags & O_NOFOLLOW) == 0);
-    if (!seen)
+    const std::optional<struct stat> named = statusAt(folder, name, false);
+    if (!named)
         throw IoError::fromErrno(errno);
+    const bool isLink = S_ISLNK(named->st_mode);
+    std::optional<struct stat> seen = named;
+    if (isLink && (flags & O_NOFOLLOW) == 0) {
+        seen = statusAt(folder, name, true);
+        if (!seen)
+            throw IoError::fromErrno(errno);
+    }
     if (!S_ISREG(seen->st_mode))
         throw IoError(IoError::AccessDenied);
-    FileDescriptor file = openAt(folder, name, flags);
+    // What was a file when looked at is opened as one: a link put in its
+    // place meanwhile is not followed.
+    FileDescriptor file = openAt(folder, name, isLink ? flags : flags | O_NOFOLLOW);
     if (!file.isOpen())
         throw IoError::fromErrno(errno);
     const struct stat info = statusOf(file.get());
     if (!S_ISREG(info.st_mode) || info.st_dev != seen->st_dev || info.st_ino != seen->st_ino)
         throw IoError(IoError::AccessDenied);
+    if ((flags & O_ACCMODE) != O_RDONLY
+        && !mayWriteTo(*named, info, ::geteuid() == 0 ? ownerOfFolderOf(folder, name) : ::geteuid()))
+        throw IoError(IoError::AccessDenied);
     if (status)
         *status = info;
     return file;
+}
+
+bool mayWriteTo(const struct stat &named, const struct stat &target, uid_t folderOwner) noexcept
+{
+    if (S_ISLNK(named.st_mode) && named.st_uid != target.st_uid)
+        return false;
+    // Root's open ignores the mode bits: they are asked here.
+    if ((target.st_mode & S_IWUSR) == 0)
+        return false;
+    return ::geteuid() != 0 || folderOwner == 0 || target.st_uid == folderOwner;
 }
 
 std::string currentFolder()
@@ -153,6 +153,19 @@ std::string currentFolder()
 bool enterFolder(const std::string &path) noexcept
 {
     return ::chdir(path.c_str()) == 0;
+}
+
+FileIdentity identityOf(int fd)
+{
+    struct statx info = {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &info) != 0)
+        throw IoError::fromErrno(errno);
+    FileIdentity identity{makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino};
+    if ((info.stx_mask & STATX_BTIME) != 0) {
+        identity.bornSeconds = info.stx_btime.tv_sec;
+        identity.bornNanoseconds = info.stx_btime.tv_nsec;
+    }
+    return identity;
 }
 
 bool takesNewFiles(const std::string &path) noexcept
@@ -356,33 +369,47 @@ FileDescriptor createTemporary(int folder, std::string_view name, mode_t mode, s
     return file;
 }
 
-void copyContent(int from, int to)
+void copyContent(int from, int to, std::uint64_t bound)
 {
-    off_t size = statusOf(from).st_size;
-    if (::ioctl(to, FICLONE, from) == 0)
-        return;
-    bool byKernel = true;
-    off_t at = 0;
-    while (at < size) {
-        off_t data = ::lseek(from, at, SEEK_DATA);
-        if (data < 0 && errno == ENXIO)
-            break; // a hole to the end
-        if (data < 0)
-            data = at; // no hole to be found: all data
-        if (data >= size)
+    // Plain reads and writes: a save file is copied in a fraction of the
+    // flushes that follow, and the kernel's ways of copying gain nothing.
+    if (static_cast<std::uint64_t>(std::max<off_t>(statusOf(from).st_size, 0)) > bound)
+        throw IoError(IoError::TooLarge);
+    std::vector<unsigned char> buffer(CopyBuffer);
+    std::uint64_t at = 0;
+    for (;;) {
+        const std::size_t got = readAt(from, at, buffer.data(), buffer.size());
+        // Grown meanwhile past the bound: no copy of a part.
+        if (at + got > bound)
+            throw IoError(IoError::TooLarge);
+        writeAt(to, at, buffer.data(), got);
+        at += got;
+        if (got < buffer.size())
             break;
-        off_t hole = ::lseek(from, data, SEEK_HOLE);
-        if (hole <= data || hole > size)
-            hole = size;
-        if (!copyRange(from, to, data, hole - data, byKernel)) {
-            // Cut short meanwhile: the copy ends where the file did.
-            size = statusOf(from).st_size;
-            break;
-        }
-        at = hole;
     }
-    // The trailing hole, if any, by length alone.
-    truncateTo(to, static_cast<std::uint64_t>(size));
+}
+
+void removeLeftoverTemporaries(int folder, const std::vector<std::string> &names)
+{
+    std::vector<std::string> leftovers;
+    {
+        FolderListing listing(openAt(folder, ".", O_RDONLY | O_DIRECTORY));
+        while (const std::optional<FolderEntry> entry = listing.next()) {
+            for (const std::string &name : names) {
+                if (const std::optional<pid_t> maker = temporaryMaker(entry->name, name)) {
+                    // A process of another user answers EPERM: it runs.
+                    if (::kill(*maker, 0) != 0 && errno == ESRCH)
+                        leftovers.emplace_back(entry->name);
+                    break;
+                }
+            }
+        }
+    }
+    for (const std::string &name : leftovers) {
+        const std::optional<struct stat> info = statusAt(folder, name, false);
+        if (info && S_ISREG(info->st_mode) && info->st_uid == ::geteuid())
+            (void)removeAt(folder, name);
+    }
 }
 
 void replaceContent(const std::string &path, std::string_view bytes)
@@ -406,13 +433,14 @@ void replaceContent(const std::string &path, std::string_view bytes)
         // owner's file: one a user planted would otherwise have a root run
         // write over any file of the system.
         if (!S_ISREG(seen->st_mode) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0
-            || (S_ISLNK(named->st_mode) && named->st_uid != seen->st_uid))
+            || !mayWriteTo(*named, *seen, ::geteuid() == 0 ? ownerOfFolderOf(AT_FDCWD, path) : ::geteuid()))
             throw IoError(IoError::AccessDenied);
         old = *seen;
     }
     const auto [folderPath, name] = splitPath(target);
     const FileDescriptor folder = openAt(AT_FDCWD, folderPath, O_RDONLY | O_DIRECTORY);
     require(folder.isOpen());
+    removeLeftoverTemporaries(folder.get(), {name});
 
     std::string temporary;
     FileDescriptor file = createTemporary(folder.get(), name, exists ? 0600 : 0666, temporary);
@@ -445,6 +473,32 @@ void replaceContent(const std::string &path, std::string_view bytes)
     }
     cleanup.keep();
     syncFolder(folder.get());
+}
+
+bool replaceWhole(int folder, const std::string &name, const struct stat &old, std::string_view bytes)
+{
+    removeLeftoverTemporaries(folder, {name});
+    std::string temporary;
+    FileDescriptor file = createTemporary(folder, name, 0600, temporary);
+    require(file.isOpen());
+    RemovedUnlessKept cleanup(folder, temporary);
+    // Owner and group before the mode: a change of owner clears the set-id
+    // bits. A user who may not give the file's owner or group is refused.
+    const struct stat made = statusOf(file.get());
+    if (made.st_uid != old.st_uid || made.st_gid != old.st_gid)
+        changeOwner(file.get(), old.st_uid, old.st_gid);
+    changeMode(file.get(), old.st_mode & 07777);
+    writeWhole(file.get(), bytes);
+    require(file.close());
+    // Replaces only the file looked at: one another program put in its
+    // place meanwhile is not ours to replace.
+    const std::optional<struct stat> now = statusAt(folder, name, false);
+    if (!now || now->st_dev != old.st_dev || now->st_ino != old.st_ino)
+        return false;
+    require(::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0);
+    cleanup.keep();
+    syncFolder(folder);
+    return true;
 }
 
 void syncData(int fd)

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // POSIX
 #include <fcntl.h>
@@ -89,8 +90,9 @@ private:
 // Anything else (a folder, a FIFO, a device, a socket) is refused as "File
 // access denied" and is never opened: opening alone acts on some devices.
 // So is a file put in the place of the one looked at before it was opened.
-// A final link is followed unless `flags` hold O_NOFOLLOW. Its status goes
-// to `status` where given. Raises IoError.
+// A final link is followed unless `flags` hold O_NOFOLLOW. Opened for
+// writing, it must also be one mayWriteTo takes. Its status goes to
+// `status` where given. Raises IoError.
 [[nodiscard]] FileDescriptor openRegularFileAt(int folder, const std::string &name, int flags,
                                                struct stat *status = nullptr);
 
@@ -100,12 +102,36 @@ private:
     return openRegularFileAt(AT_FDCWD, path, flags, status);
 }
 
+// Whether the regular file `target` may be written through the entry
+// `named` (as lstat sees it) of a folder of owner `folderOwner`: a link
+// leads only to its own owner's file, one another user planted would
+// otherwise have a root run write over any file of the system; root, in
+// another user's folder, writes only that user's files; and a file without
+// its owner's write bit is left alone, by root as well.
+[[nodiscard]] bool mayWriteTo(const struct stat &named, const struct stat &target, uid_t folderOwner) noexcept;
+
 // The current folder as an absolute path; empty when it cannot be told.
 [[nodiscard]] std::string currentFolder();
 
 // Makes the folder at `path` the current one; false, with errno set, when
 // it cannot be entered.
 [[nodiscard]] bool enterFolder(const std::string &path) noexcept;
+
+// What tells one file from every other while the system runs: its device
+// and inode, and its time of birth where the file system keeps one, so
+// that an inode number used again for a new file is still told apart.
+struct FileIdentity
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t bornSeconds = 0;
+    std::uint32_t bornNanoseconds = 0;
+
+    auto operator<=>(const FileIdentity &) const = default;
+};
+
+// The identity of the open file. Raises IoError.
+[[nodiscard]] FileIdentity identityOf(int fd);
 
 // Whether the folder at `path` takes new files from this run's effective
 // user.
@@ -192,11 +218,10 @@ void writeAt(int fd, std::uint64_t offset, const unsigned char *from, std::size_
 // Gives the file the length `size`. Raises IoError.
 void truncateTo(int fd, std::uint64_t size);
 
-// Copies the whole of the file `from` into the empty file `to`, shared with
-// it where the file system can (a reflink), else its data extents only, so
-// that holes stay holes and cost no disk. A file cut short meanwhile is
-// copied as far as it goes. Raises IoError.
-void copyContent(int from, int to);
+// Copies the file `from` from its start into the empty file `to`, flushed:
+// its bytes as far as it goes, which is no more than `bound`; a file that
+// holds more raises "File too large". Raises IoError.
+void copyContent(int from, int to, std::uint64_t bound);
 
 // Raises the error of the failed call that left `errno`.
 void require(bool succeeded);
@@ -217,6 +242,13 @@ inline constexpr int TemporaryAttempts = 100;
 // none of ours.
 [[nodiscard]] std::optional<pid_t> temporaryMaker(std::string_view temporary, std::string_view name);
 
+// Removes from the open folder `folder` the temporaries beside any of
+// `names` that a run stopped meanwhile left: only regular files of this
+// run's user, named exactly as temporaryName names them, whose process no
+// longer runs. A file of a like name that is someone else's, or whose
+// process still runs, stays.
+void removeLeftoverTemporaries(int folder, const std::vector<std::string> &names);
+
 // A new file of a temporary name beside `name` in the open folder `folder`,
 // with `mode`, never made through a link planted there; its name goes to
 // `temporary`. Not open, with errno set, where none can be made.
@@ -227,11 +259,23 @@ inline constexpr int TemporaryAttempts = 100;
 // under a temporary name beside it, flushed and renamed over it, so that a
 // failure leaves the old file whole; straight into the file only where its
 // folder takes no new file. A link is written through to the regular file
-// it leads to, beside which the new file is made, where that file is the
-// link owner's. A file put in the place of the one looked at, or in an
-// empty place, meanwhile is never replaced. What root makes in another
-// user's folder is given to that folder's owner. Raises IoError.
+// it leads to, beside which the new file is made, where mayWriteTo takes
+// that file. A file put in the place of the one looked at, or in an empty
+// place, meanwhile is never replaced. What root makes in another user's
+// folder is given to that folder's owner. The temporaries a stopped run
+// left beside the file go first (removeLeftoverTemporaries). Raises
+// IoError.
 void replaceContent(const std::string &path, std::string_view bytes);
+
+// Puts `bytes` in the place of the regular file `name` of the open folder
+// `folder`, which was `old` when looked at: a new file with old's owner,
+// group and mode takes them, is flushed and renamed over it, so that a stop
+// at any moment leaves the name with the old file or the new one, each
+// whole. Refused where such a file cannot be made there (the folder takes
+// no new file, or its owner or group cannot be given). False, with nothing
+// changed, where the name no longer stands for `old`. The temporaries a
+// stopped run left go first. Raises IoError.
+[[nodiscard]] bool replaceWhole(int folder, const std::string &name, const struct stat &old, std::string_view bytes);
 
 // Puts the file's data on the storage device. Raises IoError.
 void syncData(int fd);

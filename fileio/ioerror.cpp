@@ -14,6 +14,7 @@ std::string ioErrorMessage(int code)
     case IoError::AccessDenied: return "File access denied";
     case IoError::ReadBeyondEnd: return "Read beyond end of file";
     case IoError::DiskFull: return "Disk full";
+    case IoError::TooLarge: return "File too large";
     default: return "I/O error " + std::to_string(code);
     }
 }
@@ -41,6 +42,7 @@ IoError IoError::fromErrno(int err)
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ELOOP: // a link where none may be followed
     case ENXIO: // a socket, or a device with nothing behind it
     case ENODEV:
     case ETXTBSY: return IoError(AccessDenied);

@@ -17,6 +17,8 @@ public:
     static constexpr int AccessDenied = 5;
     static constexpr int ReadBeyondEnd = 100;
     static constexpr int DiskFull = 101;
+    // A file larger than the bound its reader sets.
+    static constexpr int TooLarge = 102;
 
     // The error of the given code with the message the code chooses.
     explicit IoError(int code);

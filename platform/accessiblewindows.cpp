@@ -1,8 +1,14 @@
 #include "accessiblewindows.h"
 
+// lib
+#include "fileaccess.h"
+
 // Qt
 #include <QAccessible>
 #include <QWidget>
+
+// POSIX
+#include <unistd.h>
 
 namespace platform {
 
@@ -21,7 +27,39 @@ void passOnFromShownWindows(QAccessibleEvent *event)
     QAccessible::installUpdateHandler(&passOnFromShownWindows);
 }
 
+// A bus address's value: every byte but the few it may hold as they are
+// as %XX.
+QByteArray escapedAddressValue(const QByteArray &value)
+{
+    QByteArray escaped;
+    for (const char c : value) {
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+            || QByteArray("-_/.\\*").contains(c))
+            escaped += c;
+        else
+            escaped += '%' + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+    }
+    return escaped;
+}
+
 } // namespace
+
+void settleSessionBus()
+{
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/')) {
+        const std::string bus = (runtime + "/bus").toStdString();
+        const std::optional<struct stat> info = fileio::statusAt(AT_FDCWD, bus, false);
+        if (info && S_ISSOCK(info->st_mode) && info->st_uid == ::geteuid()) {
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + escapedAddressValue(QByteArray::fromStdString(bus)));
+            return;
+        }
+    }
+    // An address of no transport: the libraries find no bus and start none.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
 
 bool reachesScreenReaders(const QAccessibleEvent &event)
 {

@@ -5,6 +5,14 @@ class QAccessibleEvent;
 
 namespace platform {
 
+// Tells the bus libraries of a start without DBUS_SESSION_BUS_ADDRESS where
+// the session bus is, or that there is none: left to themselves, they would
+// start a bus daemon of their own (dbus-launch), which outlives the program.
+// A user session's bus at $XDG_RUNTIME_DIR/bus, where libdbus would look
+// first, is named; screen readers reach the program through it. To run
+// before the application object exists.
+void settleSessionBus();
+
 // From now on a screen reader hears nothing of a window's controls while
 // the window is hidden. Qt tells of their changes also then (an edit given
 // its first text in a window being built, a box being filled), and a reader

@@ -51,12 +51,14 @@ private:
     QString m_path;
 };
 
-// "Unable to write to <path>"
+// "Unable to write to <path>"; without a path (there is no home folder to
+// hold the settings file), "No home folder to keep the setting in".
 class IniWriteError : public std::runtime_error
 {
 public:
     explicit IniWriteError(const QString &path)
-        : std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString())
+        : std::runtime_error(path.isEmpty() ? std::string("No home folder to keep the setting in")
+                                            : QStringLiteral("Unable to write to %1").arg(path).toStdString())
     {
     }
 };

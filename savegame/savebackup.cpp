@@ -20,7 +20,6 @@
 #include <vector>
 
 // POSIX
-#include <signal.h>
 #include <unistd.h>
 
 using namespace fileio;
@@ -32,29 +31,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view TimeShape = "dddd-dd-dd_dd-dd-dd";
-// A leftover temporary of a process that still runs: a copy takes seconds.
-constexpr std::time_t TemporaryLifetime = 60 * 60;
-
-// The process that wrote a temporary, if `name` is exactly one of a slot
-// file's.
-std::optional<pid_t> temporaryWriter(std::string_view name)
-{
-    for (SaveSlot slot = 0; slot < SlotCount; ++slot) {
-        if (const std::optional<pid_t> process = temporaryMaker(name, SlotFileName(slot)))
-            return process;
-    }
-    return std::nullopt;
-}
-
-bool isLeftover(const std::string &name, const struct stat &info, std::time_t clock)
-{
-    const std::optional<pid_t> writer = temporaryWriter(name);
-    if (!writer)
-        return false;
-    if (clock - info.st_mtime > TemporaryLifetime)
-        return true;
-    return ::kill(*writer, 0) != 0 && errno == ESRCH;
-}
 
 // The regular files of the open folder whose names `wanted` picks, with
 // their status; links, folders and the rest are no files of ours.
@@ -72,16 +48,14 @@ template <class Wanted> std::vector<std::pair<std::string, struct stat>> filesIn
     return found;
 }
 
-// A copy's temporary whose process no longer runs, or older than an hour,
-// is a leftover. It stays until a later copy, and only a name spelt exactly
-// as ours, for one of the slot files, is ever taken for one.
+// The temporaries a stopped copy left of any slot file's, as
+// removeLeftoverTemporaries finds them. They stay until a later copy.
 void removeLeftovers(int folder)
 {
-    const std::time_t clock = std::time(nullptr);
-    for (const auto &[name, info] : filesIn(folder, [](std::string_view name) { return temporaryWriter(name); })) {
-        if (isLeftover(name, info, clock))
-            (void)removeAt(folder, name);
-    }
+    std::vector<std::string> names;
+    for (SaveSlot slot = 0; slot < SlotCount; ++slot)
+        names.push_back(SlotFileName(slot));
+    removeLeftoverTemporaries(folder, names);
 }
 
 // Deletes the copies of the slot but `made` and the `keep` newest others.
@@ -198,7 +172,7 @@ std::string copyInto(int folder, int slot, const CopyAccess &access, std::string
         changeOwner(copy.get(), access.owner, access.group);
     keepGroupAccessTo(copy.get(), statusOf(copy.get()), access.group);
 
-    copyContent(slot, copy.get());
+    copyContent(slot, copy.get(), MaxSlotFileSize);
     syncFile(copy.get());
     require(copy.close());
 
@@ -302,14 +276,14 @@ std::tm timeInCopyName(std::string_view name, std::string_view slotName)
     return made;
 }
 
-// The whole of a regular file, bounded by MaxRestoredSize.
+// The whole of a regular file, bounded by MaxSlotFileSize.
 std::vector<unsigned char> readWhole(int fd)
 {
     const struct stat info = statusOf(fd);
     if (!S_ISREG(info.st_mode))
         throw IoError(IoError::AccessDenied);
-    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > MaxRestoredSize)
-        throw IoError::fromErrno(EFBIG);
+    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > MaxSlotFileSize)
+        throw IoError(IoError::TooLarge);
     std::vector<unsigned char> bytes(static_cast<std::size_t>(info.st_size));
     // A file cut short meanwhile is no whole copy.
     if (readAt(fd, 0, bytes.data(), bytes.size()) != bytes.size())
@@ -374,6 +348,9 @@ std::string makeBackupCopy(const std::string &slotPath, int slot, std::time_t no
 {
     const CopyPlaces places{fs::path(slotPath)};
     const std::string &slotName = places.slotName;
+    // Too large in every place: no place is tried.
+    if (static_cast<std::uint64_t>(std::max<off_t>(statusOf(slot).st_size, 0)) > MaxSlotFileSize)
+        throw IoError(IoError::TooLarge);
     std::tm local{};
     if (!::localtime_r(&now, &local))
         throw BackupError((places.shownGameCopies() / slotName).native());
@@ -388,7 +365,10 @@ std::string makeBackupCopy(const std::string &slotPath, int slot, std::time_t no
             const std::string made = copyInto(folder.get(), slot, access, slotName, local, sequence);
             pruneCopies(folder.get(), slotName, made, KeptBackupCopies);
             return (shownFolder / made).native();
-        } catch (const IoError &) {
+        } catch (const IoError &error) {
+            // A slot file that grew past the bound meanwhile fits nowhere.
+            if (error.code() == IoError::TooLarge)
+                throw;
             // Until the copy has its final name, errors name the first one
             // it would get.
             shownCopy = shownFolder / backupCopyName(slotName, local, sequence);
@@ -400,6 +380,10 @@ std::string makeBackupCopy(const std::string &slotPath, int slot, std::time_t no
     if (auto made = copyIn(places.shownGameCopies(),
                            [&](const CopyAccess &access) { return openGameCopyFolder(game.get(), access); }))
         return *made;
+    // Without a home there is no state folder, and the error names the
+    // place that was tried.
+    if (places.home.empty())
+        throw BackupError(shownCopy.native());
     if (auto made = copyIn(places.shownStateCopies(),
                            [&](const CopyAccess &) { return openStateCopyFolder(places.home, places.escaped); }))
         return *made;
@@ -443,33 +427,45 @@ std::optional<std::string> restoreBackupCopy(const std::string &slotPath, const 
     if (restored == before)
         return std::nullopt;
 
+    // The file the slot's name leads to, replaced in its own folder: a link
+    // stays and leads to the restored file.
+    const std::string target = canonicalPath(slotPath);
+    if (target.empty())
+        throw IoError::fromErrno(errno);
+    const auto slash = target.rfind('/');
+    const FileDescriptor targetFolder
+        = openAt(AT_FDCWD, slash == 0 ? std::string("/") : target.substr(0, slash), O_RDONLY | O_DIRECTORY);
+    require(targetFolder.isOpen());
+
     std::string made = makeBackupCopy(slotPath, fd, now);
-    try {
-        writeWhole(fd, asText(restored));
-    } catch (const IoError &) {
-        // Not half the copy and half the old file: the old bytes go back
-        // where the disk still lets us, as the copy just made holds them.
-        try {
-            writeWhole(fd, asText(before));
-        } catch (const IoError &) {
-        }
-        throw;
-    }
-    if (!slot.isStillNamed(slotPath))
+    if (!replaceWhole(targetFolder.get(), target.substr(slash + 1), slot.status(), asText(restored)))
         throw FileReplacedError(slotPath);
     return made;
 }
 
 void SaveBackups::copyBeforeFirstWrite(const std::string &slotPath, int slot)
 {
-    if (m_copies.contains(slotPath))
+    const FileIdentity file = identityOf(slot);
+    if (!m_copies.contains(file))
+        m_copies.emplace(file, makeBackupCopy(slotPath, slot, std::time(nullptr)));
+    m_named.insert_or_assign(slotPath, file);
+}
+
+void SaveBackups::forget(const std::string &slotPath)
+{
+    const auto named = m_named.find(slotPath);
+    if (named == m_named.end())
         return;
-    m_copies.emplace(slotPath, makeBackupCopy(slotPath, slot, std::time(nullptr)));
+    m_copies.erase(named->second);
+    m_named.erase(named);
 }
 
 std::optional<std::string> SaveBackups::copyOf(const std::string &slotPath) const
 {
-    const auto copy = m_copies.find(slotPath);
+    const auto named = m_named.find(slotPath);
+    if (named == m_named.end())
+        return std::nullopt;
+    const auto copy = m_copies.find(named->second);
     if (copy == m_copies.end())
         return std::nullopt;
     return copy->second;

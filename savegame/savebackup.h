@@ -1,5 +1,8 @@
 #pragma once
 
+// lib
+#include "fileaccess.h"
+
 // Std
 #include <cstddef>
 #include <ctime>
@@ -63,13 +66,14 @@ inline constexpr int MaxCopiesPerSecond = 99;
 [[nodiscard]] std::string escapedFolderName(std::string_view absolutePath);
 
 // Copies the slot file open as `slot` and named `slotPath` (relative paths
-// from the current directory) whole, holes kept, named by backupCopyName for
+// from the current directory) whole, named by backupCopyName for
 // the local time of `now`, into the first place that takes it; never
 // replaces a file. The copy is written under a temporary name, flushed and
 // renamed into place, so that the name of a copy only ever stands for a
 // complete one. Then the older copies of the slot in that place are pruned
 // to the newest KeptBackupCopies. Returns the copy's path. Raises
-// BackupError and then leaves nothing behind.
+// BackupError and then leaves nothing behind; "File too large" (IoError)
+// for a slot file beyond MaxSlotFileSize, which is tried nowhere.
 std::string makeBackupCopy(const std::string &slotPath, int slot, std::time_t now);
 
 // A copy of a slot file as found in one of the two places.
@@ -90,48 +94,55 @@ struct BackupCopy
 // created. Raises nothing: a place that cannot be read holds none.
 [[nodiscard]] std::vector<BackupCopy> listBackupCopies(const std::string &slotPath);
 
-// The largest copy a restore takes, and the largest slot file it replaces:
-// far beyond any save, and held in memory whole.
-inline constexpr std::size_t MaxRestoredSize = 64 * 1024 * 1024;
-
-// Puts `copy` back into the slot file `slotPath`, as one transaction: the
-// slot file must open as a save does (a regular file, for reading and
-// writing); then a copy of it as it is now is made by makeBackupCopy, so
-// that the restore can be undone in turn; then the copy's bytes are
-// written over the slot file in place (the same file, which takes the
-// copy's length) and flushed. A failure after the first write puts the old
-// bytes and length back. Returns the path of the copy made first; none
-// when the slot file already held the copy's bytes and nothing was
-// written. Raises IoError, BackupError or FileReplacedError.
+// Puts `copy` back into the slot file `slotPath`, whole or not at all: the
+// slot file must open as a save does (a regular file of MaxSlotFileSize at
+// the most, for reading and writing, a link only to its owner's file), and
+// the copy be no larger; then a copy of the slot file as it is now is made
+// by makeBackupCopy, so that the restore can be undone in turn; then a new
+// file with the slot file's owner, group and mode takes the copy's bytes
+// beside it, is flushed and renamed over it (fileio::replaceWhole), so that
+// a stop at any moment leaves the slot file as it was or wholly restored. A
+// link stays, and leads to the restored file. Returns the path of the copy
+// made first; none when the slot file already held the copy's bytes and
+// nothing was written. Raises IoError, BackupError or FileReplacedError.
 std::optional<std::string> restoreBackupCopy(const std::string &slotPath, const BackupCopy &copy, std::time_t now);
 
-// The copies one run of the program makes: one per slot file, before its
-// first write, so that the copy holds the file as it was before the run
-// changed it.
+// The copies one run of the program makes: one per file, before its first
+// write, so that the copy holds the file as it was before the run changed
+// it. Files are told apart by their identity, not their names: a slot file
+// another program put in the place of one copied gets its own copy.
 class SaveBackups
 {
 public:
     // Copies the slot file, open as `slot` and named `slotPath` relative to
-    // the current directory, unless this run has copied it already. Raises
-    // BackupError; the next call tries again.
+    // the current directory, unless this run has copied that file already.
+    // Raises BackupError (IoError where the file cannot be looked at); the
+    // next call tries again.
     void copyBeforeFirstWrite(const std::string &slotPath, int slot);
 
-    // Copies the slot file again before its next write: something else
-    // (a restore) changed it since its copy.
-    void forget(const std::string &slotPath) { m_copies.erase(slotPath); }
+    // Copies the file `slotPath` last stood for again before its next
+    // write: something else (a restore) changed it since its copy.
+    void forget(const std::string &slotPath);
 
     // Copies every slot file again: the game folder the names are relative
     // to is another one now.
-    void forgetAll() { m_copies.clear(); }
+    void forgetAll()
+    {
+        m_copies.clear();
+        m_named.clear();
+    }
 
-    // The path of the copy this run made of the slot file, if it made one.
+    // The path of the copy this run made of the file `slotPath` stood for
+    // at its last copyBeforeFirstWrite, if it made one.
     [[nodiscard]] std::optional<std::string> copyOf(const std::string &slotPath) const;
 
 private:
-    // The copy of each slot file copied, by the name the slot file was
-    // given: the program names them all relative to the game folder, which
-    // stays the current one.
-    std::map<std::string, std::string> m_copies;
+    // The copy of each file copied.
+    std::map<fileio::FileIdentity, std::string> m_copies;
+    // The file each name stood for when last asked, by the name the
+    // program gave: all relative to the game folder, which stays the
+    // current one.
+    std::map<std::string, fileio::FileIdentity> m_named;
 };
 
 } // namespace savegame

@@ -8,12 +8,12 @@ SaveFile OpenSaveFile(const std::string &name)
 {
     // No lock: the game may keep the file open alongside us, reading and
     // writing it, as it always could.
+    // A file marked read-only stays so for every user, root included, and
+    // a link leads only to its owner's file (openRegularFile).
     struct stat status = {};
     FileDescriptor file = openRegularFile(name, O_RDWR, &status);
-    // A file marked read-only stays so for every user. Root's open ignores
-    // the mode bits, so they are checked on the file that was opened.
-    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw IoError(IoError::AccessDenied);
+    if (status.st_size < 0 || static_cast<std::uint64_t>(status.st_size) > MaxSlotFileSize)
+        throw IoError(IoError::TooLarge);
     return SaveFile(std::move(file), status);
 }
 

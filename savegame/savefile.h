@@ -6,6 +6,7 @@
 #include "savelayout.h"
 
 // Std
+#include <cstdint>
 #include <string>
 
 namespace savegame {
@@ -37,8 +38,14 @@ private:
     struct stat m_status = {};
 };
 
+// The largest slot file the program opens, copies or restores, and the
+// largest copy it restores: far beyond any save, and held in memory whole
+// by a restore.
+inline constexpr std::uint64_t MaxSlotFileSize = 64 * 1024 * 1024;
+
 // Opens an existing regular file for reading and writing; never creates or
-// truncates it. Raises IoError.
+// truncates it. One larger than MaxSlotFileSize is refused as "File too
+// large". Raises IoError.
 [[nodiscard]] SaveFile OpenSaveFile(const std::string &name);
 
 } // namespace savegame

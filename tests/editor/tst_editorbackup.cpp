@@ -247,6 +247,10 @@ private slots:
                                                      << "Saved. Nothing had changed.";
         QTest::newRow("the copy in the state folder") << "game folder blocked"
                                                       << "state folder";
+        // Another file in the slot file's place since the run's first save
+        // of it gets its own copy, and the notice names where that went.
+        QTest::newRow("the slot file replaced since the run copied it") << "replaced"
+                                                                        << "state folder";
         QTest::newRow("a rejected value") << "rejected"
                                           << "";
         QTest::newRow("no member chosen") << "no member"
@@ -277,7 +281,16 @@ private slots:
 
         if (cause == QLatin1String("unchanged"))
             f->click(f->member(2)); // shown from the file: nothing to write
-        if (cause == QLatin1String("game folder blocked") || cause == QLatin1String("no copy")) {
+        if (cause == QLatin1String("replaced")) {
+            f->click(f->w("Button1"));
+            QVERIFY(notice->isVisible());
+            QVERIFY(writeFile(f->gamePath(QStringLiteral("n")), party(6, 13)));
+            QVERIFY(std::rename(QFile::encodeName(f->gamePath(QStringLiteral("n"))).constData(),
+                                QFile::encodeName(f->gamePath(save)).constData())
+                    == 0);
+        }
+        if (cause == QLatin1String("game folder blocked") || cause == QLatin1String("no copy")
+            || cause == QLatin1String("replaced")) {
             QVERIFY(QDir(folderPath()).removeRecursively());
             QVERIFY(writeFile(folderPath(), "in the way"));
         }

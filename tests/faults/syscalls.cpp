@@ -109,6 +109,7 @@ FORWARD(int, fstatat, -1, (int dir, const char *path, struct stat *info, int fla
 FORWARD(int, fdatasync, -1, (int fd), (fd))
 FORWARD(int, fsync, -1, (int fd), (fd))
 FORWARD(int, mkdirat, -1, (int dir, const char *path, mode_t mode), (dir, path, mode))
+FORWARD(int, renameat, -1, (int fromDir, const char *from, int toDir, const char *to), (fromDir, from, toDir, to))
 FORWARD(int, renameat2, -1, (int fromDir, const char *from, int toDir, const char *to, unsigned flags),
         (fromDir, from, toDir, to, flags))
 FORWARD(int, linkat, -1, (int fromDir, const char *from, int toDir, const char *to, int flags),

@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 // POSIX
@@ -39,6 +41,8 @@ using namespace testsupport;
 namespace {
 
 const QString Save = QStringLiteral("konung3.sa5");
+// The argument that makes the test's executable a restore killed at a call.
+constexpr const char *KillJob = "--restore-killed-at";
 constexpr int Member = 2;
 
 // Every member's 42 fields hold the low bits of one number: `seed + member`.
@@ -181,6 +185,8 @@ struct RestoreFolder : GameFolder
 
     RestoreFolder()
     {
+        // A mode of its own, which the restored file must keep.
+        ::chmod(Save.toLocal8Bit().constData(), 0640);
         QDir(game.path()).mkdir(testsupport::BackupFolderName);
         writeFile(game.filePath(testsupport::BackupFolderName + QStringLiteral("/konung3.sa5.2026-12-01_08-00-00")),
                   copy);
@@ -235,6 +241,8 @@ private slots:
     void failedRestore();
     void failureAtEveryCallOfARestore_data();
     void failureAtEveryCallOfARestore();
+    void killAtEveryCallOfARestore_data();
+    void killAtEveryCallOfARestore();
 };
 
 void TestFaults::initTestCase()
@@ -530,17 +538,19 @@ void TestFaults::failedRestore_data()
 {
     QTest::addColumn<syscalls::Plan>("plan");
     QTest::addColumn<QString>("message");
-    // Half the copy is in the file when the disk fills: the old bytes go back.
-    QTest::newRow("refused halfway through the write")
-        << syscalls::Plan{.at = 2, .only = "pwrite", .err = ENOSPC, .shortenEarlier = true} << "Disk full";
-    // The last of each is the slot file's own, after the write; the copy
-    // made first may make others before.
+    // The last of each is the restore's own, of the new file it puts in the
+    // slot file's place; the copy made first makes others before.
     const std::vector<std::string> calls = callsOfOneRestore();
     const auto last = [&](const char *name) { return int(std::count(calls.begin(), calls.end(), name)); };
-    QTest::newRow("the file cannot be cut to the copy's length")
+    QTest::newRow("the disk fills with the copy's bytes")
+        << syscalls::Plan{.at = last("pwrite"), .only = "pwrite", .err = ENOSPC} << "Disk full";
+    QTest::newRow("the new file cannot be cut to the copy's length")
         << syscalls::Plan{.at = last("ftruncate"), .only = "ftruncate", .err = EIO} << "I/O error 5";
-    QTest::newRow("flush after the write fails")
-        << syscalls::Plan{.at = last("fsync"), .only = "fsync", .err = EIO} << "I/O error 5";
+    // The last flush is the folder's, after the rename.
+    QTest::newRow("flush of the new file fails")
+        << syscalls::Plan{.at = last("fsync") - 1, .only = "fsync", .err = EIO} << "I/O error 5";
+    QTest::newRow("the slot file's place cannot be taken")
+        << syscalls::Plan{.at = 1, .only = "renameat", .err = EIO} << "I/O error 5";
 }
 
 void TestFaults::failedRestore()
@@ -599,5 +609,86 @@ void TestFaults::failureAtEveryCallOfARestore()
     }
 }
 
-QTEST_GUILESS_MAIN(TestFaults)
+void TestFaults::killAtEveryCallOfARestore_data()
+{
+    failureAtEveryCallOfARestore_data();
+}
+
+// The restore runs in a process of its own, the test's executable started
+// anew (restoreKilledAt below), which kills itself at the call. The slot
+// file holds every byte it held or every byte of the copy, with its mode,
+// and a restore after it removes what the killed one left.
+void TestFaults::killAtEveryCallOfARestore()
+{
+    QFETCH(int, call);
+
+    RestoreFolder folder;
+    QVERIFY(folder.listed);
+    struct stat before = {};
+    QVERIFY(::stat(Save.toLocal8Bit().constData(), &before) == 0);
+    const QByteArray at = QByteArray::number(call);
+    const QByteArray dir = QFile::encodeName(folder.game.path());
+    char *const arguments[] = {const_cast<char *>("tst_faults"), const_cast<char *>(KillJob),
+                               const_cast<char *>(at.constData()), const_cast<char *>(dir.constData()), nullptr};
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::execv("/proc/self/exe", arguments);
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
+             qPrintable(QStringLiteral("the restore was not killed: status %1").arg(status)));
+
+    const QByteArray after = folder.bytes();
+    QVERIFY2(after == folder.before || after == folder.copy,
+             qPrintable(QStringLiteral("torn: ") + firstDifference(after, folder.copy) + QStringLiteral("; ")
+                        + firstDifference(after, folder.before)));
+    struct stat now = {};
+    QVERIFY(::stat(Save.toLocal8Bit().constData(), &now) == 0);
+    QCOMPARE(now.st_mode, before.st_mode);
+    QCOMPARE(now.st_uid, before.st_uid);
+    QCOMPARE(now.st_gid, before.st_gid);
+    if (after == folder.copy) {
+        bool kept = false;
+        for (const QString &copy : folder.copies())
+            kept = kept || readFile(copy) == folder.before;
+        QVERIFY2(kept, "the file was restored without a copy of what it held");
+    }
+
+    // What the killed run left beside the slot file goes with the next restore.
+    if (after == folder.copy)
+        writeFile(Save, folder.before);
+    QCOMPARE(folder.restore(), QString());
+    QCOMPARE(folder.bytes(), folder.copy);
+    QCOMPARE(QDir(folder.game.path()).entryList(QDir::Files | QDir::Hidden), QStringList{Save});
+}
+
+namespace {
+
+// The killed restore's own process: "<KillJob> <call> <game folder>".
+int restoreKilledAt(int call, const char *gameFolder)
+{
+    if (::chdir(gameFolder) != 0)
+        return 2;
+    const std::vector<savegame::BackupCopy> copies = savegame::listBackupCopies(Save.toStdString());
+    if (copies.size() != 1)
+        return 3;
+    syscalls::arm({.at = call, .kill = true});
+    (void)raisedBy([&] { (void)savegame::restoreBackupCopy(Save.toStdString(), copies.front(), std::time(nullptr)); });
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && std::strcmp(argv[1], KillJob) == 0)
+        return restoreKilledAt(std::atoi(argv[2]), argv[3]);
+    QCoreApplication app(argc, argv);
+    TestFaults test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_faults.moc"

@@ -119,6 +119,10 @@ private slots:
     void writeIntegerCreatesFolders();
     void rootWritesForTheFolderOwner_data();
     void rootWritesForTheFolderOwner();
+    void fileWithoutItsOwnersWriteBit_data();
+    void fileWithoutItsOwnersWriteBit();
+    void leftoverTemporaries_data();
+    void leftoverTemporaries();
 
 private:
     // A folder that the unprivileged child may enter, inside this test's
@@ -497,14 +501,15 @@ void TestIniFile::writeIntegerWithoutASettingsPath()
 {
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
-    bool refused = false;
+    QString refusal;
     try {
         IniFile(QString()).writeInteger("param", "cb1", 1);
-    } catch (const IniWriteError &) {
-        refused = true;
+    } catch (const IniWriteError &error) {
+        refusal = QString::fromStdString(error.what());
     }
     QVERIFY(QDir::setCurrent(previous));
-    QVERIFY2(refused, "a write without a path was reported as done");
+    // It says why, and names no path that is not one.
+    QCOMPARE(refusal, QStringLiteral("No home folder to keep the setting in"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList());
 }
@@ -619,6 +624,100 @@ void TestIniFile::rootWritesForTheFolderOwner()
     });
     QVERIFY2(status == Written, qPrintable(describe(status)));
     QCOMPARE(readFile(path), settingsWith("0"));
+}
+
+void TestIniFile::fileWithoutItsOwnersWriteBit_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("read-only for all") << 0444 << false;
+    QTest::newRow("writable by its group alone") << 0464 << false;
+    QTest::newRow("writable by its owner") << 0644 << true;
+}
+
+// Marked read-only, the file stays as it is, also for root, whose own
+// access the mode bits do not limit.
+void TestIniFile::fileWithoutItsOwnersWriteBit()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, written);
+
+    const QString path = m_dir->filePath(QStringLiteral("kn3.ini"));
+    QVERIFY(writeFile(path, settingsWith("0")));
+    const ModeRestorer restore(path, 0644);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)) == 0);
+    bool refused = false;
+    try {
+        IniFile(path).writeInteger("param", "cb1", 1);
+    } catch (const IniWriteError &error) {
+        refused = true;
+        QCOMPARE(QString::fromStdString(error.what()), QStringLiteral("Unable to write to ") + path);
+    }
+    QCOMPARE(refused, !written);
+    QCOMPARE(readFile(path), settingsWith(written ? "1" : "0"));
+    QCOMPARE(modeOf(path), mode_t(mode));
+}
+
+void TestIniFile::leftoverTemporaries_data()
+{
+    QTest::addColumn<QString>("shape"); // %1: the process id
+    QTest::addColumn<bool>("writerLives");
+    QTest::addColumn<bool>("othersFile"); // of user 65534; needs root
+    QTest::addColumn<bool>("isLink");
+    QTest::addColumn<bool>("removed");
+    const QString ours = QStringLiteral(".kn3.ini.partial-%1-0");
+    QTest::newRow("writer gone") << ours << false << false << false << true;
+    QTest::newRow("another attempt's, writer gone") << ".kn3.ini.partial-%1-7" << false << false << false << true;
+    QTest::newRow("writer alive") << ours << true << false << false << false;
+    QTest::newRow("another user's, writer gone") << ours << false << true << false << false;
+    QTest::newRow("a link of that name, writer gone") << ours << false << false << true << false;
+    QTest::newRow("another file's, writer gone") << ".kn3.ini.bak.partial-%1-0" << false << false << false << false;
+    QTest::newRow("more after the attempt, writer gone")
+        << ".kn3.ini.partial-%1-0~" << false << false << false << false;
+}
+
+// A run killed while it replaced the settings file leaves its temporary;
+// the next write removes it, and nothing that may be another's.
+void TestIniFile::leftoverTemporaries()
+{
+    QFETCH(QString, shape);
+    QFETCH(bool, writerLives);
+    QFETCH(bool, othersFile);
+    QFETCH(bool, isLink);
+    QFETCH(bool, removed);
+    if (othersFile && !testsupport::runningAsRoot())
+        QSKIP("a file of another user needs root to make");
+
+    pid_t writer = ::getppid();
+    if (!writerLives) {
+        // A process that has ended and been reaped.
+        writer = ::fork();
+        if (writer == 0) {
+            ::execl("/bin/true", "true", nullptr);
+            ::_exit(127);
+        }
+        int status = 0;
+        QVERIFY(::waitpid(writer, &status, 0) == writer);
+    }
+    const QString path = m_dir->filePath(QStringLiteral("kn3.ini"));
+    QVERIFY(writeFile(path, settingsWith("0")));
+    const QString leftover = m_dir->filePath(shape.arg(writer));
+    const QString target = m_dir->filePath(QStringLiteral("target"));
+    if (isLink) {
+        QVERIFY(writeFile(target, "a link's target"));
+        QVERIFY(QFile::link(target, leftover));
+    } else {
+        QVERIFY(writeFile(leftover, "part of a settings file"));
+    }
+    if (othersFile)
+        QVERIFY(testsupport::giveToChildUser(leftover));
+
+    IniFile(path).writeInteger("param", "cb1", 1);
+
+    QCOMPARE(readFile(path), settingsWith("1"));
+    QCOMPARE(QFileInfo(leftover).isSymLink() || QFileInfo::exists(leftover), !removed);
+    if (isLink)
+        QCOMPARE(readFile(target), QByteArray("a link's target"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -2,16 +2,17 @@
 // taken from the open file, one per slot file and run, pruning that spares
 // the new copy and everything not a copy, the state folder where the game
 // folder cannot take a copy, leftovers of killed runs, two processes at
-// once and a large sparse file; the copies listed for a restore, and the
-// restore itself. Run in a temporary game folder that is the
-// current directory, with a temporary state folder and the local time three
-// hours ahead of UTC.
+// once and the one size bound of every slot file; the copies listed for a
+// restore, the restore itself, and what a user planted for root's run. Run
+// in a temporary game folder that is the current directory, with a
+// temporary state folder and the local time three hours ahead of UTC.
 
 // lib
 #include "backupfolders.h"
 #include "currentfolder.h"
 #include "environment.h"
 #include "fileaccess.h"
+#include "memberfile.h"
 #include "savebackup.h"
 #include "savefixture.h"
 #include "unprivileged.h"
@@ -30,12 +31,15 @@
 // Std
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <vector>
 
 // POSIX
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -116,7 +120,24 @@ enum class StateHome { Elsewhere, Unset, Relative };
 enum class Stray { File, Folder, Link };
 
 // Where the copy a restore takes lies, and what the slot file is.
-enum class RestoreCase { GameCopy, StateCopy, ChangedSince, SlotIsLink, LongerCopy, EmptyCopy };
+enum class RestoreCase {
+    GameCopy,
+    StateCopy,
+    ChangedSince,
+    SlotIsLink,
+    LongerCopy,
+    EmptyCopy,
+    UsersSlotRestoredByRoot
+};
+
+// What opens a slot file of a given size.
+enum class SizedAction { Show, Save, Copy, RestoreOver, RestoreFrom };
+
+// What opens a slot file that is a link, or a file of another user.
+enum class Writer { Save, Restore };
+
+// How a slot file comes to stand under its name again between two saves.
+enum class Replacement { RenamedOver, WrittenInPlace, SameFileRenamedOver };
 
 // What keeps a restore from starting.
 enum class RestoreRefusal { SlotReadOnly, SlotMissing, SlotIsFolder, CopyIsLink, CopyGone, CopyFolderIsLink };
@@ -127,6 +148,9 @@ Q_DECLARE_METATYPE(StateHome)
 Q_DECLARE_METATYPE(Stray)
 Q_DECLARE_METATYPE(RestoreCase)
 Q_DECLARE_METATYPE(RestoreRefusal)
+Q_DECLARE_METATYPE(SizedAction)
+Q_DECLARE_METATYPE(Writer)
+Q_DECLARE_METATYPE(Replacement)
 
 class TestSaveBackup : public QObject
 {
@@ -175,14 +199,19 @@ private slots:
     void leftoverTemporaries_data();
     void leftoverTemporaries();
     void twoProcessesInOneSecondKeepBothCopies();
-    void sparseSlotStaysSparse_data();
-    void sparseSlotStaysSparse();
+    void sizeBound_data();
+    void sizeBound();
     void copiesListedNewestFirst();
     void restore_data();
     void restore();
     void restoreRefused_data();
     void restoreRefused();
     void restoreOfTheBytesHeldWritesNothing();
+    void plantedLinksAndFiles_data();
+    void plantedLinksAndFiles();
+    void slotReplacedUnderItsName_data();
+    void slotReplacedUnderItsName();
+    void copyRefusedWithoutAHome();
 
 private:
     QString path(const QString &name) const { return m_game->filePath(name); }
@@ -957,23 +986,30 @@ void TestSaveBackup::leftoverTemporaries_data()
     QTest::addColumn<int>("ageMinutes");
     QTest::addColumn<bool>("isLink");
     QTest::addColumn<bool>("removed");
+    QTest::addColumn<bool>("othersFile"); // of user 65534, where the tests run as root
     const QString ours = QStringLiteral(".%1.partial-%2-0");
-    QTest::newRow("writer gone") << Slot << ours << false << 0 << false << true;
-    QTest::newRow("writer alive") << Slot << ours << true << 0 << false << false;
-    QTest::newRow("writer alive, 59 minutes old") << Slot << ours << true << 59 << false << false;
-    QTest::newRow("writer alive, over an hour old") << Slot << ours << true << 61 << false << true;
-    QTest::newRow("another slot's, writer gone") << "konung3.sa7" << ours << false << 0 << false << true;
-    QTest::newRow("a link of that name, writer gone") << Slot << ours << false << 120 << true << false;
-    QTest::newRow("no attempt number") << Slot << ".%1.partial-%2" << false << 120 << false << false;
-    QTest::newRow("not hidden") << Slot << "%1.partial-%2-0" << false << 120 << false << false;
-    QTest::newRow("no slot name") << Slot << "..partial-%2-0" << false << 120 << false << false;
+    QTest::newRow("writer gone") << Slot << ours << false << 0 << false << true << false;
+    QTest::newRow("writer alive") << Slot << ours << true << 0 << false << false << false;
+    QTest::newRow("writer alive, 59 minutes old") << Slot << ours << true << 59 << false << false << false;
+    // Its age tells nothing: the process of that number runs.
+    QTest::newRow("writer alive, two hours old") << Slot << ours << true << 120 << false << false << false;
+    QTest::newRow("another user's file of that name, writer gone")
+        << Slot << ours << false << 120 << false << false << true;
+    QTest::newRow("another slot's, writer gone") << "konung3.sa7" << ours << false << 0 << false << true << false;
+    QTest::newRow("a link of that name, writer gone") << Slot << ours << false << 120 << true << false << false;
+    QTest::newRow("no attempt number") << Slot << ".%1.partial-%2" << false << 120 << false << false << false;
+    QTest::newRow("not hidden") << Slot << "%1.partial-%2-0" << false << 120 << false << false << false;
+    QTest::newRow("no slot name") << Slot << "..partial-%2-0" << false << 120 << false << false << false;
     // A player's own hidden files of a like shape are none of ours.
     QTest::newRow("a player's file of that shape")
-        << Slot << ".my-notes.partial-%2-3" << false << 120 << false << false;
-    QTest::newRow("no slot file's name") << Slot << ".konung3.sab.partial-%2-0" << false << 120 << false << false;
-    QTest::newRow("a leading zero in the process id") << Slot << ".%1.partial-0%2-0" << false << 120 << false << false;
-    QTest::newRow("an attempt never made") << Slot << ".%1.partial-%2-100" << false << 120 << false << false;
-    QTest::newRow("more after the attempt") << Slot << ".%1.partial-%2-0.txt" << false << 120 << false << false;
+        << Slot << ".my-notes.partial-%2-3" << false << 120 << false << false << false;
+    QTest::newRow("no slot file's name") << Slot << ".konung3.sab.partial-%2-0" << false << 120 << false << false
+                                         << false;
+    QTest::newRow("a leading zero in the process id")
+        << Slot << ".%1.partial-0%2-0" << false << 120 << false << false << false;
+    QTest::newRow("an attempt never made") << Slot << ".%1.partial-%2-100" << false << 120 << false << false << false;
+    QTest::newRow("more after the attempt")
+        << Slot << ".%1.partial-%2-0.txt" << false << 120 << false << false << false;
 }
 
 void TestSaveBackup::leftoverTemporaries()
@@ -984,6 +1020,9 @@ void TestSaveBackup::leftoverTemporaries()
     QFETCH(int, ageMinutes);
     QFETCH(bool, isLink);
     QFETCH(bool, removed);
+    QFETCH(bool, othersFile);
+    if (othersFile && !testsupport::runningAsRoot())
+        QSKIP("a file of another user needs root to make");
 
     QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
     QVERIFY(QDir().mkdir(folderPath()));
@@ -1001,6 +1040,8 @@ void TestSaveBackup::leftoverTemporaries()
     const std::time_t mtime = std::time(nullptr) - ageMinutes * 60;
     const timespec stamps[2] = {{mtime, 0}, {mtime, 0}};
     QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(leftover).constData(), stamps, AT_SYMLINK_NOFOLLOW) == 0);
+    if (othersFile)
+        QVERIFY(testsupport::giveToChildUser(leftover));
 
     (void)makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
 
@@ -1062,70 +1103,80 @@ void TestSaveBackup::twoProcessesInOneSecondKeepBothCopies()
     QCOMPARE(copies(), expected);
 }
 
-void TestSaveBackup::sparseSlotStaysSparse_data()
+void TestSaveBackup::sizeBound_data()
 {
-    QTest::addColumn<QList<qint64>>("data"); // offsets of 64 KiB of data each
-    QTest::addColumn<bool>("otherFileSystem");
-    constexpr qint64 GiB = qint64(1) << 30;
-    const QList<qint64> bothEnds{0, 2 * GiB + 12345, 4 * GiB - 65536};
-    QTest::newRow("data at both ends and between") << bothEnds << false;
-    QTest::newRow("a hole to the end") << QList<qint64>{0} << false;
-    QTest::newRow("a hole from the start") << QList<qint64>{4 * GiB - 65536} << false;
-    // The kernel copies between two file systems of one type only: the
-    // bytes go through a buffer.
-    QTest::newRow("data at both ends, to another file system") << bothEnds << true;
+    QTest::addColumn<SizedAction>("action");
+    QTest::addColumn<qint64>("size"); // of the slot file, or of the copy restored
+    QTest::addColumn<QString>("raised");
+    constexpr qint64 Bound = qint64(64) << 20;
+    QTest::newRow("show, at the bound") << SizedAction::Show << Bound << "";
+    QTest::newRow("show, a byte beyond") << SizedAction::Show << Bound + 1 << "File too large";
+    QTest::newRow("save, a byte beyond") << SizedAction::Save << Bound + 1 << "File too large";
+    QTest::newRow("copy, at the bound") << SizedAction::Copy << Bound << "";
+    QTest::newRow("copy, a byte beyond") << SizedAction::Copy << Bound + 1 << "File too large";
+    QTest::newRow("copy, 4 GiB") << SizedAction::Copy << (qint64(4) << 30) << "File too large";
+    QTest::newRow("restore over a slot a byte beyond") << SizedAction::RestoreOver << Bound + 1 << "File too large";
+    QTest::newRow("restore of a copy a byte beyond") << SizedAction::RestoreFrom << Bound + 1 << "File too large";
 }
 
-// A 4 GiB file of a few blocks costs its copy no more disk than itself,
-// and takes a moment, not the many seconds a copy of every byte would.
-void TestSaveBackup::sparseSlotStaysSparse()
+// One bound for every slot file, whichever action opens it, and a refusal
+// that says it is the size: nothing written, no copy made.
+void TestSaveBackup::sizeBound()
 {
-    QFETCH(QList<qint64>, data);
-    QFETCH(bool, otherFileSystem);
-    constexpr qint64 Size = qint64(4) << 30;
+    QFETCH(SizedAction, action);
+    QFETCH(qint64, size);
+    QFETCH(QString, raised);
 
-    // The game folder cannot take the copy; the state folder on a tmpfs can.
-    std::unique_ptr<QTemporaryDir> shared;
-    QString copy = folderPath() + QLatin1Char('/') + FirstName;
-    if (otherFileSystem) {
-        if (!QFileInfo(QStringLiteral("/dev/shm")).isDir())
-            QSKIP("no /dev/shm to hold the state folder");
-        shared = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tst_savebackup-XXXXXX"));
-        QVERIFY(shared->isValid());
-        m_environment->set("XDG_STATE_HOME", QFile::encodeName(shared->path()));
-        QVERIFY(writeFile(folderPath(), "in the way"));
-        copy = testsupport::stateBackupFolder(shared->path(), m_game->path()) + QLatin1Char('/') + FirstName;
+    // Sparse: the bound costs no disk.
+    const auto makeSized = [](const QString &file, qint64 length, const QByteArray &head) {
+        QFile out(file);
+        return out.open(QIODevice::WriteOnly) && out.write(head) == head.size() && out.resize(length);
+    };
+    const QByteArray head = saveBytes(testsupport::FullSize, 3);
+    const qint64 slotSize = action == SizedAction::RestoreFrom ? head.size() : size;
+    QVERIFY(makeSized(path(Slot), slotSize, head));
+    const QString copyName = QStringLiteral("konung3.sa3.2026-12-01_08-00-00");
+    if (action == SizedAction::RestoreOver || action == SizedAction::RestoreFrom) {
+        QVERIFY(QDir().mkpath(folderPath()));
+        QVERIFY(makeSized(folderPath() + QLatin1Char('/') + copyName,
+                          action == SizedAction::RestoreFrom ? size : head.size(),
+                          saveBytes(testsupport::FullSize, 4)));
     }
+    const QStringList before = copies();
 
-    {
-        QFile file(path(Slot));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(Size));
-        for (qint64 at : data)
-            QVERIFY(file.seek(at) && file.write(saveBytes(65536, quint32(at))) == 65536);
+    QString said;
+    try {
+        switch (action) {
+        case SizedAction::Show: (void)readMember("konung3.sa3", 1); break;
+        case SizedAction::Save: {
+            SaveBackups run;
+            (void)writeMember(
+                "konung3.sa3", 1, [](std::string_view) { return 77; }, run);
+            break;
+        }
+        case SizedAction::Copy:
+            (void)makeBackupCopy("konung3.sa3", openRegularFile("konung3.sa3", O_RDONLY).get(), CopyTime);
+            break;
+        case SizedAction::RestoreOver:
+        case SizedAction::RestoreFrom: {
+            const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
+            QCOMPARE(listed.size(), std::size_t(1));
+            (void)restoreBackupCopy("konung3.sa3", listed.front(), CopyTime);
+            break;
+        }
+        }
+    } catch (const std::exception &error) {
+        said = QString::fromUtf8(error.what());
     }
-    struct stat slotInfo = {};
-    QVERIFY(::stat("konung3.sa3", &slotInfo) == 0);
-
-    QElapsedTimer clock;
-    clock.start();
-    const std::string made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
-    const qint64 took = clock.elapsed();
-
-    QCOMPARE(QString::fromStdString(made), copy);
-    struct stat copyInfo = {};
-    QVERIFY(::stat(QFile::encodeName(copy).constData(), &copyInfo) == 0);
-    QCOMPARE(qint64(copyInfo.st_size), Size);
-    QVERIFY2(copyInfo.st_blocks <= slotInfo.st_blocks,
-             qPrintable(QStringLiteral("%1 blocks for %2").arg(copyInfo.st_blocks).arg(slotInfo.st_blocks)));
-    QVERIFY2(took < 5000, qPrintable(QStringLiteral("%1 ms").arg(took)));
-    QFile copied(copy);
-    QVERIFY(copied.open(QIODevice::ReadOnly));
-    for (qint64 at : data)
-        QVERIFY2(copied.seek(at) && copied.read(65536) == saveBytes(65536, quint32(at)),
-                 qPrintable(QString::number(at)));
-    // No row has data at 1 GiB: a hole reads as zeros.
-    QVERIFY(copied.seek(qint64(1) << 30) && copied.read(65536) == QByteArray(65536, '\0'));
+    QCOMPARE(said, raised);
+    QCOMPARE(QFileInfo(path(Slot)).size(), slotSize);
+    if (!raised.isEmpty()) {
+        QCOMPARE(copies(), before);
+        QVERIFY2(!QFileInfo::exists(stateHome()), "a copy went to the state folder");
+    } else if (action == SizedAction::Copy) {
+        QCOMPARE(copies(), QStringList{FirstName});
+        QCOMPARE(QFileInfo(folderPath() + QLatin1Char('/') + FirstName).size(), size);
+    }
 }
 
 // Both places, strays of every kind among the copies, and another slot's.
@@ -1188,10 +1239,12 @@ void TestSaveBackup::restore_data()
     QTest::newRow("slot a link to a regular file") << RestoreCase::SlotIsLink;
     QTest::newRow("copy longer than the slot file") << RestoreCase::LongerCopy;
     QTest::newRow("empty copy") << RestoreCase::EmptyCopy;
+    QTest::newRow("a user's slot file restored by root") << RestoreCase::UsersSlotRestoredByRoot;
 }
 
-// The slot file takes the copy's bytes and length in place, and a copy of
-// what it held first lies in the game folder's folder of copies.
+// The slot file takes the copy's bytes and length, keeping its owner, group
+// and mode, and a copy of what it held first lies in the game folder's
+// folder of copies.
 void TestSaveBackup::restore()
 {
     QFETCH(RestoreCase, setup);
@@ -1210,6 +1263,13 @@ void TestSaveBackup::restore()
         QVERIFY(QFile::link(slotFile, path(Slot)));
     }
     QVERIFY(writeFile(slotFile, held));
+    QVERIFY(setMode(slotFile, 0640));
+    if (setup == RestoreCase::UsersSlotRestoredByRoot) {
+        if (!testsupport::runningAsRoot())
+            QSKIP("a restore as root in another user's folder needs root");
+        QVERIFY(testsupport::giveToChildUser(m_game->path()));
+        QVERIFY(testsupport::giveToChildUser(slotFile));
+    }
     if (setup == RestoreCase::StateCopy) {
         QVERIFY(QDir().mkpath(stateFolder()));
         QVERIFY(writeFile(stateFolder() + QLatin1Char('/') + copyName, copyBytes));
@@ -1235,8 +1295,13 @@ void TestSaveBackup::restore()
              qPrintable(testsupport::firstDifference(readFile(slotFile), copyBytes)));
     struct stat after = {};
     QVERIFY(::stat(QFile::encodeName(slotFile).constData(), &after) == 0);
-    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(qint64(after.st_size), qint64(copyBytes.size()));
+    // Nothing of the restore's own is left beside the slot file.
+    QCOMPARE(QDir(QFileInfo(slotFile).path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(slotFile).fileName()});
     QCOMPARE(QFileInfo(path(Slot)).isSymLink(), setup == RestoreCase::SlotIsLink);
     // The copy restored stays, to be restored again.
     QCOMPARE(listBackupCopies("konung3.sa3").size(), std::size_t(2));
@@ -1320,5 +1385,200 @@ void TestSaveBackup::restoreOfTheBytesHeldWritesNothing()
     QCOMPARE(readFile(path(Slot)), held);
 }
 
-QTEST_GUILESS_MAIN(TestSaveBackup)
+void TestSaveBackup::plantedLinksAndFiles_data()
+{
+    QTest::addColumn<Writer>("writer");
+    QTest::addColumn<bool>("linked");      // the slot file a link of the user's, else a second name
+    QTest::addColumn<bool>("targetRoots"); // what it leads to is root's, else the user's
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("save through a link to root's file") << Writer::Save << true << true << true;
+    QTest::newRow("restore through a link to root's file") << Writer::Restore << true << true << true;
+    QTest::newRow("save of root's file under a second name") << Writer::Save << false << true << true;
+    QTest::newRow("restore of root's file under a second name") << Writer::Restore << false << true << true;
+    QTest::newRow("save through a link to the user's file") << Writer::Save << true << false << false;
+    QTest::newRow("restore through a link to the user's file") << Writer::Restore << true << false << false;
+}
+
+// Root in a user's game folder, where the user planted a slot file that
+// leads to a file of root's and a copy to restore over it: root's file is
+// neither written nor copied. What leads to the user's own files is theirs
+// to have written.
+void TestSaveBackup::plantedLinksAndFiles()
+{
+    QFETCH(Writer, writer);
+    QFETCH(bool, linked);
+    QFETCH(bool, targetRoots);
+    QFETCH(bool, refused);
+    if (!testsupport::runningAsRoot())
+        QSKIP("a run as root in another user's folder needs root");
+
+    const QByteArray held = saveBytes(testsupport::FullSize, 3);
+    const QByteArray planted = saveBytes(testsupport::FullSize, 4);
+    // Root's file lies outside the game folder; the user's inside it.
+    const QString target = targetRoots ? m_state->filePath(QStringLiteral("roots")) : path(QStringLiteral("mine"));
+    QVERIFY(writeFile(target, held));
+    QVERIFY(setMode(target, 0644));
+    if (!targetRoots)
+        QVERIFY(testsupport::giveToChildUser(target));
+    if (linked) {
+        QVERIFY(QFile::link(target, path(Slot)));
+        QVERIFY(testsupport::giveToChildUser(path(Slot)));
+    } else {
+        QVERIFY(::link(QFile::encodeName(target).constData(), "konung3.sa3") == 0);
+    }
+    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-01_08-00-00"), planted));
+    for (const QString &made :
+         {m_game->path(), folderPath(), folderPath() + QStringLiteral("/konung3.sa3.2026-12-01_08-00-00")})
+        QVERIFY(testsupport::giveToChildUser(made));
+
+    QString raised;
+    try {
+        if (writer == Writer::Save) {
+            SaveBackups run;
+            (void)writeMember(
+                "konung3.sa3", 1, [](std::string_view) { return 77; }, run);
+        } else {
+            const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
+            QCOMPARE(listed.size(), std::size_t(1));
+            (void)restoreBackupCopy("konung3.sa3", listed.front(), CopyTime);
+        }
+    } catch (const std::exception &error) {
+        raised = QString::fromUtf8(error.what());
+    }
+
+    QCOMPARE(raised, refused ? QStringLiteral("File access denied") : QString());
+    QCOMPARE(readFile(target) == held, refused);
+    if (!refused && writer == Writer::Restore)
+        QVERIFY(readFile(target) == planted);
+    // Root's bytes went into no copy either.
+    const QStringList made = copies();
+    QCOMPARE(made.size(), refused ? 1 : 2);
+    QVERIFY2(!QFileInfo::exists(stateHome()), "a copy went to the state folder");
+}
+
+void TestSaveBackup::slotReplacedUnderItsName_data()
+{
+    QTest::addColumn<Replacement>("replacement");
+    QTest::addColumn<bool>("copiedAgain");
+    QTest::newRow("another file renamed over it") << Replacement::RenamedOver << true;
+    QTest::newRow("the same file written in place") << Replacement::WrittenInPlace << false;
+    QTest::newRow("a second name of the same file renamed over it") << Replacement::SameFileRenamedOver << false;
+}
+
+// The run's first write to each file is preceded by its copy, whatever
+// name it stands under, and the run names the copy of the file it wrote.
+void TestSaveBackup::slotReplacedUnderItsName()
+{
+    QFETCH(Replacement, replacement);
+    QFETCH(bool, copiedAgain);
+
+    const QByteArray first = saveBytes(4096, 3);
+    const QByteArray second = saveBytes(4096, 7);
+    QVERIFY(writeFile(path(Slot), first));
+    SaveBackups run;
+    run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
+    const QStringList once = copies();
+    QCOMPARE(once.size(), 1);
+
+    switch (replacement) {
+    case Replacement::RenamedOver:
+        QVERIFY(writeFile(path(QStringLiteral("n")), second));
+        QVERIFY(::rename("n", "konung3.sa3") == 0);
+        break;
+    case Replacement::WrittenInPlace: QVERIFY(writeFile(path(Slot), second)); break;
+    case Replacement::SameFileRenamedOver:
+        QVERIFY(::link("konung3.sa3", "n") == 0);
+        QVERIFY(::rename("n", "konung3.sa3") == 0);
+        break;
+    }
+    run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
+
+    const QStringList made = copies();
+    QCOMPARE(made.size(), copiedAgain ? 2 : 1);
+    const QString named = QString::fromStdString(run.copyOf("konung3.sa3").value_or(""));
+    if (copiedAgain) {
+        const QString fresh = made[0] == once[0] ? made[1] : made[0];
+        QCOMPARE(named, shownPath(fresh));
+        QVERIFY2(readFile(named) == second, "the copy is not of the file written now");
+    } else {
+        QCOMPARE(named, shownPath(once[0]));
+    }
+    QVERIFY(readFile(shownPath(once[0])) == first);
+}
+
+namespace {
+
+// The argument that makes the test's executable a copy made by a user
+// without a home: "<NoHomeJob> <game folder> <answer file>".
+constexpr const char *NoHomeJob = "--copy-without-home";
+// A user the password database does not know.
+constexpr uid_t HomelessUser = 4242424;
+
+int copyWithoutAHome(const char *gameFolder, const char *answerFile)
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(HomelessUser) != 0 || ::setuid(HomelessUser) != 0)
+        return 2;
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_STATE_HOME");
+    if (::chdir(gameFolder) != 0)
+        return 3;
+    std::string said;
+    try {
+        said = makeBackupCopy("konung3.sa3", openRegularFile("konung3.sa3", O_RDONLY).get(), CopyTime);
+    } catch (const std::exception &error) {
+        said = error.what();
+    }
+    FILE *answer = std::fopen(answerFile, "w");
+    if (!answer)
+        return 4;
+    std::fputs(said.c_str(), answer);
+    return std::fclose(answer) == 0 ? 0 : 5;
+}
+
+} // namespace
+
+// A user without a home folder has no state folder: a copy the game folder
+// cannot take is refused, and the error names the place tried by its
+// absolute path; nothing goes to a folder relative to the game folder.
+void TestSaveBackup::copyRefusedWithoutAHome()
+{
+    if (!testsupport::runningAsRoot())
+        QSKIP("a run as a user without a home needs root to start");
+    if (::getpwuid(HomelessUser))
+        QSKIP("the password database knows the user meant to be unknown");
+    QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
+    QVERIFY(setMode(path(Slot), 0644));
+    QVERIFY(setMode(m_game->path(), 0755));
+    QVERIFY(setMode(m_state->path(), 0777));
+    const QByteArray game = QFile::encodeName(m_game->path());
+    const QByteArray answer = QFile::encodeName(m_state->filePath(QStringLiteral("answer")));
+    char *const arguments[] = {const_cast<char *>("tst_savebackup"), const_cast<char *>(NoHomeJob),
+                               const_cast<char *>(game.constData()), const_cast<char *>(answer.constData()), nullptr};
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::execv("/proc/self/exe", arguments);
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QStringLiteral("status %1").arg(status)));
+
+    QCOMPARE(QString::fromUtf8(readFile(QString::fromLocal8Bit(answer))),
+             QStringLiteral("Unable to write to ") + shownPath(FirstName));
+    QCOMPARE(snapshotOf(m_game->path()),
+             QStringList{path(Slot) + QLatin1Char(' ')
+                         + QString::fromLatin1(
+                             QCryptographicHash::hash(readFile(path(Slot)), QCryptographicHash::Sha1).toHex())});
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && std::strcmp(argv[1], NoHomeJob) == 0)
+        return copyWithoutAHome(argv[2], argv[3]);
+    QCoreApplication app(argc, argv);
+    TestSaveBackup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_savebackup.moc"

@@ -120,7 +120,8 @@ void TestSaveFile::messageByCode_data()
     QTest::newRow("32, sharing violation") << 32 << "I/O error 32";
     QTest::newRow("1") << 1 << "I/O error 1";
     QTest::newRow("6") << 6 << "I/O error 6";
-    QTest::newRow("102") << 102 << "I/O error 102";
+    QTest::newRow("102") << 102 << "File too large";
+    QTest::newRow("103") << 103 << "I/O error 103";
 }
 
 void TestSaveFile::messageByCode()
@@ -147,6 +148,8 @@ void TestSaveFile::fromErrno_data()
     QTest::newRow("EISDIR") << EISDIR << 5 << "File access denied";
     QTest::newRow("EROFS") << EROFS << 5 << "File access denied";
     QTest::newRow("ENOSPC") << ENOSPC << 101 << "Disk full";
+    // A link where O_NOFOLLOW allows none.
+    QTest::newRow("ELOOP") << ELOOP << 5 << "File access denied";
     // EIO is 5 on Linux, but it is no refusal of access.
     QTest::newRow("EIO") << EIO << 5 << "I/O error 5";
     QTest::newRow("EBUSY") << EBUSY << EBUSY << QStringLiteral("I/O error %1").arg(EBUSY);
