@@ -122,10 +122,9 @@ int main(int argc, char *argv[])
 
     // Without any display Qt aborts; say so plainly instead.
     if (!gui) {
-        std::fprintf(stderr, "velmora: %s\n",
-                     platform::noDisplayText(platform::currentDisplayEnvironment(), {}, language)
-                         .toLocal8Bit()
-                         .constData());
+        std::fprintf(
+            stderr, "velmora: %s\n",
+            platform::noDisplayText(platform::currentDisplayEnvironment(), {}, language).toLocal8Bit().constData());
         return platform::ExitNoDisplay;
     }
 

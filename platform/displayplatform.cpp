@@ -135,23 +135,27 @@ QString noDisplayText(const DisplayEnvironment &environment, const QByteArrayLis
                            .arg(QString::fromLocal8Bit(environment.display));
         } else if (name.startsWith("wayland")) {
             // Where WAYLAND_DISPLAY is not set, Wayland's own default.
-            const QByteArray display =
-                environment.waylandDisplay.isEmpty() ? QByteArrayLiteral("wayland-0") : environment.waylandDisplay;
-            what = installed ? text(language,
-                                    QT_TRANSLATE_NOOP("DisplayPlatform", "the Wayland display %1 cannot be reached"))
-                                   .arg(QString::fromLocal8Bit(display))
-                             : text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "Qt's Wayland platform plugin is "
-                                                                                   "not installed (package qt6-wayland)"));
+            const QByteArray display
+                = environment.waylandDisplay.isEmpty() ? QByteArrayLiteral("wayland-0") : environment.waylandDisplay;
+            what = installed
+                ? text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "the Wayland display %1 cannot be reached"))
+                      .arg(QString::fromLocal8Bit(display))
+                : text(language,
+                       QT_TRANSLATE_NOOP("DisplayPlatform",
+                                         "Qt's Wayland platform plugin is "
+                                         "not installed (package qt6-wayland)"));
         } else {
             what = text(language,
-                        QT_TRANSLATE_NOOP("DisplayPlatform", "the Qt platform %1 that QT_QPA_PLATFORM names cannot start"))
+                        QT_TRANSLATE_NOOP("DisplayPlatform",
+                                          "the Qt platform %1 that QT_QPA_PLATFORM names cannot start"))
                        .arg(QString::fromLocal8Bit(name));
         }
         if (!missing.contains(what))
             missing.append(what);
     }
     if (missing.isEmpty())
-        missing.append(text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "neither DISPLAY nor WAYLAND_DISPLAY is set")));
+        missing.append(
+            text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "neither DISPLAY nor WAYLAND_DISPLAY is set")));
     else if (!x11 && environment.display.isEmpty())
         missing.append(text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "DISPLAY is not set")));
     return text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "no display to show the windows on: %1."))

@@ -15,7 +15,8 @@ namespace {
 
 QString programTranslations(Language language)
 {
-    return language == Language::Russian ? QStringLiteral(":/i18n/velmora_ru.qm") : QStringLiteral(":/i18n/velmora_en.qm");
+    return language == Language::Russian ? QStringLiteral(":/i18n/velmora_ru.qm")
+                                         : QStringLiteral(":/i18n/velmora_en.qm");
 }
 
 // The language part of a locale or LANGUAGE entry: "ru" of "ru_RU.UTF-8@x".

@@ -49,9 +49,9 @@ void TestDisplayPlatform::preferredPlatform_data()
                                         << QByteArray("wayland") << QByteArray() << true;
     QTest::newRow("user chose offscreen") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray(":0")
                                           << QByteArray("offscreen") << QByteArray() << true;
-    QTest::newRow("empty QT_QPA_PLATFORM is no choice") << QByteArray("wayland-0") << QByteArray("wayland")
-                                                        << QByteArray(":0") << QByteArray("")
-                                                        << QByteArray("xcb;wayland") << true;
+    QTest::newRow("empty QT_QPA_PLATFORM is no choice")
+        << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray(":0") << QByteArray("")
+        << QByteArray("xcb;wayland") << true;
     QTest::newRow("user's platform without any display")
         << QByteArray() << QByteArray() << QByteArray() << QByteArray("offscreen") << QByteArray() << true;
     QTest::newRow("no display at all") << QByteArray() << QByteArray("tty") << QByteArray() << QByteArray()
@@ -106,7 +106,7 @@ void TestDisplayPlatform::noDisplayText_data()
 {
     QTest::addColumn<QByteArray>("waylandDisplay");
     QTest::addColumn<QByteArray>("display");
-    QTest::addColumn<QByteArray>("qpaPlatform"); // what Qt was asked for
+    QTest::addColumn<QByteArray>("qpaPlatform");   // what Qt was asked for
     QTest::addColumn<QByteArrayList>("available"); // empty: not known
     QTest::addColumn<bool>("russian");
     QTest::addColumn<QString>("expected");
