@@ -17,7 +17,7 @@ from activations import activations
 from checks import StepFailed, check, wait_for
 from findfolder import FOLDER_DIALOG, remembered_line
 from run import main
-from savefacts import LEVEL, record, slot_file
+from savefacts import LEVEL, PARTY_SIZE, record, slot_file
 from waylanddesktop import WaylandDesktop
 
 from gi.repository import Atspi, GLib  # noqa: E402
@@ -25,6 +25,7 @@ from gi.repository import Atspi, GLib  # noqa: E402
 DESKTOP_ID = 'org.velmora.Velmora'
 SLOT_NAMES = ['konung3.sa%s' % c for c in '0123456789a']
 MOST_TABS = 60  # more than either window has stops
+MEMBERS = ['Герой', 'Боец 2', 'Боец 3', 'Боец 4', 'Боец 5', 'Боец 6']
 
 
 class Reader:
@@ -169,12 +170,57 @@ def wayland(run, app):
         app.check_files()
         check(len(reader.windows()) == 2, 'besides the two windows: %s' % [w for w, _ in reader.windows()])
 
+    # The compositor decides where the keyboard goes when the program shows
+    # the editor again: weston 10 leaves it in the slot chooser. The next
+    # slot chosen there by keys runs the slot chooser's activation and then
+    # the editor's, which offers the member buttons of that slot's party.
+    second, third = plan.available[2], plan.available[3]
+    party = {s: app.files[slot_file(s)][PARTY_SIZE] for s in (second, third)}
+    check(party[second] != party[third], 'slots %d and %d have parties of one size' % (second, third))
+
+    def gains(what, expected, since):
+        wait_for(what, lambda: activations(app)[since:] == expected or len(activations(app)) > since + 2,
+                 app.timeout)
+        check(activations(app)[since:] == expected, '%s: the activations %s' % (what, activations(app)[since:]))
+
+    def in_chooser():
+        return (reader.focused() or ('', ''))[1] in SLOT_NAMES
+
+    def member_buttons(count):
+        return holds(lambda: check(sorted(n for r, n, states, _ in reader.editor() if r == 'radio button'
+                                          and Atspi.StateType.SENSITIVE in states) == sorted(MEMBERS[:count]),
+                                   'other member buttons'))
+
+    with run.step('by keys from the slot chooser, slots %d and %d while the editor stays open' % (second, third)):
+        since = len(activations(app))
+        app.desktop.key('super+Tab')
+        wait_for('the slot chooser to take the keyboard', in_chooser, app.timeout)
+        gains('the slot chooser\'s activation', ['Form1'], since)
+        since = len(activations(app))
+        tab_to(app, reader, 'push button', slot_file(second))
+        app.desktop.key('Return')
+        gains('the editor\'s activation for slot %d' % second, ['Form2'], since)
+        wait_for('the member buttons of slot %d' % second, member_buttons(party[second]), app.timeout)
+        since = len(activations(app))
+        if not in_chooser():
+            app.desktop.key('super+Tab')
+            wait_for('the slot chooser to take the keyboard', in_chooser, app.timeout)
+        tab_to(app, reader, 'push button', slot_file(third))
+        app.desktop.key('Return')
+        gains('slot %d chosen in the slot chooser' % third, ['Form1', 'Form2'], since)
+        wait_for('the member buttons of slot %d' % third, member_buttons(party[third]), app.timeout)
+
     with run.step('the editor closed with keys: the slot chooser\'s activation runs again'):
+        # The editor, shown last, is the active window already: the keyboard
+        # that follows it runs nothing.
+        since = len(activations(app))
+        if in_chooser():
+            app.desktop.key('super+Tab')
+            wait_for('the editor to take the keyboard', lambda: reader.focused() and not in_chooser(), app.timeout)
         tab_to(app, reader, 'push button', 'ЗАКРЫТЬ')
         app.desktop.key('Return')
         wait_for('the editor to hide', lambda: reader.editor() is None, app.timeout)
-        wait_for('the slot chooser\'s activation', lambda: activations(app) == ['Form1', 'Form2', 'Form1'],
-                 app.timeout)
+        gains('the slot chooser left alone', ['Form1'], since)
         check(app.settings() == b'[param]\ncb1=0\n', 'kn3.ini holds %r' % app.settings())
         app.stop()
 
