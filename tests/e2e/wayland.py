@@ -4,7 +4,10 @@ DISPLAY, the program shows its windows on Wayland, named by the desktop
 entry's id (the windows' app id, by which a taskbar finds the entry). Keys
 alone open a slot, choose the hero, type a new level and save it into the
 file; the editor opens with its close button focused, and each window's
-activation runs once for each time it is shown. A start without a game
+activation runs once for each time it is shown. Where the compositor
+leaves the keyboard in the slot chooser when the program shows the editor
+again, the next slot chosen there by keys runs both windows' activations,
+and the editor offers that slot's party. A start without a game
 folder shows the folder dialog, whose path typed there opens the game.
 What the program shows is read as a screen reader reads it, through
 AT-SPI on the test's own session bus: a Wayland client's windows are not
