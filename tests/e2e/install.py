@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """An installed copy, started the way a desktop starts it: a staged install
 (DESTDIR) whose bin/ the user may not write to, run by an unprivileged user
-from another folder with the game folder as its argument. The slot chooser
+from another folder with the game folder as its argument. Its window's
+class is the one the installed menu entry names; the slot chooser
 offers that folder's slots, a save goes into that folder's file, and the
 setting goes to ~/.config/velmora/kn3.ini, read back from there, with
 nothing beside the executable. The same program in a folder its user may
