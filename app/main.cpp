@@ -40,6 +40,9 @@ void setUpApplication()
     // The program's title. Not set as Qt's display name as well: that would
     // be appended to every other caption, such as the "Warning" box's.
     QApplication::setApplicationName(QString::fromLatin1(platform::AppTitle));
+    // The desktop entry's name: a taskbar or dock shows the windows under its
+    // icon and title (on Wayland the windows' app id).
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(platform::DesktopId));
     QApplication::setWindowIcon(ProgramWindows::icon());
     platform::keepHiddenWindowsFromScreenReaders();
 }
@@ -87,17 +90,18 @@ int main(int argc, char *argv[])
     const app::StartRequest::Action action = app::readCommandLine(arguments).action;
     const bool showsWindows = display && action != app::StartRequest::Action::PrintHelp
         && action != app::StartRequest::Action::PrintVersion;
+    const platform::Language language = platform::systemLanguage();
     std::optional<QCoreApplication> plain;
     std::optional<QApplication> gui;
     if (showsWindows) {
         platform::settleSessionBus();
         platform::applyPreferredQtPlatform();
-        gui.emplace(argc, argv);
+        platform::startOnDisplay([&] { gui.emplace(argc, argv); }, language);
         app::setUpApplication();
     } else {
         plain.emplace(argc, argv);
     }
-    platform::installTranslations(platform::systemLanguage());
+    platform::installTranslations(language);
 
     const app::StartRequest request = app::readCommandLine(arguments);
     if (request.action == app::StartRequest::Action::PrintHelp
@@ -121,8 +125,8 @@ int main(int argc, char *argv[])
     if (!gui) {
         std::fprintf(
             stderr, "velmora: %s\n",
-            app::Start::tr("no display to show the windows on (DISPLAY is not set).").toLocal8Bit().constData());
-        return 1;
+            platform::noDisplayText(platform::currentDisplayEnvironment(), {}, language).toLocal8Bit().constData());
+        return platform::ExitNoDisplay;
     }
 
     // Closing the slot chooser ends the program, also while the editor is

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 
@@ -32,6 +33,22 @@ QList<QWidget *> disabledControls(QWidget *window)
     QList<QWidget *> controls = window->findChildren<QWidget *>();
     controls.removeIf([](const QWidget *control) { return control->isEnabled(); });
     return controls;
+}
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R: return true;
+    default: return false;
+    }
 }
 
 } // namespace
@@ -105,6 +122,7 @@ WindowActivation &WindowActivation::instance()
 }
 
 WindowActivation::WindowActivation()
+    : m_keysActivate(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
 {
     qApp->installEventFilter(this);
 }
@@ -215,6 +233,18 @@ bool WindowActivation::eventFilter(QObject *watched, QEvent *event)
                 if ((!wasEnabled && control->isEnabled()) || enabledOnFocus)
                     return true;
             }
+        }
+        break;
+    case QEvent::KeyPress:
+        // A Wayland compositor may leave the keyboard in a window when the
+        // program shows the other one again: a key typed there means the
+        // user works in that window, as a press does. A modifier alone may
+        // begin the compositor's own shortcut that leaves the window.
+        if (m_keysActivate && watched->isWidgetType() && !QApplication::activeModalWidget()
+            && !isModifierKey(static_cast<QKeyEvent *>(event)->key())) {
+            QWidget *window = static_cast<QWidget *>(watched)->window();
+            if (window != m_active && isTracked(window))
+                enterOwn(window);
         }
         break;
     case QEvent::WindowActivate:

@@ -67,7 +67,8 @@ private:
 // program's own last activation is no change. A press activates its
 // window before the pressed control reacts; a control that the activation
 // has only just enabled does not take that press, also where the window
-// manager moved the focus on that press before handing it on.
+// manager moved the focus on that press before handing it on. On Wayland a
+// key typed in a window activates it as a press does.
 class WindowActivation : public QObject
 {
 public:
@@ -107,6 +108,9 @@ private:
     std::vector<Entry> m_windows;
     QPointer<QWidget> m_active;
     bool m_settlePending = false;
+    // Where the program cannot move the keyboard itself (Wayland), a key
+    // typed in a window activates it.
+    bool m_keysActivate = false;
     X11Focus m_x11Focus;
     // Controls that an activation judged from the toolkit's notices has
     // enabled, until the next press.

@@ -6,5 +6,7 @@ namespace platform {
 
 inline constexpr const char *AppTitle = "Velmora";
 inline constexpr const char *AppVersion = VELMORA_VERSION;
+// The desktop entry's id, less ".desktop"; the icon and metainfo share it.
+inline constexpr const char *DesktopId = VELMORA_DESKTOP_ID;
 
 } // namespace platform

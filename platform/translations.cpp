@@ -13,6 +13,12 @@ namespace platform {
 
 namespace {
 
+QString programTranslations(Language language)
+{
+    return language == Language::Russian ? QStringLiteral(":/i18n/velmora_ru.qm")
+                                         : QStringLiteral(":/i18n/velmora_en.qm");
+}
+
 // The language part of a locale or LANGUAGE entry: "ru" of "ru_RU.UTF-8@x".
 QByteArray languageCode(const QByteArray &locale)
 {
@@ -74,7 +80,7 @@ void installTranslations(Language language)
 
     const bool russian = language == Language::Russian;
     installed[0] = std::make_unique<QTranslator>();
-    if (installed[0]->load(russian ? QStringLiteral(":/i18n/velmora_ru.qm") : QStringLiteral(":/i18n/velmora_en.qm")))
+    if (installed[0]->load(programTranslations(language)))
         QCoreApplication::installTranslator(installed[0].get());
     // Qt's own texts are English already.
     if (russian) {
@@ -82,6 +88,15 @@ void installTranslations(Language language)
         if (installed[1]->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(installed[1].get());
     }
+}
+
+QString translatedText(Language language, const char *context, const char *source)
+{
+    QTranslator translator;
+    QString text;
+    if (translator.load(programTranslations(language)))
+        text = translator.translate(context, source);
+    return text.isEmpty() ? QString::fromUtf8(source) : text;
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 // Qt
 #include <QByteArray>
+#include <QString>
 
 // Std
 #include <functional>
@@ -30,5 +31,9 @@ using EnvironmentVariable = std::function<QByteArray(const char *name)>;
 // dialogs and buttons), into the application object, in place of any loaded
 // before. Needs the application object.
 void installTranslations(Language language);
+
+// One of the program's own texts in `language`, for where no application
+// object holds the translations: while Qt itself fails to start.
+[[nodiscard]] QString translatedText(Language language, const char *context, const char *source);
 
 } // namespace platform

@@ -320,6 +320,41 @@
     </message>
 </context>
 <context>
+    <name>DisplayPlatform</name>
+    <message>
+        <source>Qt&apos;s X11 platform plugin is not installed (package libqt6gui6)</source>
+        <translation>Qt&apos;s X11 platform plugin is not installed (package libqt6gui6)</translation>
+    </message>
+    <message>
+        <source>DISPLAY is not set</source>
+        <translation>DISPLAY is not set</translation>
+    </message>
+    <message>
+        <source>the X display %1 cannot be reached</source>
+        <translation>the X display %1 cannot be reached</translation>
+    </message>
+    <message>
+        <source>the Wayland display %1 cannot be reached</source>
+        <translation>the Wayland display %1 cannot be reached</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s Wayland platform plugin is not installed (package qt6-wayland)</source>
+        <translation>Qt&apos;s Wayland platform plugin is not installed (package qt6-wayland)</translation>
+    </message>
+    <message>
+        <source>the Qt platform %1 that QT_QPA_PLATFORM names cannot start</source>
+        <translation>the Qt platform %1 that QT_QPA_PLATFORM names cannot start</translation>
+    </message>
+    <message>
+        <source>neither DISPLAY nor WAYLAND_DISPLAY is set</source>
+        <translation>neither DISPLAY nor WAYLAND_DISPLAY is set</translation>
+    </message>
+    <message>
+        <source>no display to show the windows on: %1.</source>
+        <translation>no display to show the windows on: %1.</translation>
+    </message>
+</context>
+<context>
     <name>GameFolderList</name>
     <message>
         <source>Saved games were found in several folders. Open which one?</source>
@@ -339,10 +374,6 @@
     <message>
         <source>the game folder is not remembered: %1</source>
         <translation>the game folder is not remembered: %1</translation>
-    </message>
-    <message>
-        <source>no display to show the windows on (DISPLAY is not set).</source>
-        <translation>no display to show the windows on (DISPLAY is not set).</translation>
     </message>
 </context>
 <context>

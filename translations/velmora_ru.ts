@@ -320,6 +320,41 @@
     </message>
 </context>
 <context>
+    <name>DisplayPlatform</name>
+    <message>
+        <source>Qt&apos;s X11 platform plugin is not installed (package libqt6gui6)</source>
+        <translation>модуль платформы X11 для Qt не установлен (пакет libqt6gui6)</translation>
+    </message>
+    <message>
+        <source>DISPLAY is not set</source>
+        <translation>DISPLAY не задан</translation>
+    </message>
+    <message>
+        <source>the X display %1 cannot be reached</source>
+        <translation>экран X %1 недоступен</translation>
+    </message>
+    <message>
+        <source>the Wayland display %1 cannot be reached</source>
+        <translation>экран Wayland %1 недоступен</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s Wayland platform plugin is not installed (package qt6-wayland)</source>
+        <translation>модуль платформы Wayland для Qt не установлен (пакет qt6-wayland)</translation>
+    </message>
+    <message>
+        <source>the Qt platform %1 that QT_QPA_PLATFORM names cannot start</source>
+        <translation>платформа Qt %1, указанная в QT_QPA_PLATFORM, не запускается</translation>
+    </message>
+    <message>
+        <source>neither DISPLAY nor WAYLAND_DISPLAY is set</source>
+        <translation>не задан ни DISPLAY, ни WAYLAND_DISPLAY</translation>
+    </message>
+    <message>
+        <source>no display to show the windows on: %1.</source>
+        <translation>нет экрана, на котором показать окна: %1.</translation>
+    </message>
+</context>
+<context>
     <name>GameFolderList</name>
     <message>
         <source>Saved games were found in several folders. Open which one?</source>
@@ -339,10 +374,6 @@
     <message>
         <source>the game folder is not remembered: %1</source>
         <translation>папка игры не запомнена: %1</translation>
-    </message>
-    <message>
-        <source>no display to show the windows on (DISPLAY is not set).</source>
-        <translation>нет экрана, на котором показать окна (DISPLAY не задан).</translation>
     </message>
 </context>
 <context>

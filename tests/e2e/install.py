@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """An installed copy, started the way a desktop starts it: a staged install
 (DESTDIR) whose bin/ the user may not write to, run by an unprivileged user
-from another folder with the game folder as its argument. The slot chooser
+from another folder with the game folder as its argument. Its window's
+class is the one the installed menu entry names; the slot chooser
 offers that folder's slots, a save goes into that folder's file, and the
 setting goes to ~/.config/velmora/kn3.ini, read back from there, with
 nothing beside the executable. The same program in a folder its user may
@@ -12,6 +13,7 @@ a display; --help and --version need none."""
 
 import argparse
 import os
+import re
 import shutil
 import signal
 import stat
@@ -35,7 +37,8 @@ INSTALLED = ['bin/velmora',
              'share/mime/packages/org.velmora.Velmora.xml',
              'share/man/man1/velmora.1.gz',
              'share/doc/velmora/copyright',
-             'share/doc/velmora/README.md.gz'] + [
+             'share/doc/velmora/README.md.gz',
+             'share/doc/velmora/readme.txt'] + [
     'share/icons/hicolor/%dx%d/apps/org.velmora.Velmora.png' % (n, n) for n in (16, 22, 24, 32, 48, 64, 128, 256)]
 
 
@@ -69,6 +72,20 @@ def stage_install(run, options):
     bin_dir = os.path.join(stage, 'usr', 'bin')
     os.chmod(bin_dir, 0o555)
     return bin_dir
+
+
+def check_taskbar_match(app, stage):
+    """A taskbar finds a window's menu entry by the window's class, which
+    the entry names in StartupWMClass (the window's first, its instance,
+    comes from the command's name)."""
+    entry = os.path.join(stage, 'usr', 'share', 'applications', 'org.velmora.Velmora.desktop')
+    with open(entry, encoding='utf-8') as f:
+        named = re.findall(r'^StartupWMClass=(.*)$', f.read(), re.M)
+    props = app.desktop.x('xprop', '-id', str(app.slot_chooser), 'WM_CLASS')
+    found = re.fullmatch(r'WM_CLASS\(STRING\) = "([^"]*)", "([^"]*)"\s*', props)
+    check(found, 'the slot chooser has no class: %r' % props)
+    check(named == [found.group(2)], 'the menu entry names the class %s, the window has %s' % (named, found.groups()))
+    print('the window\'s class %s is the one the menu entry names' % found.group(2), flush=True)
 
 
 def without_display(app, *arguments, lang='C.UTF-8'):
@@ -149,6 +166,7 @@ def use_installed_copy(run, app, bin_dir):
     with run.step('installed copy, started elsewhere with the game folder as its argument'):
         app.ini = os.path.join(config, 'kn3.ini')
         app.start([app.game], cwd=app.home)
+        check_taskbar_match(app, os.path.dirname(os.path.dirname(bin_dir)))
         edit_save_and_close(run, app, 1, unlock=True)
         expected = remembered(app.game) + b'[param]\ncb1=1\n'
         check(app.settings() == expected, '~/.config/velmora/kn3.ini holds %r, expected %r' % (app.settings(), expected))

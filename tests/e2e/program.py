@@ -189,7 +189,7 @@ class Velmora:
         """Starts the program with these arguments in this folder, by
         default the game folder, without waiting for its windows; wrapper
         is a command that runs it (strace, to slow it down)."""
-        env = self.desktop.env(HOME=self.home, XDG_RUNTIME_DIR=self.home, **{**self.env, **(env_extra or {})})
+        env = self.desktop.program_env(HOME=self.home, XDG_RUNTIME_DIR=self.home, **{**self.env, **(env_extra or {})})
         for name in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
             if name in os.environ:
                 env[name] = self.reachable_options(os.environ[name])

@@ -82,10 +82,12 @@ class Run:
         self.app.answer_box(box, 'Return')
         return geometry
 
-    def execute(self, body, settings=None):
+    def execute(self, body, settings=None, desktop=Desktop):
+        """desktop: the class of the desktop to start, Desktop's or one
+        made from it."""
         status = 1
         try:
-            self.desktop = Desktop(self.workdir)
+            self.desktop = desktop(self.workdir)
             self.app = Velmora(self.args, self.workdir, self.desktop, settings)
             body(self, self.app)
             status = 0
@@ -120,8 +122,8 @@ class Run:
         print('screenshots of every step and the logs: %s' % self.args.artifacts, flush=True)
 
 
-def main(name, body, settings=None):
+def main(name, body, settings=None, desktop=Desktop):
     # A test killed for its time limit still takes its display down.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit('terminated'))
     run = Run(name)
-    sys.exit(run.execute(body, settings))
+    sys.exit(run.execute(body, settings, desktop))

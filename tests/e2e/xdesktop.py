@@ -185,9 +185,10 @@ def white_share(pixels):
 
 
 class Desktop:
-    """A private Xvfb with openbox on it."""
+    """A private Xvfb with openbox on it; with_wm=False: the bare X server,
+    for a client that is a desktop of its own."""
 
-    def __init__(self, workdir, size=(1280, 1024)):
+    def __init__(self, workdir, size=(1280, 1024), with_wm=True):
         self.workdir = workdir
         self.size = size
         self.procs = []
@@ -218,6 +219,10 @@ class Desktop:
         if not self.connection:
             raise RuntimeError('cannot open the display %s' % self.display)
         self.pings = 0
+        if with_wm:
+            self.start_wm(workdir)
+
+    def start_wm(self, workdir):
         home = os.path.join(workdir, 'wm-home')
         os.makedirs(home)
         # The stock configuration: click to focus, Alt+F4 closes a window.
@@ -257,6 +262,10 @@ class Desktop:
                'XAUTHORITY': self.xauthority}
         env.update(extra)
         return env
+
+    def program_env(self, **extra):
+        """The environment the program runs in: that of the X clients."""
+        return self.env(**extra)
 
     def x(self, *args, check=True, timeout=20):
         """Runs an X client on this display; returns its output."""
