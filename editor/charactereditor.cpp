@@ -104,12 +104,6 @@ CharacterEditor::CharacterEditor(QWidget *parent)
             m_edits[i] = findChild<QLineEdit *>(QString::fromLatin1(SaveLayout[i].edit));
     }
 
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("SaveStatus"));
-    m_status->setGeometry(StatusPlace);
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setWordWrap(true);
-    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QLineEdit *edit : m_edits) {
         if (edit)
             connect(edit, &QLineEdit::textChanged, this, [this] { updateStatus(); });
@@ -352,6 +346,18 @@ void CharacterEditor::updateStatus()
         Button1->setAccessibleDescription(notSaved);
 
     const QString full = unsaved.isEmpty() ? m_saveFacts.join(QLatin1Char('\n')) : notSaved;
+    // Made when there is first something to say, as the save's notice is.
+    if (!m_status) {
+        if (full.isEmpty())
+            return;
+        m_status = new QLabel(this);
+        m_status->setObjectName(QStringLiteral("SaveStatus"));
+        m_status->setGeometry(StatusPlace);
+        m_status->setTextFormat(Qt::PlainText);
+        m_status->setWordWrap(true);
+        m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_status->show();
+    }
     m_status->setText(fittedText(full, *m_status));
     m_status->setToolTip(full);
     m_status->setAccessibleName(full);
@@ -364,9 +370,16 @@ void CharacterEditor::slotFileRestored(const QString &name)
         return;
     const auto members = memberButtons();
     const auto shown = std::find_if(members.begin(), members.end(), [](QRadioButton *b) { return b->isChecked(); });
-    prepareOnActivation();
-    if (shown != members.end() && (*shown)->isEnabled())
-        (*shown)->setChecked(true);
+    if (shown == members.end())
+        return;
+    // The member as the copy holds it, in place of what was shown or typed;
+    // the window is not activated, so the selection and the setting stay.
+    showMember(static_cast<MemberIndex>(shown - members.begin()));
+    m_saveFacts = QStringList{tr("The values shown were replaced by those of the restored copy.")};
+    updateStatus();
+    if (!m_saveNotice)
+        m_saveNotice = new SaveNotice(this);
+    m_saveNotice->announce(tr("Restored."), m_saveFacts.constFirst());
 }
 
 void CharacterEditor::gameFolderChanged()

@@ -71,8 +71,8 @@ public:
     [[nodiscard]] QString fieldLabel(std::string_view edit) const;
 
     // A copy was put back into the slot file `name`: the next save copies
-    // it again, and the window, where it shows that file, shows it anew as
-    // a fresh activation would, with the member that was shown.
+    // it again, and the window, where it shows a member of that file, shows
+    // that member anew and says that the values shown were replaced.
     void slotFileRestored(const QString &name);
     // The slot names stand for the files of another game folder now: the
     // window closes, storing nothing, and every slot file is copied again

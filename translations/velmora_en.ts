@@ -488,6 +488,14 @@
         <source>Not saved: %1</source>
         <translation>Not saved: %1</translation>
     </message>
+    <message>
+        <source>The values shown were replaced by those of the restored copy.</source>
+        <translation>The values shown were replaced by those of the restored copy.</translation>
+    </message>
+    <message>
+        <source>Restored.</source>
+        <translation>Restored.</translation>
+    </message>
 </context>
 <context>
     <name>platform</name>

@@ -488,6 +488,14 @@
         <source>Not saved: %1</source>
         <translation>Не сохранено: %1</translation>
     </message>
+    <message>
+        <source>The values shown were replaced by those of the restored copy.</source>
+        <translation>Показанные значения заменены значениями восстановленной копии.</translation>
+    </message>
+    <message>
+        <source>Restored.</source>
+        <translation>Восстановлено.</translation>
+    </message>
 </context>
 <context>
     <name>platform</name>

@@ -8,6 +8,7 @@
 #include "savefixture.h"
 
 // Qt
+#include <QAccessible>
 #include <QTest>
 #include <QToolTip>
 
@@ -29,6 +30,12 @@ private:
     }
     QList<bool> membersEnabled() const { return f->membersEnabled(); }
     static QList<bool> firstEnabled(int n) { return EditorFixture::firstEnabled(n); }
+    // What the editor says beside the layout; nothing before its first word.
+    QString statusText() const
+    {
+        const auto *status = f->form->findChild<QLabel *>(QStringLiteral("SaveStatus"));
+        return status ? status->accessibleName() : QString();
+    }
     void writeSettings(const QByteArray &content) { QVERIFY(writeFile(f->settingsPath(), content)); }
 
 private slots:
@@ -400,7 +407,7 @@ private slots:
         QVERIFY(after == expected);
         // The edit shows what the file holds, and a value cut is told.
         QCOMPARE(f->edit(edit.toLatin1().constData())->text(), QString::number(stored));
-        QCOMPARE(f->w<QLabel>("SaveStatus")->accessibleName(), told);
+        QCOMPARE(statusText(), told);
         QVERIFY(f->w<QLabel>("SaveNotice")->accessibleName().contains(told));
     }
 
@@ -492,7 +499,7 @@ private slots:
         QVERIFY2(after == expected, qPrintable(testsupport::firstDifference(after, expected)));
         for (const Field &field : Fields)
             QCOMPARE(f->edit(field.edit)->text(), QString::number(valueAt(expected, 0, field)));
-        QCOMPARE(f->w<QLabel>("SaveStatus")->accessibleName(), told);
+        QCOMPARE(statusText(), told);
         QVERIFY(
             f->w<QLabel>("SaveNotice")->accessibleName().contains(QString(told).replace('\n', QStringLiteral(". "))));
         QVERIFY(f->w<QLabel>("SaveNotice")->isVisible());
@@ -509,13 +516,14 @@ private slots:
         const QString save = saveWith(QStringLiteral("konung3.sa0"), bytes);
         f->open(save);
         f->click(f->member(0));
-        auto *status = f->w<QLabel>("SaveStatus");
         auto *saveButton = f->w<QPushButton>("Button1");
-        QCOMPARE(status->text(), QString());
+        QCOMPARE(statusText(), QString());
         QCOMPARE(saveButton->accessibleDescription(), QString());
 
         QTest::keyClick(f->edit("ZOLOTO"), Qt::Key_End);
         QTest::keyClicks(f->edit("ZOLOTO"), "9");
+        auto *status = f->w<QLabel>("SaveStatus");
+        QVERIFY(status->isVisible());
         QCOMPARE(status->text(), QStringLiteral("Not saved: золото"));
         QCOMPARE(saveButton->accessibleDescription(), QStringLiteral("Not saved: золото"));
         QTest::keyClick(f->edit("UROVEN"), Qt::Key_Backspace);
@@ -567,6 +575,32 @@ private slots:
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].text, QStringLiteral("'2 511' is not a valid integer value."));
         QCOMPARE(f->form->focusWidget(), f->edit("Edit9"));
+    }
+
+    // A click counts anywhere on a member button or the check box as the
+    // layout sizes them, not only on the indicator and the caption; a
+    // screen reader is told that size too.
+    void wholeControlTakesTheClick_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("the hero") << "RadioButton1";
+        QTest::newRow("fighter 3") << "RadioButton3";
+        QTest::newRow("the check box") << "CheckBox1";
+    }
+    void wholeControlTakesTheClick()
+    {
+        QFETCH(QString, control);
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 6);
+        f->open(saveWith(QStringLiteral("konung3.sa0"), bytes));
+        auto *button = f->w<QAbstractButton>(qPrintable(control));
+        QVERIFY(!button->isChecked());
+
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 2, button->height() / 2));
+        QVERIFY(button->isChecked());
+        const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->rect(), QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
     }
 
     void itemEditsAreWrittenWhileLocked()
