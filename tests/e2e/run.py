@@ -85,7 +85,9 @@ class Run:
     def execute(self, body, settings=None):
         status = 1
         try:
-            self.desktop = Desktop(self.workdir)
+            # VELMORA_E2E_SCREEN=1366x768 tries a smaller screen by hand.
+            size = os.environ.get('VELMORA_E2E_SCREEN')
+            self.desktop = Desktop(self.workdir, tuple(int(n) for n in size.split('x')) if size else (1280, 1024))
             self.app = Velmora(self.args, self.workdir, self.desktop, settings)
             body(self, self.app)
             status = 0
