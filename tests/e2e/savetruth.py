@@ -31,9 +31,9 @@ def savetruth(run, app):
     data = app.files[sa1]
     check(byte(data, hero + LEVEL) != byte(data, fighter2 + LEVEL), 'the demo hero and fighter 2 share a level')
     shots = os.environ.get('VELMORA_SHOTS')
-    scale = os.environ.get('QT_SCALE_FACTOR')
-    if scale:
-        app.env['QT_SCALE_FACTOR'] = scale
+    for name in ('LANG', 'QT_SCALE_FACTOR'):
+        if shots and name in os.environ:
+            app.env[name] = os.environ[name]
 
     def says(image):
         """Whether the line beside the layout shows any text."""
