@@ -18,6 +18,8 @@
 #include "windowplacement.h"
 
 // Qt
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -58,6 +60,37 @@ QString shownFolder(const std::string &copyPath, const QString &saveFile)
     return folder;
 }
 
+// Where the member's name is told to a screen reader as it is shown, with
+// the selection: a notification over the name that draws nothing itself.
+class MemberAnnouncement : public QWidget
+{
+public:
+    using QWidget::QWidget;
+};
+
+class MemberAnnouncementAccessible : public QAccessibleWidget
+{
+public:
+    explicit MemberAnnouncementAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Notification)
+    {
+    }
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return widget()->accessibleName();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *memberAnnouncementAccessible(const QString &, QObject *object)
+{
+    if (auto *announcement = dynamic_cast<MemberAnnouncement *>(object))
+        return new MemberAnnouncementAccessible(announcement);
+    return nullptr;
+}
+
 // The free place under the middle group boxes, clear of every control.
 constexpr QRect StatusPlace{128, 340, 218, 55};
 
@@ -89,6 +122,11 @@ QString fittedText(const QString &text, const QLabel &label)
 CharacterEditor::CharacterEditor(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&memberAnnouncementAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
     setupUi(this);
     setWindowTitle(QString::fromLatin1(platform::AppTitle));
     platform::applyLayoutStyles(this);
@@ -172,6 +210,8 @@ void CharacterEditor::prepareOnActivation()
     m_saveFacts.clear();
     updateStatus();
     Label10->setText(QString());
+    if (m_memberAnnouncement)
+        m_memberAnnouncement->hide();
 
     for (QRadioButton *button : memberButtons()) {
         // An exclusive button cannot be unchecked on its own.
@@ -227,9 +267,22 @@ void CharacterEditor::showMember(MemberIndex member)
     }
     m_saveFacts.clear();
     rememberShown(member, fields);
-    // Heard with the selection: who is shown now.
+    // Heard with the selection: who is shown now, and again whenever the
+    // member button takes the focus.
     for (QRadioButton *button : memberButtons())
         button->setAccessibleDescription(button->isChecked() ? Label10->text() : QString());
+    if (!Label10->text().isEmpty()) {
+        if (!m_memberAnnouncement) {
+            m_memberAnnouncement = new MemberAnnouncement(this);
+            m_memberAnnouncement->setObjectName(QStringLiteral("MemberAnnouncement"));
+            m_memberAnnouncement->setAttribute(Qt::WA_TransparentForMouseEvents);
+            m_memberAnnouncement->setGeometry(Label10->geometry());
+        }
+        m_memberAnnouncement->setAccessibleName(Label10->text());
+        // Shown anew, so that a reader hears it again.
+        m_memberAnnouncement->hide();
+        m_memberAnnouncement->show();
+    }
 }
 
 void CharacterEditor::showFields(const MemberFields &fields)
@@ -385,6 +438,9 @@ void CharacterEditor::slotFileRestored(const QString &name)
 void CharacterEditor::gameFolderChanged()
 {
     m_backups.forgetAll();
+    // The same slot names stand for other files now.
+    m_shown.reset();
+    updateStatus();
     if (isVisible())
         platform::WindowActivation::instance().hideWindow(this);
 }

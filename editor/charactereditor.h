@@ -125,6 +125,8 @@ private:
     bool m_filling = false;
     QStringList m_saveFacts;
     QLabel *m_status = nullptr;
+    // Tells a screen reader the member's name as a member is shown.
+    QWidget *m_memberAnnouncement = nullptr;
     // The edit whose text the save being made refused.
     QLineEdit *m_refused = nullptr;
 };

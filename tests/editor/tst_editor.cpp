@@ -565,6 +565,12 @@ private slots:
         f->open(save);
         f->click(f->member(0));
         QCOMPARE(f->member(0)->accessibleDescription(), QStringLiteral("Василиса"));
+        // Spoken as it is shown, as a notification.
+        auto *announcement = f->w("MemberAnnouncement");
+        QVERIFY(announcement->isVisible());
+        const QAccessibleInterface *told = QAccessible::queryAccessibleInterface(announcement);
+        QCOMPARE(told->role(), QAccessible::Notification);
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("Василиса"));
         f->click(f->member(2));
         QCOMPARE(f->member(2)->accessibleDescription(), QStringLiteral("Боец 3"));
         QCOMPARE(f->member(0)->accessibleDescription(), QString());
