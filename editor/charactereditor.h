@@ -4,8 +4,8 @@
 // item-editing setting; a member button fills the 42 value edits from the
 // file; the save button hands the edits' numbers to the save-game library,
 // which checks, copies and writes them as one transaction.
-// Nothing read from the file is kept between actions: the edits are the
-// only copy.
+// Between actions the window keeps only what it last showed of the member,
+// to tell the player's changes from what the game wrote meanwhile.
 #pragma once
 
 // lib

@@ -1,9 +1,10 @@
 // A member read and saved as its span of 128 bytes, without any window: each
 // field at the game's offset and width for every member, values unsigned
 // when read and cut to their low bits when saved, files that end inside the
-// fields, the order in which a save asks for values and checks the file, and
-// a save that changes nothing. Run in a temporary game folder that is the
-// current directory.
+// fields, the order in which a save asks for values and checks the file, a
+// save that changes nothing, and one that writes only the player's changes
+// over what another program wrote. Run in a temporary game folder that is
+// the current directory.
 
 // lib
 #include "currentfolder.h"
