@@ -18,9 +18,13 @@
 #include "windowplacement.h"
 
 // Qt
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QRegularExpression>
 
 // Std
 #include <algorithm>
@@ -56,11 +60,73 @@ QString shownFolder(const std::string &copyPath, const QString &saveFile)
     return folder;
 }
 
+// Where the member's name is told to a screen reader as it is shown, with
+// the selection: a notification over the name that draws nothing itself.
+class MemberAnnouncement : public QWidget
+{
+public:
+    using QWidget::QWidget;
+};
+
+class MemberAnnouncementAccessible : public QAccessibleWidget
+{
+public:
+    explicit MemberAnnouncementAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Notification)
+    {
+    }
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return widget()->accessibleName();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *memberAnnouncementAccessible(const QString &, QObject *object)
+{
+    if (auto *announcement = dynamic_cast<MemberAnnouncement *>(object))
+        return new MemberAnnouncementAccessible(announcement);
+    return nullptr;
+}
+
+// The free place under the middle group boxes, clear of every control.
+constexpr QRect StatusPlace{128, 340, 218, 55};
+
+// As much of `text` as the label shows in its lines, cut at a word with
+// "…" where it would not fit.
+QString fittedText(const QString &text, const QLabel &label)
+{
+    const QFontMetrics metrics(label.font());
+    const auto fits = [&](const QString &candidate) {
+        return metrics.boundingRect(QRect(QPoint(), label.size()), Qt::TextWordWrap, candidate).height()
+            <= label.height();
+    };
+    if (fits(text))
+        return text;
+    QString shown = text;
+    while (!shown.isEmpty()) {
+        const qsizetype cut = shown.lastIndexOf(QRegularExpression(QStringLiteral("[ ,\\n]")));
+        shown = shown.left(std::max<qsizetype>(cut, 0));
+        while (shown.endsWith(QLatin1Char(',')) || shown.endsWith(QLatin1Char(' ')))
+            shown.chop(1);
+        if (fits(shown + QStringLiteral(" …")))
+            return shown + QStringLiteral(" …");
+    }
+    return QString();
+}
+
 } // namespace
 
 CharacterEditor::CharacterEditor(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&memberAnnouncementAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
     setupUi(this);
     setWindowTitle(QString::fromLatin1(platform::AppTitle));
     platform::applyLayoutStyles(this);
@@ -74,6 +140,11 @@ CharacterEditor::CharacterEditor(QWidget *parent)
     for (std::size_t i = 0; i < SaveLayout.size(); ++i) {
         if (!SaveLayout[i].edit.empty())
             m_edits[i] = findChild<QLineEdit *>(QString::fromLatin1(SaveLayout[i].edit));
+    }
+
+    for (QLineEdit *edit : m_edits) {
+        if (edit)
+            connect(edit, &QLineEdit::textChanged, this, [this] { updateStatus(); });
     }
 
     const auto members = memberButtons();
@@ -136,13 +207,18 @@ void CharacterEditor::prepareOnActivation()
     // A save's notice belongs to the save file and the moment it was made.
     if (m_saveNotice)
         m_saveNotice->withdraw();
+    m_saveFacts.clear();
+    updateStatus();
     Label10->setText(QString());
+    if (m_memberAnnouncement)
+        m_memberAnnouncement->hide();
 
     for (QRadioButton *button : memberButtons()) {
         // An exclusive button cannot be unchecked on its own.
         button->setAutoExclusive(false);
         button->setChecked(false);
         button->setAutoExclusive(true);
+        button->setAccessibleDescription(QString());
     }
 
     const std::uint8_t partySize = readPartySize(saveFilePath());
@@ -181,8 +257,7 @@ void CharacterEditor::showMember(MemberIndex member)
 {
     const MemberFields fields = readMember(saveFilePath(), member);
 
-    for (std::string_view name : FillOrder)
-        editOf(name)->setText(QString::number(fields.valueOf(name)));
+    showFields(fields);
 
     if (member == 0) {
         if (const auto name = HeroName(*fields.heroId))
@@ -190,13 +265,155 @@ void CharacterEditor::showMember(MemberIndex member)
     } else {
         Label10->setText(memberButtons()[static_cast<std::size_t>(member)]->text());
     }
+    m_saveFacts.clear();
+    rememberShown(member, fields);
+    // Heard with the selection: who is shown now, and again whenever the
+    // member button takes the focus.
+    for (QRadioButton *button : memberButtons())
+        button->setAccessibleDescription(button->isChecked() ? Label10->text() : QString());
+    if (!Label10->text().isEmpty()) {
+        if (!m_memberAnnouncement) {
+            m_memberAnnouncement = new MemberAnnouncement(this);
+            m_memberAnnouncement->setObjectName(QStringLiteral("MemberAnnouncement"));
+            m_memberAnnouncement->setAttribute(Qt::WA_TransparentForMouseEvents);
+            m_memberAnnouncement->setGeometry(Label10->geometry());
+        }
+        m_memberAnnouncement->setAccessibleName(Label10->text());
+        // Shown anew, so that a reader hears it again.
+        m_memberAnnouncement->hide();
+        m_memberAnnouncement->show();
+    }
 }
 
-void CharacterEditor::saveMember(MemberIndex member)
+void CharacterEditor::showFields(const MemberFields &fields)
 {
-    (void)writeMember(
+    m_filling = true;
+    for (std::string_view name : FillOrder)
+        editOf(name)->setText(QString::number(fields.valueOf(name)));
+    m_filling = false;
+}
+
+void CharacterEditor::rememberShown(MemberIndex member, const MemberFields &fields)
+{
+    Shown shown{m_saveFileName, member, {}, fields};
+    for (std::size_t i = 0; i < SaveLayout.size(); ++i) {
+        if (m_edits[i])
+            shown.texts[i] = m_edits[i]->text();
+    }
+    m_shown = std::move(shown);
+    updateStatus();
+}
+
+QStringList CharacterEditor::saveMember(MemberIndex member)
+{
+    // What was shown belongs to this member of this file only; without it
+    // every edit counts as changed.
+    const Shown *shown = m_shown && m_shown->file == m_saveFileName && m_shown->member == member ? &*m_shown : nullptr;
+    const auto rowOf
+        = [](std::string_view edit) { return static_cast<std::size_t>(&fieldOfEdit(edit) - SaveLayout.data()); };
+    const auto changed
+        = [&](std::string_view edit) { return !shown || editOf(edit)->text() != shown->texts[rowOf(edit)]; };
+    std::array<std::int32_t, SaveLayout.size()> typed{};
+    const WrittenMember written = writeChangedFields(
         saveFilePath(), member,
-        [this](std::string_view edit) { return ParseFieldValue(editOf(edit)->text().toStdString()); }, m_backups);
+        [&](std::string_view edit) {
+            QLineEdit *source = editOf(edit);
+            try {
+                return typed[rowOf(edit)] = ParseFieldValue(source->text().toStdString());
+            } catch (const ConversionError &) {
+                m_refused = source;
+                throw;
+            }
+        },
+        changed, m_backups);
+
+    QStringList kept;
+    QStringList replaced;
+    QStringList cut;
+    // In the order the window shows them.
+    for (std::string_view edit : FillOrder) {
+        const std::size_t row = rowOf(edit);
+        const bool mine = changed(edit);
+        if (shown && written.found.values[row] != shown->values.values[row]) {
+            if (!mine)
+                kept << fieldLabel(edit);
+            else if (written.stored.values[row] != written.found.values[row])
+                replaced << fieldLabel(edit);
+        }
+        if (mine && typed[row] != std::int32_t{written.stored.values[row]})
+            cut << tr("%1: %2 does not fit, stored %3")
+                       .arg(fieldLabel(edit), editOf(edit)->text().trimmed())
+                       .arg(written.stored.values[row]);
+    }
+    QStringList facts;
+    if (!kept.isEmpty())
+        facts << tr("Kept another program's changes: %1").arg(kept.join(QStringLiteral(", ")));
+    if (!replaced.isEmpty())
+        facts << tr("Another program's changes replaced: %1").arg(replaced.join(QStringLiteral(", ")));
+    facts << cut;
+
+    // The screen shows what the file holds, as a display of the member would.
+    showFields(written.stored);
+    m_saveFacts = facts;
+    rememberShown(member, written.stored);
+    return facts;
+}
+
+QString CharacterEditor::fieldLabel(std::string_view edit) const
+{
+    const QLineEdit *field = editOf(edit);
+    for (const QLabel *label : findChildren<QLabel *>()) {
+        if (label->buddy() == field)
+            return label->text();
+    }
+    // The items have no label of their own: their hints name them.
+    if (field == Edit1)
+        return tr("первое оружие");
+    if (field == Edit2)
+        return tr("доспех");
+    if (field == Edit3)
+        return tr("второе оружие");
+    if (field == Edit35)
+        return tr("левая ячейка быстрого доступа");
+    if (field == Edit36)
+        return tr("правая ячейка быстрого доступа");
+    return QString::fromLatin1(edit.data(), static_cast<qsizetype>(edit.size()));
+}
+
+void CharacterEditor::updateStatus()
+{
+    if (m_filling)
+        return;
+    QStringList unsaved;
+    if (m_shown) {
+        for (std::string_view edit : FillOrder) {
+            const std::size_t row = static_cast<std::size_t>(&fieldOfEdit(edit) - SaveLayout.data());
+            if (m_edits[row]->text() != m_shown->texts[row])
+                unsaved << fieldLabel(edit);
+        }
+    }
+    const QString notSaved
+        = unsaved.isEmpty() ? QString() : tr("Not saved: %1").arg(unsaved.join(QStringLiteral(", ")));
+    // Heard when the player comes to the save button, not at every key.
+    if (Button1->accessibleDescription() != notSaved)
+        Button1->setAccessibleDescription(notSaved);
+
+    const QString full = unsaved.isEmpty() ? m_saveFacts.join(QLatin1Char('\n')) : notSaved;
+    // Made when there is first something to say, as the save's notice is.
+    if (!m_status) {
+        if (full.isEmpty())
+            return;
+        m_status = new QLabel(this);
+        m_status->setObjectName(QStringLiteral("SaveStatus"));
+        m_status->setGeometry(StatusPlace);
+        m_status->setTextFormat(Qt::PlainText);
+        m_status->setWordWrap(true);
+        m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_status->show();
+    }
+    m_status->setText(fittedText(full, *m_status));
+    m_status->setToolTip(full);
+    m_status->setAccessibleName(full);
 }
 
 void CharacterEditor::slotFileRestored(const QString &name)
@@ -206,14 +423,24 @@ void CharacterEditor::slotFileRestored(const QString &name)
         return;
     const auto members = memberButtons();
     const auto shown = std::find_if(members.begin(), members.end(), [](QRadioButton *b) { return b->isChecked(); });
-    prepareOnActivation();
-    if (shown != members.end() && (*shown)->isEnabled())
-        (*shown)->setChecked(true);
+    if (shown == members.end())
+        return;
+    // The member as the copy holds it, in place of what was shown or typed;
+    // the window is not activated, so the selection and the setting stay.
+    showMember(static_cast<MemberIndex>(shown - members.begin()));
+    m_saveFacts = QStringList{tr("The values shown were replaced by those of the restored copy.")};
+    updateStatus();
+    if (!m_saveNotice)
+        m_saveNotice = new SaveNotice(this);
+    m_saveNotice->announce(tr("Restored."), m_saveFacts.constFirst());
 }
 
 void CharacterEditor::gameFolderChanged()
 {
     m_backups.forgetAll();
+    // The same slot names stand for other files now.
+    m_shown.reset();
+    updateStatus();
     if (isVisible())
         platform::WindowActivation::instance().hideWindow(this);
 }
@@ -224,13 +451,24 @@ void CharacterEditor::saveSelectedMember()
     if (m_saveNotice)
         m_saveNotice->withdraw();
     const auto members = memberButtons();
+    QStringList facts;
     for (int k = 0; k < MemberCount; ++k) {
-        if (members[static_cast<std::size_t>(k)]->isChecked())
-            saveMember(k);
+        if (!members[static_cast<std::size_t>(k)]->isChecked())
+            continue;
+        m_refused = nullptr;
+        try {
+            facts = saveMember(k);
+        } catch (const ConversionError &error) {
+            // The box closes onto the edit that holds the refused text.
+            platform::reportHandlerError(error);
+            if (m_refused)
+                m_refused->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
     for (QRadioButton *button : members) {
         if (button->isChecked()) {
-            announceSaved();
+            announceSaved(facts);
             platform::PlayWaveResource(QStringLiteral("mywave"));
             return;
         }
@@ -238,15 +476,17 @@ void CharacterEditor::saveSelectedMember()
     platform::showMessage(tr("Выберите персонажа!"), this);
 }
 
-void CharacterEditor::announceSaved()
+void CharacterEditor::announceSaved(const QStringList &facts)
 {
     if (!m_saveNotice)
         m_saveNotice = new SaveNotice(this);
     // A save that changes no byte writes nothing and copies nothing.
     const std::optional<std::string> copy = m_backups.copyOf(saveFilePath());
+    // The facts stand beside the layout; the notice speaks them too.
     m_saveNotice->announce(tr("Saved."),
                            copy ? tr("The file as it was before is in %1").arg(shownFolder(*copy, m_saveFileName))
-                                : tr("Nothing had changed."));
+                                : tr("Nothing had changed."),
+                           facts.isEmpty() ? QString() : facts.join(QStringLiteral(". ")) + QLatin1Char('.'));
 }
 
 void CharacterEditor::guardItemFields()

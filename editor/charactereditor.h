@@ -4,17 +4,19 @@
 // item-editing setting; a member button fills the 42 value edits from the
 // file; the save button hands the edits' numbers to the save-game library,
 // which checks, copies and writes them as one transaction.
-// Nothing read from the file is kept between actions: the edits are the
-// only copy.
+// Between actions the window keeps only what it last showed of the member,
+// to tell the player's changes from what the game wrote meanwhile.
 #pragma once
 
 // lib
 #include "inifile.h"
+#include "memberfile.h"
 #include "savebackup.h"
 #include "savelayout.h"
 #include "ui_charactereditor.h"
 
 // Qt
+#include <QStringList>
 #include <QWidget>
 
 // Std
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -58,11 +61,18 @@ public:
     // member buttons, applies the stored setting and hands out the hints.
     void prepareOnActivation();
     void showMember(savegame::MemberIndex member);
-    void saveMember(savegame::MemberIndex member);
+    // Writes the fields the player changed since the member was shown or
+    // last saved, then shows what the file holds. Returns what the player
+    // should know of it: the other program's changes it kept or replaced,
+    // the numbers that did not fit.
+    QStringList saveMember(savegame::MemberIndex member);
+
+    // The label of an edit's field, as the window shows it.
+    [[nodiscard]] QString fieldLabel(std::string_view edit) const;
 
     // A copy was put back into the slot file `name`: the next save copies
-    // it again, and the window, where it shows that file, shows it anew as
-    // a fresh activation would, with the member that was shown.
+    // it again, and the window, where it shows a member of that file, shows
+    // that member anew and says that the values shown were replaced.
     void slotFileRestored(const QString &name);
     // The slot names stand for the files of another game folder now: the
     // window closes, storing nothing, and every slot file is copied again
@@ -74,7 +84,12 @@ protected:
 
 private:
     void saveSelectedMember();
-    void announceSaved();
+    void announceSaved(const QStringList &facts);
+    void rememberShown(savegame::MemberIndex member, const savegame::MemberFields &fields);
+    void showFields(const savegame::MemberFields &fields);
+    // Beside the layout: the fields not saved yet, else what the last save
+    // had to tell.
+    void updateStatus();
     void storeSettingAndClose();
     void showAbout();
     void guardItemFields();
@@ -95,6 +110,25 @@ private:
     savegame::SaveBackups m_backups;
     // Made by the first save that succeeds; a child of the window.
     SaveNotice *m_saveNotice = nullptr;
+
+    // The member as last shown or saved: what each edit showed then and
+    // what the file held, so that a save knows what the player changed and
+    // what another program did.
+    struct Shown
+    {
+        QString file;
+        savegame::MemberIndex member = 0;
+        std::array<QString, savegame::SaveLayout.size()> texts;
+        savegame::MemberFields values;
+    };
+    std::optional<Shown> m_shown;
+    bool m_filling = false;
+    QStringList m_saveFacts;
+    QLabel *m_status = nullptr;
+    // Tells a screen reader the member's name as a member is shown.
+    QWidget *m_memberAnnouncement = nullptr;
+    // The edit whose text the save being made refused.
+    QLineEdit *m_refused = nullptr;
 };
 
 } // namespace editor

@@ -54,11 +54,11 @@ SaveNotice::SaveNotice(QWidget *window)
     connect(&m_hide, &QTimer::timeout, this, &SaveNotice::withdraw);
 }
 
-void SaveNotice::announce(const QString &headline, const QString &detail)
+void SaveNotice::announce(const QString &headline, const QString &detail, const QString &facts)
 {
     const QFontMetrics metrics(font());
     setText(headline + QLatin1Char('\n') + metrics.elidedText(detail, Qt::ElideMiddle, width()));
-    setAccessibleName(headline + QLatin1Char(' ') + detail);
+    setAccessibleName(headline + QLatin1Char(' ') + (facts.isEmpty() ? QString() : facts + QLatin1Char(' ')) + detail);
     setToolTip(detail);
     // Shown anew, so that a reader hears it again after another save.
     hide();

@@ -19,8 +19,9 @@ public:
     explicit SaveNotice(QWidget *window);
 
     // Shows the two lines, the second shortened in its middle where it is
-    // too wide; the whole text is what a screen reader hears.
-    void announce(const QString &headline, const QString &detail);
+    // too wide; the whole text is what a screen reader hears, with `facts`
+    // (shown elsewhere) after the headline.
+    void announce(const QString &headline, const QString &detail, const QString &facts = {});
     void withdraw();
 
 private:

@@ -51,11 +51,22 @@ QColor indicatorOutline(const QColor &window, const QColor &text)
     return QColor(mixed(high).rgb());
 }
 
-// The style of the controls it is set on, with the indicators outlined.
+// The style of the controls it is set on, with the indicators outlined, and
+// a click counted anywhere on the control as the layout sizes it: Qt counts
+// only the indicator and the caption, and tells a screen reader that size.
 class OutlinedIndicators : public QProxyStyle
 {
 public:
     using QProxyStyle::QProxyStyle;
+
+    [[nodiscard]] QRect subElementRect(SubElement element, const QStyleOption *option,
+                                       const QWidget *widget) const override
+    {
+        const QRect rect = QProxyStyle::subElementRect(element, option, widget);
+        if (element == SE_RadioButtonClickRect || element == SE_CheckBoxClickRect)
+            return rect.united(option->rect);
+        return rect;
+    }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override

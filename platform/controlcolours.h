@@ -39,7 +39,8 @@ inline constexpr double MinimumIndicatorContrast = 3.0;
 
 // Outlines the control's radio-button or check-box indicator in a colour
 // that stands out from the window by at least that much; most styles draw
-// it in a shade of the window's own colour.
+// it in a shade of the window's own colour. A click anywhere on the control
+// counts, and a screen reader is told its whole size.
 void outlineIndicator(QWidget *control);
 
 } // namespace platform

@@ -140,7 +140,8 @@ std::string_view completion(std::string_view ending, std::string_view style)
 std::int32_t parseIniInteger(std::string_view value, std::int32_t fallback)
 {
     const std::string_view text = trimmed(value);
-    const std::initializer_list<std::string_view> hexPrefixes = {"$", "0x", "0X"};
+    // Only these two: an upper-case X is no prefix here, as it is in an edit.
+    const std::initializer_list<std::string_view> hexPrefixes = {"$", "0x"};
     // Here every digit counts, leading zeros too, where an edit's number
     // allows any number of them.
     for (const std::string_view prefix : hexPrefixes) {

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace platform {
 
@@ -24,12 +25,29 @@ void prepare(QMessageBox &box, const QString &caption, const QString &text)
     box.setWindowModality(Qt::ApplicationModal);
 }
 
-void centreOnScreen(QMessageBox &box)
+// The frame a box will get: unknown until the window manager has framed
+// it, so taken from the program's windows that are shown, which it frames
+// alike.
+QMargins expectedFrame(const QWidget *owner)
+{
+    QList<QWidget *> windows = QApplication::topLevelWidgets();
+    if (owner)
+        windows.prepend(owner->window());
+    for (const QWidget *window : windows) {
+        if (window->isVisible() && window->windowHandle() && !window->windowHandle()->frameMargins().isNull())
+            return window->windowHandle()->frameMargins();
+    }
+    return {};
+}
+
+// Centred by its frame, as the player sees the box.
+void centreOnScreen(QMessageBox &box, const QWidget *owner)
 {
     box.adjustSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = box.frameGeometry();
+        QRect frame = box.geometry().marginsAdded(expectedFrame(owner));
         frame.moveCenter(screen->availableGeometry().center());
+        // A window's position is that of its frame.
         box.move(frame.topLeft());
     }
 }
@@ -75,7 +93,7 @@ void showMessage(const QString &text, QWidget *owner)
     box.setIcon(QMessageBox::NoIcon);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setEscapeButton(ok);
-    centreOnScreen(box);
+    centreOnScreen(box, owner);
     box.exec();
 }
 

@@ -59,11 +59,10 @@ std::uint16_t MemberFields::valueOf(std::string_view edit) const
     return values[static_cast<std::size_t>(&row - SaveLayout.data())];
 }
 
-MemberFields readMember(const std::string &path, MemberIndex member)
+namespace {
+
+MemberFields fieldsOf(const MemberSpan &span, MemberIndex member)
 {
-    MemberSpan span{};
-    if (readSpan(OpenSaveFile(path), member, span) < span.size())
-        throw IoError(IoError::ReadBeyondEnd);
     MemberFields fields;
     for (std::size_t i = 0; i < SaveLayout.size(); ++i) {
         if (!SaveLayout[i].edit.empty())
@@ -74,7 +73,18 @@ MemberFields readMember(const std::string &path, MemberIndex member)
     return fields;
 }
 
-SaveOutcome writeMember(const std::string &path, MemberIndex member, const FieldSource &valueOf, SaveBackups &copies)
+} // namespace
+
+MemberFields readMember(const std::string &path, MemberIndex member)
+{
+    MemberSpan span{};
+    if (readSpan(OpenSaveFile(path), member, span) < span.size())
+        throw IoError(IoError::ReadBeyondEnd);
+    return fieldsOf(span, member);
+}
+
+WrittenMember writeChangedFields(const std::string &path, MemberIndex member, const FieldSource &valueOf,
+                                 const ChangedFields &changed, SaveBackups &copies)
 {
     SaveFile file = OpenSaveFile(path);
     MemberSpan before{};
@@ -85,12 +95,17 @@ SaveOutcome writeMember(const std::string &path, MemberIndex member, const Field
         const LayoutRow &row = fieldOfEdit(edit);
         if (row.offset + fieldSize(row.width) > held)
             throw IoError(IoError::ReadBeyondEnd);
-        storeIn(after, row, valueOf(edit));
+        // Converted also when left alone: a bad text stops the save as
+        // it always did.
+        const std::int32_t value = valueOf(edit);
+        if (changed(edit))
+            storeIn(after, row, value);
     }
 
+    WrittenMember written{SaveOutcome::Unchanged, fieldsOf(before, member), fieldsOf(after, member)};
     const auto first = std::mismatch(before.begin(), before.end(), after.begin()).first;
     if (first == before.end())
-        return SaveOutcome::Unchanged;
+        return written;
     const auto last = std::mismatch(before.rbegin(), before.rend(), after.rbegin()).first.base();
     const auto from = static_cast<std::size_t>(first - before.begin());
     const auto to = static_cast<std::size_t>(last - before.begin());
@@ -117,7 +132,15 @@ SaveOutcome writeMember(const std::string &path, MemberIndex member, const Field
     syncData(file.descriptor());
     if (!file.isStillNamed(path))
         throw FileReplacedError(path);
-    return SaveOutcome::Written;
+    written.outcome = SaveOutcome::Written;
+    return written;
+}
+
+SaveOutcome writeMember(const std::string &path, MemberIndex member, const FieldSource &valueOf, SaveBackups &copies)
+{
+    return writeChangedFields(
+               path, member, valueOf, [](std::string_view) { return true; }, copies)
+        .outcome;
 }
 
 } // namespace savegame

@@ -70,11 +70,28 @@ private:
     std::string m_path;
 };
 
-// Writes the member's 42 fields, each the low 8 or 16 bits of its value.
-// In the order of saving, each field must lie inside the file and its
-// value must be given; the first failure is raised and nothing is written.
-// A save that changes no byte writes nothing and copies nothing. Raises
-// IoError, BackupError, FileReplacedError or what `valueOf` raises.
+// Whether the player changed an edit's field: only those take their value;
+// every other field keeps what the file holds at the moment of the save, so
+// that a save does not undo what the game wrote meanwhile.
+using ChangedFields = std::function<bool(std::string_view edit)>;
+
+struct WrittenMember
+{
+    SaveOutcome outcome = SaveOutcome::Unchanged;
+    MemberFields found;  // as the file held them just before the save
+    MemberFields stored; // as it holds them now
+};
+
+// Writes the member's changed fields, each the low 8 or 16 bits of its
+// value. In the order of saving, each field must lie inside the file and
+// its value must be given, changed or not; the first failure is raised and
+// nothing is written. A save that changes no byte writes nothing and copies
+// nothing. Raises IoError, BackupError, FileReplacedError or what `valueOf`
+// raises.
+WrittenMember writeChangedFields(const std::string &path, MemberIndex member, const FieldSource &valueOf,
+                                 const ChangedFields &changed, SaveBackups &copies);
+
+// The same with every field changed.
 SaveOutcome writeMember(const std::string &path, MemberIndex member, const FieldSource &valueOf, SaveBackups &copies);
 
 } // namespace savegame

@@ -503,6 +503,30 @@
         <source>Nothing had changed.</source>
         <translation>Nothing had changed.</translation>
     </message>
+    <message>
+        <source>%1: %2 does not fit, stored %3</source>
+        <translation>%1: %2 does not fit, stored %3</translation>
+    </message>
+    <message>
+        <source>Kept another program&apos;s changes: %1</source>
+        <translation>Kept another program&apos;s changes: %1</translation>
+    </message>
+    <message>
+        <source>Another program&apos;s changes replaced: %1</source>
+        <translation>Another program&apos;s changes replaced: %1</translation>
+    </message>
+    <message>
+        <source>Not saved: %1</source>
+        <translation>Not saved: %1</translation>
+    </message>
+    <message>
+        <source>The values shown were replaced by those of the restored copy.</source>
+        <translation>The values shown were replaced by those of the restored copy.</translation>
+    </message>
+    <message>
+        <source>Restored.</source>
+        <translation>Restored.</translation>
+    </message>
 </context>
 <context>
     <name>platform</name>

@@ -503,6 +503,30 @@
         <source>Nothing had changed.</source>
         <translation>Изменений не было.</translation>
     </message>
+    <message>
+        <source>%1: %2 does not fit, stored %3</source>
+        <translation>%1: %2 не помещается, записано %3</translation>
+    </message>
+    <message>
+        <source>Kept another program&apos;s changes: %1</source>
+        <translation>Оставлено записанное другой программой: %1</translation>
+    </message>
+    <message>
+        <source>Another program&apos;s changes replaced: %1</source>
+        <translation>Заменено записанное другой программой: %1</translation>
+    </message>
+    <message>
+        <source>Not saved: %1</source>
+        <translation>Не сохранено: %1</translation>
+    </message>
+    <message>
+        <source>The values shown were replaced by those of the restored copy.</source>
+        <translation>Показанные значения заменены значениями восстановленной копии.</translation>
+    </message>
+    <message>
+        <source>Restored.</source>
+        <translation>Восстановлено.</translation>
+    </message>
 </context>
 <context>
     <name>platform</name>

@@ -18,6 +18,7 @@
 
 // Qt
 #include <QAccessible>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFileDialog>
@@ -592,7 +593,8 @@ private slots:
         QTest::newRow("Escape changes nothing") << "Escape" << false;
     }
     // The editor shows the slot while its copy is put back: it shows the
-    // member anew from the file.
+    // member anew from the file and says so, without an activation, which
+    // would apply the setting stored meanwhile.
     void restoreFromTheMenu()
     {
         QFETCH(QString, answer);
@@ -613,6 +615,8 @@ private slots:
         click(editor(QStringLiteral("RadioButton3")));
         const QString shown = editor<QLineEdit>(QStringLiteral("UROVEN"))->text();
         editor<QLineEdit>(QStringLiteral("ZOLOTO"))->setText(QStringLiteral("typed"));
+        QVERIFY(!editor<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked());
+        QVERIFY(writeFile(folder->settingsPath(), "[param]\ncb1=1\n"));
 
         MenuWatcher watcher(QStringLiteral("Restore a copy…"), answer);
         BoxWatcher boxes;
@@ -630,6 +634,11 @@ private slots:
         QCOMPARE(editor<QLineEdit>(QStringLiteral("UROVEN"))->text(), restored ? QStringLiteral("77") : shown);
         QCOMPARE(editor<QLineEdit>(QStringLiteral("ZOLOTO"))->text() == QLatin1String("typed"), !restored);
         QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa1"));
+        QVERIFY(!editor<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked());
+        const auto *status = editorWindow->findChild<QLabel *>(QStringLiteral("SaveStatus"));
+        QCOMPARE(status && status->isVisible() ? status->text() : QString(),
+                 restored ? QStringLiteral("The values shown were replaced by those of the restored copy.")
+                          : QStringLiteral("Not saved: золото"));
     }
 
     // The run's copy before the first save holds the file before the run;

@@ -35,6 +35,10 @@ SAVE_ON_TO_HERO = 9
 HERO_BACK_TO_GOLD = 8
 SAVE_ON_TO_ABOUT = 7
 
+# The hero's name by the byte at offset 119 of the hero's record.
+HERO_ID = 119
+HERO_NAMES = ['Влада', 'Хильда', 'Василиса', 'Ратибор', 'Эрик', 'Фотий']
+
 # Speech goes to the dummy output module, whose sound goes to ALSA's null
 # device: the test needs no sound card.
 SPEECHD_CONF = '''AddModule "dummy" "sd_dummy" ""
@@ -195,7 +199,8 @@ def orca(run, app):
                     lambda text: all(word in text for word in ('уров.', 'Герой', 'Боец 2', 'Боец 6')))
 
     with run.step('Space chooses the hero; back to the gold edit'):
-        reader.hear(app, ['space'], 'the hero chosen', lambda text: 'selected' in text)
+        hero = HERO_NAMES[app.files[name][record(0) + HERO_ID]]
+        reader.hear(app, ['space'], 'the hero chosen, by name', lambda text: 'selected' in text and hero in text)
         reader.hear(app, ['shift+Tab'] * HERO_BACK_TO_GOLD, 'the gold edit', lambda text: 'золото text' in text)
 
     gold = record(0) + GOLD
@@ -204,7 +209,8 @@ def orca(run, app):
     with run.step('a new sum of gold, saved with Enter on the save button'):
         # Tab selected the edit's text: typing replaces it.
         app.desktop.type(str(new))
-        reader.hear(app, ['shift+Tab'], 'the save button', lambda text: 'СОХРАНИТЬ push button' in text)
+        reader.hear(app, ['shift+Tab'], 'the save button, with what is not saved',
+                    lambda text: 'СОХРАНИТЬ push button' in text and 'Не сохранено: золото' in text)
         reader.hear(app, ['Return'], 'the save done, with the copy\'s folder',
                     lambda text: 'notification' in text and BACKUP_FOLDER in text)
         app.expect_word(name, gold, new)

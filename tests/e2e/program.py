@@ -29,6 +29,7 @@ EDITOR_CONTROLS = {
     'Label10': (160, 56, 66, 14),
     'UROVEN': (55, 24, 30, 21),
     'ZOLOTO': (55, 56, 78, 21),
+    'SIL': (55, 136, 40, 21),
     'Edit4': (16 + 8, 200 + 16, 30, 21),
     'CheckBox1': (80, 408, 89, 17),
     'Edit1': (128, 432, 40, 21),
@@ -39,6 +40,7 @@ EDITOR_CONTROLS = {
     'Button1': (287, 496, 78, 22),  # save
     'Button2': (375, 496, 78, 22),  # close
     'Button3': (8, 496, 73, 25),  # about
+    'SaveStatus': (128, 340, 218, 55),  # not saved yet, what a save kept or cut
 }
 for _k in range(1, 7):
     EDITOR_CONTROLS['RadioButton%d' % _k] = (136 + 56 * (_k - 1), 24, 57, 17)
@@ -309,8 +311,12 @@ class Velmora:
         return x + cx, y + cy
 
     def click_in_editor(self, name):
+        self.click_in_editor_at(centre(EDITOR_CONTROLS[name]))
+
+    def click_in_editor_at(self, point):
+        """A click on a point of the editor's layout."""
         x, y = self.origin(self.editor)
-        cx, cy = self.scaled(centre(EDITOR_CONTROLS[name]))
+        cx, cy = self.scaled(point)
         self.desktop.click(x + cx, y + cy)
 
     def click_slot(self, slot):

@@ -87,7 +87,9 @@ class Run:
         made from it."""
         status = 1
         try:
-            self.desktop = desktop(self.workdir)
+            # VELMORA_E2E_SCREEN=1366x768 tries a smaller screen by hand.
+            size = os.environ.get('VELMORA_E2E_SCREEN')
+            self.desktop = desktop(self.workdir, tuple(int(n) for n in size.split('x')) if size else (1280, 1024))
             self.app = Velmora(self.args, self.workdir, self.desktop, settings)
             body(self, self.app)
             status = 0

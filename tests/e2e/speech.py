@@ -22,10 +22,15 @@ except ImportError:
 from checks import check, wait_for
 from program import EDITOR_CONTROLS
 from run import main
+from savefacts import byte, record, slot_file
 from xdesktop import die_with_parent
 
 gi.require_version('Atspi', '2.0')
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
+
+# The hero's name by the byte at offset 119 of the hero's record.
+HERO_ID = 119
+HERO_NAMES = ['Влада', 'Хильда', 'Василиса', 'Ратибор', 'Эрик', 'Фотий']
 
 SLOT_BUTTON_NAMES = ['konung3.sa%s' % c for c in '0123456789a']
 
@@ -151,6 +156,35 @@ def speech(run, app):
             check(at == [(name, description)], '%s at %s is spoken as %s, expected %s'
                   % (control, EDITOR_CONTROLS[control], at, (name, description)))
             print('%-8s spoken as "%s", described as "%s"' % (control, name, description), flush=True)
+
+    def node_named(name):
+        nodes = [node for _, spoken, _, node in editor if spoken == name]
+        check(len(nodes) == 1, '%d controls named "%s"' % (len(nodes), name))
+        nodes[0].clear_cache()
+        return nodes[0]
+
+    with run.step('the member buttons and the check box at their whole size'):
+        # A click counts on all of each, so the reader is told all of it.
+        for control, name in (('RadioButton1', 'Герой'), ('RadioButton2', 'Боец 2'), ('CheckBox1', 'активировать')):
+            extents = Atspi.Component.get_extents(node_named(name), Atspi.CoordType.SCREEN)
+            told = (extents.x - x0, extents.y - y0, extents.width, extents.height)
+            check(told == EDITOR_CONTROLS[control], '%s is told at %s, laid out at %s'
+                  % (control, told, EDITOR_CONTROLS[control]))
+
+    with run.step('the hero shown: its name goes with the selection'):
+        app.click_in_editor('RadioButton1')
+        app.settle()
+        hero = HERO_NAMES[byte(app.files[slot_file(1)], record(0) + HERO_ID)]
+        described = wait_for('the hero button described', lambda: node_named('Герой').get_description() or None,
+                             app.timeout)
+        check(described == hero, 'the hero button is described as "%s", not "%s"' % (described, hero))
+
+    with run.step('a typed number not saved: the save button says so'):
+        app.type_into('ZOLOTO', '70000')
+        app.settle()
+        described = wait_for('the save button described',
+                             lambda: node_named('СОХРАНИТЬ').get_description() or None, app.timeout)
+        check(described == 'Не сохранено: золото', 'the save button is described as "%s"' % described)
 
 
 if __name__ == '__main__':

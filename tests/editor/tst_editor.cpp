@@ -8,6 +8,7 @@
 #include "savefixture.h"
 
 // Qt
+#include <QAccessible>
 #include <QTest>
 #include <QToolTip>
 
@@ -29,6 +30,12 @@ private:
     }
     QList<bool> membersEnabled() const { return f->membersEnabled(); }
     static QList<bool> firstEnabled(int n) { return EditorFixture::firstEnabled(n); }
+    // What the editor says beside the layout; nothing before its first word.
+    QString statusText() const
+    {
+        const auto *status = f->form->findChild<QLabel *>(QStringLiteral("SaveStatus"));
+        return status ? status->accessibleName() : QString();
+    }
     void writeSettings(const QByteArray &content) { QVERIFY(writeFile(f->settingsPath(), content)); }
 
 private slots:
@@ -352,17 +359,19 @@ private slots:
         QTest::addColumn<int>("member");
         QTest::addColumn<qint64>("offset"); // absolute
         QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("told"); // beside the layout after the save
         // clang-format off
-        QTest::newRow("300 in UROVEN stores 44") << "UROVEN" << "300" << 0 << qint64(1136913) << 44;
-        QTest::newRow("-1 in ZOLOTO stores 65535") << "ZOLOTO" << "-1" << 0 << qint64(1136790) << 65535;
-        QTest::newRow("70000 in ZOLOTO stores 4464") << "ZOLOTO" << "70000" << 0 << qint64(1136790) << 4464;
-        QTest::newRow("256 in a skill stores 0") << "Edit26" << "256" << 1 << qint64(1137890) << 0;
-        QTest::newRow("leading blank accepted") << "ATAKA" << " 12" << 0 << qint64(1136902) << 12;
-        QTest::newRow("hex $ff") << "HAR" << "$ff" << 5 << qint64(1142017) << 255;
-        QTest::newRow("hex 0X1f") << "Edit36" << "0X1f" << 5 << qint64(1141958) << 31;
-        QTest::newRow("2147483647 in a byte") << "VIN" << "2147483647" << 0 << qint64(1136899) << 255;
-        QTest::newRow("-2147483648 in a byte") << "VIN" << "-2147483648" << 0 << qint64(1136899) << 0;
-        QTest::newRow("$FFFFFFFF in a word") << "Edit2" << "$FFFFFFFF" << 0 << qint64(1136822) << 65535;
+        QTest::newRow("300 in UROVEN stores 44") << "UROVEN" << "300" << 0 << qint64(1136913) << 44 << "уров.: 300 does not fit, stored 44";
+        QTest::newRow("-1 in ZOLOTO stores 65535") << "ZOLOTO" << "-1" << 0 << qint64(1136790) << 65535 << "золото: -1 does not fit, stored 65535";
+        QTest::newRow("70000 in ZOLOTO stores 4464") << "ZOLOTO" << "70000" << 0 << qint64(1136790) << 4464 << "золото: 70000 does not fit, stored 4464";
+        QTest::newRow("256 in a skill stores 0") << "Edit26" << "256" << 1 << qint64(1137890) << 0 << "торг: 256 does not fit, stored 0";
+        QTest::newRow("leading blank accepted") << "ATAKA" << " 12" << 0 << qint64(1136902) << 12 << "";
+        QTest::newRow("hex $ff") << "HAR" << "$ff" << 5 << qint64(1142017) << 255 << "";
+        QTest::newRow("hex 0X1f") << "Edit36" << "0X1f" << 5 << qint64(1141958) << 31 << "";
+        QTest::newRow("2147483647 in a byte") << "VIN" << "2147483647" << 0 << qint64(1136899) << 255 << "ВЫН: 2147483647 does not fit, stored 255";
+        QTest::newRow("-2147483648 in a byte") << "VIN" << "-2147483648" << 0 << qint64(1136899) << 0 << "ВЫН: -2147483648 does not fit, stored 0";
+        QTest::newRow("$FFFFFFFF in a word") << "Edit2" << "$FFFFFFFF" << 0 << qint64(1136822) << 65535 << "доспех: $FFFFFFFF does not fit, stored 65535";
+        QTest::newRow("$FFFF in a word fits") << "Edit2" << "$FFFF" << 0 << qint64(1136822) << 65535 << "";
         // clang-format on
     }
     void saveStoresLowBits()
@@ -372,6 +381,7 @@ private slots:
         QFETCH(int, member);
         QFETCH(qint64, offset);
         QFETCH(int, stored);
+        QFETCH(QString, told);
 
         QByteArray bytes = saveBytes();
         putByte(bytes, PartySize, 6);
@@ -395,7 +405,10 @@ private slots:
         else
             putByte(expected, offset, stored);
         QVERIFY(after == expected);
-        QCOMPARE(f->edit(edit.toLatin1().constData())->text(), text); // the edit keeps what was typed
+        // The edit shows what the file holds, and a value cut is told.
+        QCOMPARE(f->edit(edit.toLatin1().constData())->text(), QString::number(stored));
+        QCOMPARE(statusText(), told);
+        QVERIFY(f->w<QLabel>("SaveNotice")->accessibleName().contains(told));
     }
 
     void saveRightAfterShowChangesNothing()
@@ -428,6 +441,172 @@ private slots:
         for (int i = 0; i < 42; ++i)
             putValue(expected, 3, Fields[i], Fields[i].bits == 16 ? 40000 + i : 200 + i);
         QVERIFY(readFile(f->gamePath(save)) == expected);
+    }
+
+    // The game may save while the editor shows a member: a save writes only
+    // what the player changed, keeps the rest as the file holds it then,
+    // shows it and says which fields another program had changed.
+    void saveKeepsAnotherProgramsChanges_data()
+    {
+        QTest::addColumn<QList<QList<int>>>("meanwhile"); // absolute offset, bits, value
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("told");
+        const int hero = 1136790;
+        // clang-format off
+        QTest::newRow("nothing meanwhile") << QList<QList<int>>{} << "SIL" << "77" << "";
+        QTest::newRow("gold and level meanwhile") << QList<QList<int>>{{hero, 16, 12345}, {hero + 123, 8, 23}} << "SIL" << "77"
+                                                  << "Kept another program's changes: уров., золото";
+        QTest::newRow("the same field meanwhile") << QList<QList<int>>{{hero + 108, 8, 9}} << "SIL" << "77"
+                                                  << "Another program's changes replaced: СИЛ";
+        QTest::newRow("the same value meanwhile") << QList<QList<int>>{{hero + 108, 8, 77}} << "SIL" << "77" << "";
+        QTest::newRow("both, and a cut value") << QList<QList<int>>{{hero + 123, 8, 23}, {hero, 16, 1}} << "ZOLOTO" << "70000"
+                                               << "Kept another program's changes: уров."
+                                                  "\nAnother program's changes replaced: золото"
+                                                  "\nзолото: 70000 does not fit, stored 4464";
+        // clang-format on
+    }
+    void saveKeepsAnotherProgramsChanges()
+    {
+        QFETCH(QList<QList<int>>, meanwhile);
+        QFETCH(QString, edit);
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 1);
+        const QString save = saveWith(QStringLiteral("konung3.sa0"), bytes);
+        f->open(save);
+        f->click(f->member(0));
+        for (const QList<int> &change : meanwhile) {
+            if (change[1] == 16)
+                putWord(bytes, change[0], change[2]);
+            else
+                putByte(bytes, change[0], change[2]);
+        }
+        saveWith(save, bytes);
+        QLineEdit *typedInto = f->edit(edit.toLatin1().constData());
+        typedInto->selectAll();
+        QTest::keyClicks(typedInto, typed);
+
+        BoxWatcher boxes;
+        f->click(f->w("Button1"));
+        QVERIFY2(boxes.seen.isEmpty(), boxes.seen.isEmpty() ? "" : qPrintable(boxes.seen[0].text));
+
+        QByteArray expected = bytes;
+        putValue(expected, 0, testsupport::field(edit.toLatin1().constData()), typed.toInt());
+        const QByteArray after = readFile(f->gamePath(save));
+        QVERIFY2(after == expected, qPrintable(testsupport::firstDifference(after, expected)));
+        for (const Field &field : Fields)
+            QCOMPARE(f->edit(field.edit)->text(), QString::number(valueAt(expected, 0, field)));
+        QCOMPARE(statusText(), told);
+        QVERIFY(
+            f->w<QLabel>("SaveNotice")->accessibleName().contains(QString(told).replace('\n', QStringLiteral(". "))));
+        QVERIFY(f->w<QLabel>("SaveNotice")->isVisible());
+    }
+
+    // While an edit differs from what its field held when shown or saved,
+    // the window says so beside the layout and on the save button.
+    void unsavedChangesAreShown()
+    {
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 2);
+        putWord(bytes, 1136790, 2511);
+        putByte(bytes, 1136913, 22);
+        const QString save = saveWith(QStringLiteral("konung3.sa0"), bytes);
+        f->open(save);
+        f->click(f->member(0));
+        auto *saveButton = f->w<QPushButton>("Button1");
+        QCOMPARE(statusText(), QString());
+        QCOMPARE(saveButton->accessibleDescription(), QString());
+
+        QTest::keyClick(f->edit("ZOLOTO"), Qt::Key_End);
+        QTest::keyClicks(f->edit("ZOLOTO"), "9");
+        auto *status = f->w<QLabel>("SaveStatus");
+        QVERIFY(status->isVisible());
+        QCOMPARE(status->text(), QStringLiteral("Not saved: золото"));
+        QCOMPARE(saveButton->accessibleDescription(), QStringLiteral("Not saved: золото"));
+        QTest::keyClick(f->edit("UROVEN"), Qt::Key_Backspace);
+        QCOMPARE(status->text(), QStringLiteral("Not saved: уров., золото"));
+        QTest::keyClicks(f->edit("UROVEN"), "2"); // back to what it showed
+        QCOMPARE(status->text(), QStringLiteral("Not saved: золото"));
+
+        // Gone when the member is shown again, and after a save.
+        f->click(f->member(1));
+        QCOMPARE(status->text(), QString());
+        f->click(f->member(0));
+        QCOMPARE(f->edit("ZOLOTO")->text(), QStringLiteral("2511"));
+        QTest::keyClicks(f->edit("ZOLOTO"), "9");
+        QVERIFY(!status->text().isEmpty());
+        f->click(saveButton);
+        QCOMPARE(status->text(), QString());
+        QCOMPARE(saveButton->accessibleDescription(), QString());
+        QCOMPARE(wordAt(readFile(f->gamePath(save)), 1136790), 25119);
+
+        // Every field changed: the line keeps to its place and says it goes on.
+        for (const Field &field : Fields)
+            f->edit(field.edit)->setText(QStringLiteral("1"));
+        QVERIFY(status->text().endsWith(QStringLiteral(" …")));
+        QCOMPARE(saveButton->accessibleDescription().count(QStringLiteral(", ")), 41);
+        for (QWidget *control : f->form->findChildren<QWidget *>()) {
+            if (control != status && control->parentWidget() == f->form.get() && control->isVisible())
+                QVERIFY2(!control->geometry().intersects(status->geometry()), qPrintable(control->objectName()));
+        }
+    }
+
+    // After the box of a refused text the player is in the edit that holds
+    // it; after a member is shown its name goes with the selection.
+    void refusedTextLeadsToItsEdit()
+    {
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 3);
+        putByte(bytes, 1136909, 2);
+        const QString save = saveWith(QStringLiteral("konung3.sa0"), bytes);
+        f->open(save);
+        f->click(f->member(0));
+        QCOMPARE(f->member(0)->accessibleDescription(), QStringLiteral("Василиса"));
+        // Spoken as it is shown, as a notification.
+        auto *announcement = f->w("MemberAnnouncement");
+        QVERIFY(announcement->isVisible());
+        const QAccessibleInterface *told = QAccessible::queryAccessibleInterface(announcement);
+        QCOMPARE(told->role(), QAccessible::Notification);
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("Василиса"));
+        f->click(f->member(2));
+        QCOMPARE(f->member(2)->accessibleDescription(), QStringLiteral("Боец 3"));
+        QCOMPARE(f->member(0)->accessibleDescription(), QString());
+
+        f->edit("Edit9")->setText(QStringLiteral("2 511"));
+        BoxWatcher boxes;
+        f->click(f->w("Button1"));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].text, QStringLiteral("'2 511' is not a valid integer value."));
+        QCOMPARE(f->form->focusWidget(), f->edit("Edit9"));
+    }
+
+    // A click counts anywhere on a member button or the check box as the
+    // layout sizes them, not only on the indicator and the caption; a
+    // screen reader is told that size too.
+    void wholeControlTakesTheClick_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("the hero") << "RadioButton1";
+        QTest::newRow("fighter 3") << "RadioButton3";
+        QTest::newRow("the check box") << "CheckBox1";
+    }
+    void wholeControlTakesTheClick()
+    {
+        QFETCH(QString, control);
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 6);
+        f->open(saveWith(QStringLiteral("konung3.sa0"), bytes));
+        auto *button = f->w<QAbstractButton>(qPrintable(control));
+        QVERIFY(!button->isChecked());
+
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 2, button->height() / 2));
+        QVERIFY(button->isChecked());
+        const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->rect(), QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
     }
 
     void itemEditsAreWrittenWhileLocked()

@@ -157,7 +157,8 @@ void TestIniFile::readInteger_data()
     QTest::newRow("two is kept as read") << settingsWith("2") << 2;
     QTest::newRow("hex with dollar") << settingsWith("$1") << 1;
     QTest::newRow("hex with 0x") << settingsWith("0x1") << 1;
-    QTest::newRow("hex with 0X") << settingsWith("0X1") << 1;
+    QTest::newRow("hex with 0X is no number") << settingsWith("0X1") << 55;
+    QTest::newRow("hex with X is no number") << settingsWith("X1") << 55;
     QTest::newRow("hex lower-case digits") << settingsWith("0x7fffffff") << 2147483647;
     QTest::newRow("surrounding spaces") << settingsWith(" 1 ") << 1;
     QTest::newRow("surrounding tabs") << settingsWith("\t0\t") << 0;

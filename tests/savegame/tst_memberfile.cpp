@@ -1,9 +1,10 @@
 // A member read and saved as its span of 128 bytes, without any window: each
 // field at the game's offset and width for every member, values unsigned
 // when read and cut to their low bits when saved, files that end inside the
-// fields, the order in which a save asks for values and checks the file, and
-// a save that changes nothing. Run in a temporary game folder that is the
-// current directory.
+// fields, the order in which a save asks for values and checks the file, a
+// save that changes nothing, and one that writes only the player's changes
+// over what another program wrote. Run in a temporary game folder that is
+// the current directory.
 
 // lib
 #include "currentfolder.h"
@@ -99,6 +100,8 @@ private slots:
     void saveAsksAndChecksInOrder_data();
     void saveAsksAndChecksInOrder();
     void unchangedSaveWritesNothing();
+    void saveKeepsWhatAnotherProgramWrote_data();
+    void saveKeepsWhatAnotherProgramWrote();
 
 private:
     QString path(const QString &name) const { return m_game->filePath(name); }
@@ -383,6 +386,72 @@ void TestMemberFile::unchangedSaveWritesNothing()
     QVERIFY2(QDir(m_game->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                  == QStringList{Slot},
              "the save left something in the game folder");
+}
+
+void TestMemberFile::saveKeepsWhatAnotherProgramWrote_data()
+{
+    QTest::addColumn<int>("member");
+    // Written into the file after the member was shown: absolute offset,
+    // width in bits, value.
+    QTest::addColumn<QList<QList<int>>>("meanwhile");
+    QTest::addColumn<QString>("edit"); // the one the player changed
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<qint64>("offset"); // absolute, of that edit's field
+    QTest::addColumn<int>("stored");
+    const int hero = 1136790;
+    const int fighter3 = 1138838;
+    // clang-format off
+    QTest::newRow("file left alone") << 0 << QList<QList<int>>{} << "SIL" << 77 << qint64(hero + 108) << 77;
+    QTest::newRow("gold and level meanwhile") << 0 << QList<QList<int>>{{hero, 16, 12345}, {hero + 123, 8, 23}}
+                                              << "SIL" << 77 << qint64(hero + 108) << 77;
+    QTest::newRow("the last item and armour rating meanwhile") << 2 << QList<QList<int>>{{fighter3 + 48, 16, 0xBEEF}, {fighter3 + 127, 8, 201}}
+                                                               << "UROVEN" << 300 << qint64(fighter3 + 123) << 44;
+    QTest::newRow("the same field meanwhile") << 0 << QList<QList<int>>{{hero + 108, 8, 9}, {hero + 107, 8, 10}}
+                                              << "SIL" << 77 << qint64(hero + 108) << 77;
+    QTest::newRow("the same word meanwhile") << 2 << QList<QList<int>>{{fighter3, 16, 12345}}
+                                             << "ZOLOTO" << 70000 << qint64(fighter3) << 4464;
+    // clang-format on
+}
+
+// Only the field the player changed takes its new value; every other one
+// keeps what the file holds at the save, also where another program wrote
+// it after the member was shown. Told back: what was there and what is.
+void TestMemberFile::saveKeepsWhatAnotherProgramWrote()
+{
+    QFETCH(int, member);
+    QFETCH(QList<QList<int>>, meanwhile);
+    QFETCH(QString, edit);
+    QFETCH(int, typed);
+    QFETCH(qint64, offset);
+    QFETCH(int, stored);
+
+    QByteArray bytes = saveBytes();
+    QVERIFY(writeFile(path(Slot), bytes));
+    const FieldSource shown = shownWith(member, {{edit, typed}});
+    for (const QList<int> &change : meanwhile) {
+        if (change[1] == 16)
+            testsupport::putWord(bytes, change[0], change[2]);
+        else
+            testsupport::putByte(bytes, change[0], change[2]);
+    }
+    QVERIFY(writeFile(path(Slot), bytes));
+
+    SaveBackups copies;
+    const WrittenMember written = writeChangedFields(
+        SlotName, member, shown, [&](std::string_view e) { return editName(e) == edit; }, copies);
+
+    QByteArray expected = bytes;
+    if (testsupport::field(edit.toLatin1().constData()).bits == 16)
+        testsupport::putWord(expected, offset, stored);
+    else
+        testsupport::putByte(expected, offset, stored);
+    const QByteArray after = readFile(path(Slot));
+    QVERIFY2(after == expected, qPrintable(testsupport::firstDifference(after, expected)));
+    QCOMPARE(written.outcome, SaveOutcome::Written);
+    for (const testsupport::Field &f : testsupport::Fields) {
+        QVERIFY2(int(written.found.valueOf(f.edit)) == testsupport::valueAt(bytes, member, f), f.edit);
+        QVERIFY2(int(written.stored.valueOf(f.edit)) == testsupport::valueAt(expected, member, f), f.edit);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMemberFile)
