@@ -304,7 +304,7 @@ void CharacterEditor::rememberShown(MemberIndex member, const MemberFields &fiel
     updateStatus();
 }
 
-QStringList CharacterEditor::saveMember(MemberIndex member)
+CharacterEditor::SaveReport CharacterEditor::saveMember(MemberIndex member)
 {
     // What was shown belongs to this member of this file only; without it
     // every edit counts as changed.
@@ -356,7 +356,7 @@ QStringList CharacterEditor::saveMember(MemberIndex member)
     showFields(written.stored);
     m_saveFacts = facts;
     rememberShown(member, written.stored);
-    return facts;
+    return {written.outcome == SaveOutcome::Written, facts};
 }
 
 QString CharacterEditor::fieldLabel(std::string_view edit) const
@@ -451,13 +451,13 @@ void CharacterEditor::saveSelectedMember()
     if (m_saveNotice)
         m_saveNotice->withdraw();
     const auto members = memberButtons();
-    QStringList facts;
+    SaveReport report;
     for (int k = 0; k < MemberCount; ++k) {
         if (!members[static_cast<std::size_t>(k)]->isChecked())
             continue;
         m_refused = nullptr;
         try {
-            facts = saveMember(k);
+            report = saveMember(k);
         } catch (const ConversionError &error) {
             // The box closes onto the edit that holds the refused text.
             platform::reportHandlerError(error);
@@ -468,7 +468,7 @@ void CharacterEditor::saveSelectedMember()
     }
     for (QRadioButton *button : members) {
         if (button->isChecked()) {
-            announceSaved(facts);
+            announceSaved(report);
             platform::PlayWaveResource(QStringLiteral("mywave"));
             return;
         }
@@ -476,12 +476,15 @@ void CharacterEditor::saveSelectedMember()
     platform::showMessage(tr("Выберите персонажа!"), this);
 }
 
-void CharacterEditor::announceSaved(const QStringList &facts)
+void CharacterEditor::announceSaved(const SaveReport &report)
 {
     if (!m_saveNotice)
         m_saveNotice = new SaveNotice(this);
-    // A save that changes no byte writes nothing and copies nothing.
-    const std::optional<std::string> copy = m_backups.copyOf(saveFilePath());
+    // A save that changes no byte writes nothing and copies nothing; the
+    // run's copy under the slot's name may be of a file since replaced.
+    const std::optional<std::string> copy
+        = report.written ? m_backups.copyOf(saveFilePath()) : std::optional<std::string>();
+    const QStringList &facts = report.facts;
     // The facts stand beside the layout; the notice speaks them too.
     m_saveNotice->announce(tr("Saved."),
                            copy ? tr("The file as it was before is in %1").arg(shownFolder(*copy, m_saveFileName))

@@ -61,11 +61,17 @@ public:
     // member buttons, applies the stored setting and hands out the hints.
     void prepareOnActivation();
     void showMember(savegame::MemberIndex member);
+    // What a save did: whether it wrote a byte, and what the player should
+    // know of it: the other program's changes it kept or replaced, the
+    // numbers that did not fit.
+    struct SaveReport
+    {
+        bool written = false;
+        QStringList facts;
+    };
     // Writes the fields the player changed since the member was shown or
-    // last saved, then shows what the file holds. Returns what the player
-    // should know of it: the other program's changes it kept or replaced,
-    // the numbers that did not fit.
-    QStringList saveMember(savegame::MemberIndex member);
+    // last saved, then shows what the file holds.
+    SaveReport saveMember(savegame::MemberIndex member);
 
     // The label of an edit's field, as the window shows it.
     [[nodiscard]] QString fieldLabel(std::string_view edit) const;
@@ -84,7 +90,7 @@ protected:
 
 private:
     void saveSelectedMember();
-    void announceSaved(const QStringList &facts);
+    void announceSaved(const SaveReport &report);
     void rememberShown(savegame::MemberIndex member, const savegame::MemberFields &fields);
     void showFields(const savegame::MemberFields &fields);
     // Beside the layout: the fields not saved yet, else what the last save

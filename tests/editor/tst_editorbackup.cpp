@@ -284,10 +284,13 @@ private slots:
         if (cause == QLatin1String("replaced")) {
             f->click(f->w("Button1"));
             QVERIFY(notice->isVisible());
-            QVERIFY(writeFile(f->gamePath(QStringLiteral("n")), party(6, 13)));
+            // Another file, holding what the editor shows: only the gold
+            // the player types next differs.
+            QVERIFY(writeFile(f->gamePath(QStringLiteral("n")), readFile(f->gamePath(save))));
             QVERIFY(std::rename(QFile::encodeName(f->gamePath(QStringLiteral("n"))).constData(),
                                 QFile::encodeName(f->gamePath(save)).constData())
                     == 0);
+            f->edit("ZOLOTO")->setText(QStringLiteral("4321"));
         }
         if (cause == QLatin1String("game folder blocked") || cause == QLatin1String("no copy")
             || cause == QLatin1String("replaced")) {
