@@ -36,26 +36,6 @@ namespace {
 constexpr std::string_view SettingSection = "param";
 constexpr std::string_view SettingKey = "cb1";
 
-// The folder of a copy made before a save, as the player looks for it: the
-// one in the game folder by its name, another by its path, with "~" for
-// the home folder.
-QString shownFolder(const std::string &copyPath, const QString &saveFile)
-{
-    const auto folderOf = [](const QString &path) { return path.left(std::max<qsizetype>(path.lastIndexOf('/'), 1)); };
-    const QString folder = folderOf(QFile::decodeName(QByteArray::fromStdString(copyPath)));
-    const QString inGame = QString::fromLatin1(BackupFolderName.data(), qsizetype(BackupFolderName.size()));
-    // A relative save file's name is from the game folder, the current one.
-    const QString current = QFile::decodeName(QByteArray::fromStdString(fileio::currentFolder()));
-    const QString gameFolder
-        = folderOf(QDir::cleanPath(saveFile.startsWith('/') ? saveFile : current + QLatin1Char('/') + saveFile));
-    if (folder == gameFolder + QLatin1Char('/') + inGame)
-        return inGame;
-    const QString home = QFile::decodeName(QByteArray::fromStdString(fileio::homeFolder()));
-    if (!home.isEmpty() && home != QLatin1String("/") && folder.startsWith(home + QLatin1Char('/')))
-        return QLatin1Char('~') + folder.mid(home.size());
-    return folder;
-}
-
 } // namespace
 
 CharacterEditor::CharacterEditor(QWidget *parent)
@@ -113,6 +93,16 @@ QLineEdit *CharacterEditor::editOf(std::string_view name) const
             return m_edits[i];
     }
     throw std::out_of_range("no edit of that name");
+}
+
+QString CharacterEditor::fieldLabel(std::string_view edit) const
+{
+    const QLineEdit *field = editOf(edit);
+    for (const QLabel *label : findChildren<QLabel *>()) {
+        if (label->buddy() == field)
+            return label->text().remove(QLatin1Char('&'));
+    }
+    return field->accessibleName();
 }
 
 std::array<QRadioButton *, MemberCount> CharacterEditor::memberButtons() const
@@ -245,8 +235,7 @@ void CharacterEditor::announceSaved()
     // A save that changes no byte writes nothing and copies nothing.
     const std::optional<std::string> copy = m_backups.copyOf(saveFilePath());
     m_saveNotice->announce(tr("Saved."),
-                           copy ? tr("The file as it was before is in %1").arg(shownFolder(*copy, m_saveFileName))
-                                : tr("Nothing had changed."));
+                           copy ? SaveNotice::copyPlace(*copy, m_saveFileName) : tr("Nothing had changed."));
 }
 
 void CharacterEditor::guardItemFields()

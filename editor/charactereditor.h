@@ -54,6 +54,11 @@ public:
 
     [[nodiscard]] static QString aboutText();
 
+    // The name the window gives the field of the named edit, in the run's
+    // language: its label's text, or the hint of an item edit, which has no
+    // label.
+    [[nodiscard]] QString fieldLabel(std::string_view edit) const;
+
     // The window's activation: clears the member choice, offers the party's
     // member buttons, applies the stored setting and hands out the hints.
     void prepareOnActivation();

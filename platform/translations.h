@@ -2,6 +2,9 @@
 
 // Qt
 #include <QByteArray>
+#include <QString>
+
+class QDateTime;
 
 // Std
 #include <functional>
@@ -30,5 +33,14 @@ using EnvironmentVariable = std::function<QByteArray(const char *name)>;
 // dialogs and buttons), into the application object, in place of any loaded
 // before. Needs the application object.
 void installTranslations(Language language);
+
+// The language installTranslations loaded last; before it ran, the
+// environment's.
+[[nodiscard]] Language runLanguage();
+
+// A local date and time with its seconds, as every text of the run writes
+// one: in a Russian run the Russian way (03.01.2027 18:53:58), whatever the
+// locale, which may well be C; in an English one the locale's own.
+[[nodiscard]] QString dateTimeText(const QDateTime &time);
 
 } // namespace platform

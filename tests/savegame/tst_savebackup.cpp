@@ -178,6 +178,8 @@ private slots:
     void sparseSlotStaysSparse_data();
     void sparseSlotStaysSparse();
     void copiesListedNewestFirst();
+    void copiesOffered_data();
+    void copiesOffered();
     void restore_data();
     void restore();
     void restoreRefused_data();
@@ -1134,11 +1136,13 @@ void TestSaveBackup::copiesListedNewestFirst()
     QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
     const QString state = stateFolder();
     QVERIFY(QDir().mkpath(state));
-    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-01_08-00-00")));
-    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-03_10-15-30-02")));
-    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-03_10-15-30")));
-    QVERIFY(writeFile(state + QStringLiteral("/konung3.sa3.2026-12-02_23-59-59"), "state copy"));
-    QVERIFY(writeFile(state + QStringLiteral("/konung3.sa3.2026-12-03_10-15-30"), "same name"));
+    // Each long enough to hold the hero's record.
+    const QByteArray hero = saveBytes(1136918, 5);
+    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-01_08-00-00"), hero));
+    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-03_10-15-30-02"), hero));
+    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-03_10-15-30"), hero));
+    QVERIFY(writeFile(state + QStringLiteral("/konung3.sa3.2026-12-02_23-59-59"), hero));
+    QVERIFY(writeFile(state + QStringLiteral("/konung3.sa3.2026-12-03_10-15-30"), hero));
     // None of these is a copy of the slot file.
     QVERIFY(seedCopy(QStringLiteral("konung3.sa4.2026-12-05_00-00-00")));
     QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-05")));
@@ -1219,7 +1223,12 @@ void TestSaveBackup::restore()
     struct stat before = {};
     QVERIFY(::stat(QFile::encodeName(slotFile).constData(), &before) == 0);
 
-    const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
+    std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
+    if (setup == RestoreCase::EmptyCopy) {
+        // Not offered, as it holds no party; put back all the same.
+        QVERIFY(listed.empty());
+        listed.push_back({shownPath(copyName).toStdString(), copyName.toStdString(), {}, false});
+    }
     QCOMPARE(listed.size(), std::size_t(1));
     QCOMPARE(listed.front().inStateFolder, setup == RestoreCase::StateCopy);
     if (setup == RestoreCase::ChangedSince) {
@@ -1239,7 +1248,7 @@ void TestSaveBackup::restore()
     QCOMPARE(qint64(after.st_size), qint64(copyBytes.size()));
     QCOMPARE(QFileInfo(path(Slot)).isSymLink(), setup == RestoreCase::SlotIsLink);
     // The copy restored stays, to be restored again.
-    QCOMPARE(listBackupCopies("konung3.sa3").size(), std::size_t(2));
+    QCOMPARE(listBackupCopies("konung3.sa3").size(), std::size_t(setup == RestoreCase::EmptyCopy ? 1 : 2));
 }
 
 void TestSaveBackup::restoreRefused_data()
@@ -1318,6 +1327,63 @@ void TestSaveBackup::restoreOfTheBytesHeldWritesNothing()
     QCOMPARE(restoreBackupCopy("konung3.sa3", listed.front(), CopyTime), std::optional<std::string>());
     QCOMPARE(copies(), QStringList{"konung3.sa3.2026-12-01_08-00-00"});
     QCOMPARE(readFile(path(Slot)), held);
+}
+
+using CopySizes = QList<QPair<QString, qint64>>;
+
+void TestSaveBackup::copiesOffered_data()
+{
+    QTest::addColumn<int>("party");        // the slot file's party size byte
+    QTest::addColumn<CopySizes>("seeded"); // the time in each copy's name, its length
+    QTest::addColumn<QStringList>("listed");
+
+    // Every field of member k lies before 1136790 + 1024 * k + 128.
+    const qint64 hero = 1136918;
+    const qint64 three = 1138966;
+    const qint64 six = 1142038;
+    QTest::newRow("the party's records, no byte less")
+        << 3
+        << CopySizes{{"2026-12-01_08-00-00", three}, {"2026-12-02_08-00-00", three - 1}, {"2026-12-03_08-00-00", 0}}
+        << QStringList{"2026-12-01_08-00-00"};
+    QTest::newRow("a party of six") << 6 << CopySizes{{"2026-12-01_08-00-00", six - 1}, {"2026-12-02_08-00-00", six}}
+                                    << QStringList{"2026-12-02_08-00-00"};
+    QTest::newRow("a party size of 0 counts the hero")
+        << 0 << CopySizes{{"2026-12-01_08-00-00", hero}, {"2026-12-02_08-00-00", hero - 1}}
+        << QStringList{"2026-12-01_08-00-00"};
+    QTest::newRow("a party size beyond six counts the hero")
+        << 200 << CopySizes{{"2026-12-01_08-00-00", hero}, {"2026-12-02_08-00-00", hero - 1}}
+        << QStringList{"2026-12-01_08-00-00"};
+    // Named for a later time (a clock once set ahead) or for none a clock
+    // shows: after every copy of the past, by name.
+    QTest::newRow("the past first, then later and impossible times")
+        << 1
+        << CopySizes{{"2099-01-01_00-00-00", hero},
+                     {"2026-13-45_25-61-61", hero},
+                     {"2026-02-30_12-00-00", hero},
+                     {"2026-12-01_08-00-00", hero},
+                     {"2026-12-03_10-15-30", hero}}
+        << QStringList{"2026-12-03_10-15-30", "2026-12-01_08-00-00", "2099-01-01_00-00-00", "2026-13-45_25-61-61",
+                       "2026-02-30_12-00-00"};
+}
+
+// What a restore offers: copies that hold the slot file's party, and the
+// history before the ones a clock could not have named.
+void TestSaveBackup::copiesOffered()
+{
+    QFETCH(int, party);
+    QFETCH(CopySizes, seeded);
+    QFETCH(QStringList, listed);
+
+    QByteArray slot = saveBytes(testsupport::FullSize, 3);
+    slot[285805] = static_cast<char>(party);
+    QVERIFY(writeFile(path(Slot), slot));
+    for (const auto &[time, size] : seeded)
+        QVERIFY(seedCopy(Slot + QLatin1Char('.') + time, saveBytes(size, 4)));
+
+    QStringList names;
+    for (const BackupCopy &copy : listBackupCopies("konung3.sa3"))
+        names << QString::fromStdString(copy.name).mid(Slot.size() + 1);
+    QCOMPARE(names, listed);
 }
 
 QTEST_GUILESS_MAIN(TestSaveBackup)
