@@ -128,16 +128,21 @@ CopyList::CopyList(const std::string &slotPath, std::vector<savegame::BackupCopy
         item->setToolTip(2, fromBytes(copy.path));
     }
     question->setBuddy(m_list);
+    m_list->installEventFilter(this);
     const bool newestMadeInThePast = !m_copies.empty() && m_copies.front().madeInThePast;
     finishPickList(*this, *layout, *m_list, 1, QDialogButtonBox::Ok, newestMadeInThePast);
     resize(760, 300);
 }
 
-void CopyList::showEvent(QShowEvent *event)
+bool CopyList::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::showEvent(event);
-    // Once the list has the focus, which the showing gives it.
-    QTimer::singleShot(0, this, [this] { speakCurrentCopy(); });
+    // The list takes the focus once the window system has activated the
+    // dialog; a reader then hears the list, and next the copy.
+    if (watched == m_list && event->type() == QEvent::FocusIn && !m_spoken) {
+        m_spoken = true;
+        QTimer::singleShot(0, this, [this] { speakCurrentCopy(); });
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CopyList::speakCurrentCopy()

@@ -44,7 +44,7 @@ public:
                                              const FieldLabels &labels);
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Has a screen reader speak the selected copy, as it would after an
@@ -53,6 +53,7 @@ private:
 
     std::vector<savegame::BackupCopy> m_copies;
     QTreeWidget *m_list;
+    bool m_spoken = false;
 };
 
 } // namespace app
