@@ -36,8 +36,10 @@ using platform::asHandler;
 
 namespace {
 
-// The notice of a restore, on the strip above the slot buttons.
-constexpr QRect NoticePlace{4, 1, 186, 22};
+// The notice of a restore, on the strip above the slot buttons: two lines
+// of a font a pixel smaller than the buttons'.
+constexpr QRect NoticePlace{4, 0, 186, 24};
+constexpr int NoticePixelSize = 10;
 
 } // namespace
 
@@ -216,6 +218,7 @@ void SlotChooser::restoreSlot(savegame::SaveSlot slot)
         // window's fixed font.
         QFont merged = m_notice->font();
         merged.setStyleStrategy(QFont::PreferDefault);
+        merged.setPixelSize(NoticePixelSize);
         m_notice->setFont(merged);
     }
     const QString name = QString::fromStdString(file);

@@ -23,7 +23,7 @@ from savefacts import LEVEL, record, slot_button, slot_file
 FIRST_ITEM = (30, 12)
 
 # The strip above the slot buttons where the slot chooser tells of a restore.
-RESTORE_NOTICE = (4, 1, 186, 22)
+RESTORE_NOTICE = (4, 0, 186, 24)
 
 
 def restore(run, app):
