@@ -1412,11 +1412,11 @@ void TestSaveBackup::copyComparedWithTheSlot_data()
     QTest::addColumn<QStringList>("changes");
 
     QTest::newRow("the same bytes") << CopyEdits{} << qint64(0) << true << 2 << QStringList{};
-    QTest::newRow("a byte beyond every field") << CopyEdits{{1000, 1, 0x5A}} << qint64(0) << false << 2
-                                               << QStringList{};
+    QTest::newRow("a byte beyond every field")
+        << CopyEdits{{1000, 1, 0x5A}} << qint64(0) << false << 2 << QStringList{};
     QTest::newRow("longer") << CopyEdits{} << qint64(1) << false << 2 << QStringList{};
-    QTest::newRow("the hero's gold word") << CopyEdits{{1136790, 2, 1300}} << qint64(0) << false << 2
-                                          << QStringList{"0 ZOLOTO 1300 2222"};
+    QTest::newRow("the hero's gold word")
+        << CopyEdits{{1136790, 2, 1300}} << qint64(0) << false << 2 << QStringList{"0 ZOLOTO 1300 2222"};
     QTest::newRow("fighter 2's level and the hero's first weapon")
         << CopyEdits{{1137937, 1, 21}, {1136816, 2, 513}} << qint64(0) << false << 2
         << QStringList{"0 Edit1 513 7", "1 UROVEN 21 22"};
@@ -1475,11 +1475,15 @@ void TestSaveBackup::copyReadUnderTheFileRules_data()
 {
     QTest::addColumn<QString>("planted"); // what stands at the copy's name once listed
     QTest::addColumn<QString>("message");
-    QTest::newRow("gone") << "nothing" << "File not found";
-    QTest::newRow("a link to a file") << "link" << "File access denied";
+    QTest::newRow("gone") << "nothing"
+                          << "File not found";
+    QTest::newRow("a link to a file") << "link"
+                                      << "File access denied";
     // Opening a FIFO to read it would wait for a writer.
-    QTest::newRow("a FIFO") << "fifo" << "File access denied";
-    QTest::newRow("a folder") << "folder" << "File access denied";
+    QTest::newRow("a FIFO") << "fifo"
+                            << "File access denied";
+    QTest::newRow("a folder") << "folder"
+                              << "File access denied";
 }
 
 // Listed, then replaced: the comparison looks before it opens, and reads
