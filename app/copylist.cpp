@@ -111,10 +111,10 @@ CopyList::CopyList(const std::string &slotPath, std::vector<savegame::BackupCopy
     layout->addWidget(question);
 
     preparePickList(*m_list, {tr("Copy made"), tr("How it differs from the file now"), tr("Folder")});
-    m_list->setAccessibleName(tr("Copies of %1").arg(slotName));
-    // Heard with the list as it takes the focus, as the question is read
-    // on the screen.
-    m_list->setAccessibleDescription(question->text());
+    // The list's name is the question, heard as the list takes the focus,
+    // before the copy selected: a description would not be heard before
+    // the copy.
+    m_list->setAccessibleName(question->text());
     for (const savegame::BackupCopy &copy : m_copies) {
         QString holds;
         try {
@@ -136,30 +136,43 @@ CopyList::CopyList(const std::string &slotPath, std::vector<savegame::BackupCopy
 
 bool CopyList::eventFilter(QObject *watched, QEvent *event)
 {
-    // The list takes the focus once the window system has activated the
-    // dialog; a reader then hears the list, and next the copy.
-    if (watched == m_list && event->type() == QEvent::FocusIn && !m_spoken) {
-        m_spoken = true;
-        QTimer::singleShot(0, this, [this] { speakCurrentCopy(); });
-    }
+    // The list has the focus once the window system has activated the
+    // dialog, which comes after the focus was first given; a reader hears
+    // the list, and next the copy, once.
+    if (watched == m_list && event->type() == QEvent::FocusIn)
+        speakSoon();
     return QDialog::eventFilter(watched, event);
 }
 
-void CopyList::speakCurrentCopy()
+void CopyList::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        speakSoon();
+}
+
+void CopyList::speakSoon()
+{
+    if (!m_spoken)
+        QTimer::singleShot(0, this, [this] { m_spoken = m_spoken || speakCurrentCopy(); });
+}
+
+bool CopyList::speakCurrentCopy()
 {
     QTreeWidgetItem *current = m_list->currentItem();
     if (!QAccessible::isActive() || !current || !current->isSelected() || !m_list->hasFocus())
-        return;
+        return false;
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_list);
     QAccessibleTableInterface *table = list ? list->tableInterface() : nullptr;
     if (!table)
-        return;
+        return false;
     QAccessibleInterface *cell = table->cellAt(m_list->indexOfTopLevelItem(current), 0);
     if (!cell)
-        return;
+        return false;
     QAccessibleEvent focus(m_list, QAccessible::Focus);
     focus.setChild(list->indexOfChild(cell));
     QAccessible::updateAccessibility(&focus);
+    return true;
 }
 
 std::optional<savegame::BackupCopy> CopyList::pick()

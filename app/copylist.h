@@ -45,11 +45,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // Has a screen reader speak the selected copy, as it would after an
-    // arrow key.
-    void speakCurrentCopy();
+    // arrow key; whether it could.
+    bool speakCurrentCopy();
+    void speakSoon();
 
     std::vector<savegame::BackupCopy> m_copies;
     QTreeWidget *m_list;

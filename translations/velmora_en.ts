@@ -374,10 +374,6 @@
         <translation>Folder</translation>
     </message>
     <message>
-        <source>Copies of %1</source>
-        <translation>Copies of %1</translation>
-    </message>
-    <message>
         <source>%1 (later than now)</source>
         <translation>%1 (later than now)</translation>
     </message>

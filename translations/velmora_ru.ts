@@ -374,10 +374,6 @@
         <translation>Папка</translation>
     </message>
     <message>
-        <source>Copies of %1</source>
-        <translation>Копии %1</translation>
-    </message>
-    <message>
         <source>%1 (later than now)</source>
         <translation>%1 (позже, чем сейчас)</translation>
     </message>

@@ -100,7 +100,7 @@ public:
     // The row current, and the one selected, -1 for none.
     int currentCopy = -1;
     int selectedCopy = -1;
-    QString listDescription;
+    QString listName;
     bool sawFolderDialog = false;
 
 private:
@@ -143,7 +143,7 @@ private:
             currentCopy = tree->indexOfTopLevelItem(tree->currentItem());
             const QList<QTreeWidgetItem *> selected = tree->selectedItems();
             selectedCopy = selected.size() == 1 ? tree->indexOfTopLevelItem(selected.front()) : -1;
-            listDescription = face ? face->text(QAccessible::Description) : QString();
+            listName = face ? face->text(QAccessible::Name) : QString();
             QTest::keyClick(tree, m_answer == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
         } else if (auto *dialog = qobject_cast<QFileDialog *>(modal);
                    dialog && dialog->isVisible() && !sawFolderDialog) {
@@ -748,8 +748,8 @@ private slots:
         QCOMPARE(watcher.copies, expected);
         QCOMPARE(watcher.spokenCopies, expected);
         QCOMPARE(watcher.selectedCopy, selected);
-        QVERIFY2(watcher.listDescription.startsWith(QStringLiteral("Put which copy back into konung3.sa1?")),
-                 qPrintable(watcher.listDescription));
+        QVERIFY2(watcher.listName.startsWith(QStringLiteral("Put which copy back into konung3.sa1?")),
+                 qPrintable(watcher.listName));
         QCOMPARE(readFile(slotPath(1)), now);
     }
 
