@@ -2,22 +2,30 @@
 
 // lib
 #include "appinfo.h"
+#include "ioerror.h"
 #include "picklist.h"
+#include "savenotice.h"
+#include "translations.h"
 
 // Qt
+#include <QAccessible>
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
-#include <QLocale>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 // Std
-#include <filesystem>
+#include <cstdio>
 
 namespace app {
 
 namespace {
+
+// Beyond these, the fields that differ are only counted: a row to read, not
+// a dump.
+constexpr std::size_t NamedChanges = 8;
 
 QString fromBytes(const std::string &bytes)
 {
@@ -30,31 +38,69 @@ QDateTime madeAt(const std::tm &made)
                      QTime(made.tm_hour, made.tm_min, made.tm_sec));
 }
 
-} // namespace
-
-QString localTimeText(const QDateTime &time)
+// When the copy was made, as its name gives it.
+QString madeText(const savegame::BackupCopy &copy)
 {
-    const QLocale locale;
-    // The long format alone names the time zone as well ("t"), which is no
-    // help among local times; the short one drops the seconds that tell two
-    // copies of one minute apart.
-    QString timeFormat;
-    for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
-        if (c != u't')
-            timeFormat += c;
-        else
-            while (!timeFormat.isEmpty() && timeFormat.back().isSpace())
-                timeFormat.chop(1);
-    }
-    return locale.toString(time.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(time.time(), timeFormat.trimmed());
+    const QDateTime made = madeAt(copy.made);
+    if (copy.madeInThePast)
+        return platform::dateTimeText(made);
+    if (made.isValid())
+        return CopyList::tr("%1 (later than now)").arg(platform::dateTimeText(made));
+    // No date to write in the run's way: the name's own digits.
+    char digits[96] = {};
+    std::snprintf(digits, sizeof digits, "%04d-%02d-%02d %02d:%02d:%02d", copy.made.tm_year + 1900,
+                  copy.made.tm_mon + 1, copy.made.tm_mday, copy.made.tm_hour, copy.made.tm_min, copy.made.tm_sec);
+    return CopyList::tr("%1 (no such time)").arg(QString::fromLatin1(digits));
 }
 
-CopyList::CopyList(const QString &slotName, std::vector<savegame::BackupCopy> copies, QWidget *parent)
+QString memberName(savegame::MemberIndex member)
+{
+    return member == 0 ? CopyList::tr("Hero") : CopyList::tr("Fighter %1").arg(member + 1);
+}
+
+} // namespace
+
+QString CopyList::differences(const savegame::CopyComparison &comparison, const QString &slotName,
+                              const FieldLabels &labels)
+{
+    if (comparison.sameBytes)
+        return tr("The same as %1 now").arg(slotName);
+    QStringList parts;
+    if (comparison.partyInCopy != comparison.partyNow)
+        parts << tr("Party of %1, now %2").arg(comparison.partyInCopy).arg(comparison.partyNow);
+    QStringList fields;
+    savegame::MemberIndex member = -1;
+    const auto endMember = [&] {
+        if (!fields.isEmpty())
+            parts << memberName(member) + QStringLiteral(": ") + fields.join(QStringLiteral(", "));
+        fields.clear();
+    };
+    const std::size_t named = std::min(comparison.changes.size(), NamedChanges);
+    for (std::size_t i = 0; i < named; ++i) {
+        const savegame::FieldChange &change = comparison.changes[i];
+        if (change.member != member) {
+            endMember();
+            member = change.member;
+        }
+        fields << tr("%1 %2, now %3").arg(labels(change.row->edit)).arg(change.inCopy).arg(change.now);
+    }
+    endMember();
+    if (comparison.changes.size() > named)
+        parts << tr("more fields that differ: %1").arg(comparison.changes.size() - named);
+    if (comparison.changes.empty() && comparison.partyInCopy == comparison.partyNow)
+        parts << tr("Every field as now; the rest of the saved game differs");
+    if (comparison.copySize != comparison.slotSize)
+        parts << tr("%1 bytes, now %2").arg(comparison.copySize).arg(comparison.slotSize);
+    return parts.join(QStringLiteral("; "));
+}
+
+CopyList::CopyList(const std::string &slotPath, std::vector<savegame::BackupCopy> copies, FieldLabels labels,
+                   QWidget *parent)
     : QDialog(parent)
     , m_copies(std::move(copies))
     , m_list(new QTreeWidget(this))
 {
+    const QString slotName = fromBytes(slotPath);
     setWindowTitle(QString::fromLatin1(platform::AppTitle));
     auto *layout = new QVBoxLayout(this);
     auto *question = new QLabel(
@@ -64,23 +110,79 @@ CopyList::CopyList(const QString &slotName, std::vector<savegame::BackupCopy> co
     question->setWordWrap(true);
     layout->addWidget(question);
 
-    preparePickList(*m_list, {tr("Copy made"), tr("Folder")});
-    m_list->setAccessibleName(tr("Copies of %1").arg(slotName));
+    preparePickList(*m_list, {tr("Copy made"), tr("How it differs from the file now"), tr("Folder")});
+    // The list's name is the question, heard as the list takes the focus,
+    // before the copy selected: a description would not be heard before
+    // the copy.
+    m_list->setAccessibleName(question->text());
     for (const savegame::BackupCopy &copy : m_copies) {
-        const QString folder = fromBytes(std::filesystem::path(copy.path).parent_path().native());
-        auto *item = new QTreeWidgetItem(m_list, {localTimeText(madeAt(copy.made)), folder});
-        item->setToolTip(1, fromBytes(copy.path));
+        QString holds;
+        try {
+            holds = differences(savegame::compareWithSlot(slotPath, copy), slotName, labels);
+        } catch (const fileio::IoError &error) {
+            holds = tr("Cannot be read: %1").arg(QString::fromUtf8(error.what()));
+        }
+        auto *item = new QTreeWidgetItem(m_list,
+                                         {madeText(copy), holds, editor::SaveNotice::shownFolder(copy.path, slotName)});
+        item->setToolTip(1, holds);
+        item->setToolTip(2, fromBytes(copy.path));
     }
     question->setBuddy(m_list);
-    finishPickList(*this, *layout, *m_list, 1, QDialogButtonBox::Ok);
-    resize(640, 300);
+    m_list->installEventFilter(this);
+    const bool newestMadeInThePast = !m_copies.empty() && m_copies.front().madeInThePast;
+    finishPickList(*this, *layout, *m_list, 1, QDialogButtonBox::Ok, newestMadeInThePast);
+    resize(760, 300);
+}
+
+bool CopyList::eventFilter(QObject *watched, QEvent *event)
+{
+    // The list has the focus once the window system has activated the
+    // dialog, which comes after the focus was first given; a reader hears
+    // the list, and next the copy, once.
+    if (watched == m_list && event->type() == QEvent::FocusIn)
+        speakSoon();
+    return QDialog::eventFilter(watched, event);
+}
+
+void CopyList::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        speakSoon();
+}
+
+void CopyList::speakSoon()
+{
+    if (!m_spoken)
+        QTimer::singleShot(0, this, [this] { m_spoken = m_spoken || speakCurrentCopy(); });
+}
+
+bool CopyList::speakCurrentCopy()
+{
+    QTreeWidgetItem *current = m_list->currentItem();
+    if (!QAccessible::isActive() || !current || !current->isSelected() || !m_list->hasFocus())
+        return false;
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_list);
+    QAccessibleTableInterface *table = list ? list->tableInterface() : nullptr;
+    if (!table)
+        return false;
+    QAccessibleInterface *cell = table->cellAt(m_list->indexOfTopLevelItem(current), 0);
+    if (!cell)
+        return false;
+    QAccessibleEvent focus(m_list, QAccessible::Focus);
+    focus.setChild(list->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
+    return true;
 }
 
 std::optional<savegame::BackupCopy> CopyList::pick()
 {
-    if (exec() != QDialog::Accepted || !m_list->currentItem())
+    if (exec() != QDialog::Accepted)
         return std::nullopt;
-    const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
+    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
+    if (selected.size() != 1)
+        return std::nullopt;
+    const int row = m_list->indexOfTopLevelItem(selected.front());
     if (row < 0 || static_cast<std::size_t>(row) >= m_copies.size())
         return std::nullopt;
     return m_copies[static_cast<std::size_t>(row)];

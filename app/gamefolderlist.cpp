@@ -4,6 +4,7 @@
 #include "appinfo.h"
 #include "messagebox.h"
 #include "picklist.h"
+#include "translations.h"
 
 // Qt
 #include <QDateTime>
@@ -23,7 +24,7 @@ constexpr int PathRole = Qt::UserRole;
 
 QString shownTime(const std::timespec &time)
 {
-    return QDateTime::fromSecsSinceEpoch(time.tv_sec).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return platform::dateTimeText(QDateTime::fromSecsSinceEpoch(time.tv_sec));
 }
 
 } // namespace

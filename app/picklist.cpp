@@ -11,7 +11,7 @@ namespace app {
 
 void preparePickList(QTreeWidget &list, const QStringList &headers)
 {
-    list.setColumnCount(2);
+    list.setColumnCount(static_cast<int>(headers.size()));
     list.setHeaderLabels(headers);
     list.setRootIsDecorated(false);
     list.setUniformRowHeights(true);
@@ -19,19 +19,29 @@ void preparePickList(QTreeWidget &list, const QStringList &headers)
 }
 
 void finishPickList(QDialog &dialog, QVBoxLayout &layout, QTreeWidget &list, int stretched,
-                    QDialogButtonBox::StandardButton pick)
+                    QDialogButtonBox::StandardButton pick, bool preselect)
 {
     list.header()->setStretchLastSection(false);
-    list.header()->setSectionResizeMode(1 - stretched, QHeaderView::ResizeToContents);
-    list.header()->setSectionResizeMode(stretched, QHeaderView::Stretch);
-    list.setCurrentItem(list.topLevelItem(0));
+    for (int column = 0; column < list.columnCount(); ++column)
+        list.header()->setSectionResizeMode(column,
+                                            column == stretched ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    if (preselect)
+        list.setCurrentItem(list.topLevelItem(0));
     layout.addWidget(&list);
 
     auto *buttons = new QDialogButtonBox(pick | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(pick)->setDefault(true);
+    QPushButton *picks = buttons->button(pick);
+    picks->setDefault(true);
+    // The row the focus rests on is no choice until it is selected.
+    const auto follow = [&list, picks] { picks->setEnabled(!list.selectedItems().isEmpty()); };
+    follow();
+    QObject::connect(&list, &QTreeWidget::itemSelectionChanged, picks, follow);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(&list, &QTreeWidget::itemActivated, &dialog, &QDialog::accept);
+    QObject::connect(&list, &QTreeWidget::itemActivated, &dialog, [&dialog](QTreeWidgetItem *item) {
+        if (item->isSelected())
+            dialog.accept();
+    });
     layout.addWidget(buttons);
     list.setFocus();
 }

@@ -13,7 +13,9 @@
 #include "keyboard.h"
 #include "messagebox.h"
 #include "savebackup.h"
+#include "savenotice.h"
 #include "startfolder.h"
+#include "translations.h"
 #include "uistyle.h"
 #include "windowplacement.h"
 
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 
 // Std
 #include <stdexcept>
@@ -30,6 +33,15 @@
 namespace app {
 
 using platform::asHandler;
+
+namespace {
+
+// The notice of a restore, on the strip above the slot buttons: two lines
+// of a font a pixel smaller than the buttons'.
+constexpr QRect NoticePlace{4, 0, 186, 24};
+constexpr int NoticePixelSize = 10;
+
+} // namespace
 
 SlotChooser::SlotChooser(editor::CharacterEditor &editor, QWidget *parent)
     : SlotChooser([&editor]() -> editor::CharacterEditor & { return editor; }, parent)
@@ -97,7 +109,7 @@ void SlotChooser::showHints(const std::array<std::optional<std::timespec>, saveg
             if (!names[slot].empty())
                 lines << fromWindows1251(names[slot]);
             if (modified[slot])
-                lines << localTimeText(QDateTime::fromSecsSinceEpoch(modified[slot]->tv_sec));
+                lines << platform::dateTimeText(QDateTime::fromSecsSinceEpoch(modified[slot]->tv_sec));
         }
         buttons[slot]->setToolTip(lines.join(QLatin1Char('\n')));
     }
@@ -126,7 +138,7 @@ void SlotChooser::contextMenuEvent(QContextMenuEvent *event)
     // From the keyboard: the focused slot button's menu, below it.
     const std::optional<savegame::SaveSlot> slot = slotOf(focusWidget());
     const QWidget *at = slot ? static_cast<const QWidget *>(slotButtons()[static_cast<std::size_t>(*slot)]) : this;
-    showContextMenu(slot, at->mapToGlobal(slot ? QPoint(0, at->height()) : at->rect().center()));
+    showContextMenu(slot, at->mapToGlobal(slot ? QPoint(0, at->height()) : at->rect().center()), true);
 }
 
 bool SlotChooser::eventFilter(QObject *watched, QEvent *event)
@@ -154,7 +166,7 @@ void SlotChooser::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void SlotChooser::showContextMenu(std::optional<savegame::SaveSlot> slot, const QPoint &where)
+void SlotChooser::showContextMenu(std::optional<savegame::SaveSlot> slot, const QPoint &where, bool byKey)
 {
     platform::runHandler([&] {
         QMenu menu(this);
@@ -164,6 +176,18 @@ void SlotChooser::showContextMenu(std::optional<savegame::SaveSlot> slot, const 
             restore->setEnabled(!savegame::listBackupCopies(savegame::SlotFileName(*slot)).empty());
         }
         QAction *folder = menu.addAction(tr("Choose the game folder…"));
+        if (byKey) {
+            // Made current once the menu is shown, so that a screen reader
+            // hears it as the focus.
+            QTimer::singleShot(0, &menu, [&menu] {
+                for (QAction *action : menu.actions()) {
+                    if (action->isEnabled() && !action->isSeparator()) {
+                        menu.setActiveAction(action);
+                        break;
+                    }
+                }
+            });
+        }
         QAction *chosen = menu.exec(where);
         if (chosen && chosen == restore)
             restoreSlot(*slot);
@@ -175,14 +199,31 @@ void SlotChooser::showContextMenu(std::optional<savegame::SaveSlot> slot, const 
 void SlotChooser::restoreSlot(savegame::SaveSlot slot)
 {
     const std::string file = savegame::SlotFileName(slot);
-    CopyList list(QString::fromStdString(file), savegame::listBackupCopies(file), this);
+    editor::CharacterEditor &editor = m_editor();
+    CopyList list(
+        file, savegame::listBackupCopies(file), [&editor](std::string_view edit) { return editor.fieldLabel(edit); },
+        this);
     const std::optional<savegame::BackupCopy> copy = list.pick();
     if (!copy)
         return;
-    (void)savegame::restoreBackupCopy(file, *copy, std::time(nullptr));
-    m_editor().slotFileRestored(QString::fromStdString(file));
+    if (m_notice)
+        m_notice->withdraw();
+    const std::optional<std::string> made = savegame::restoreBackupCopy(file, *copy, std::time(nullptr));
+    editor.slotFileRestored(QString::fromStdString(file));
     // Its time has changed.
     enableAvailableSlots();
+    if (!m_notice) {
+        m_notice = new editor::SaveNotice(this, NoticePlace);
+        // Paths and the other language's letters may lie outside the
+        // window's fixed font.
+        QFont merged = m_notice->font();
+        merged.setStyleStrategy(QFont::PreferDefault);
+        merged.setPixelSize(NoticePixelSize);
+        m_notice->setFont(merged);
+    }
+    const QString name = QString::fromStdString(file);
+    m_notice->announce(tr("%1 restored.").arg(name),
+                       made ? editor::SaveNotice::copyPlace(*made, name) : tr("It held that copy already."));
 }
 
 void SlotChooser::chooseGameFolder()

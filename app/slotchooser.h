@@ -22,7 +22,8 @@
 
 namespace editor {
 class CharacterEditor;
-}
+class SaveNotice;
+} // namespace editor
 
 namespace app {
 
@@ -55,13 +56,15 @@ protected:
 private:
     void openSlot(savegame::SaveSlot slot);
     // The menu of the slot, or of the window when none, at `where` on the
-    // screen.
-    void showContextMenu(std::optional<savegame::SaveSlot> slot, const QPoint &where);
+    // screen; opened by a key, its first item it offers is the current one.
+    void showContextMenu(std::optional<savegame::SaveSlot> slot, const QPoint &where, bool byKey = false);
     [[nodiscard]] std::optional<savegame::SaveSlot> slotOf(const QWidget *control) const;
     // Each slot's modification time where its file opened.
     void showHints(const std::array<std::optional<std::timespec>, savegame::SlotCount> &modified);
 
     EditorSource m_editor;
+    // Made by the first restore; a child of the window.
+    editor::SaveNotice *m_notice = nullptr;
 };
 
 } // namespace app

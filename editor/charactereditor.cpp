@@ -40,26 +40,6 @@ namespace {
 constexpr std::string_view SettingSection = "param";
 constexpr std::string_view SettingKey = "cb1";
 
-// The folder of a copy made before a save, as the player looks for it: the
-// one in the game folder by its name, another by its path, with "~" for
-// the home folder.
-QString shownFolder(const std::string &copyPath, const QString &saveFile)
-{
-    const auto folderOf = [](const QString &path) { return path.left(std::max<qsizetype>(path.lastIndexOf('/'), 1)); };
-    const QString folder = folderOf(QFile::decodeName(QByteArray::fromStdString(copyPath)));
-    const QString inGame = QString::fromLatin1(BackupFolderName.data(), qsizetype(BackupFolderName.size()));
-    // A relative save file's name is from the game folder, the current one.
-    const QString current = QFile::decodeName(QByteArray::fromStdString(fileio::currentFolder()));
-    const QString gameFolder
-        = folderOf(QDir::cleanPath(saveFile.startsWith('/') ? saveFile : current + QLatin1Char('/') + saveFile));
-    if (folder == gameFolder + QLatin1Char('/') + inGame)
-        return inGame;
-    const QString home = QFile::decodeName(QByteArray::fromStdString(fileio::homeFolder()));
-    if (!home.isEmpty() && home != QLatin1String("/") && folder.startsWith(home + QLatin1Char('/')))
-        return QLatin1Char('~') + folder.mid(home.size());
-    return folder;
-}
-
 // Where the member's name is told to a screen reader as it is shown, with
 // the selection: a notification over the name that draws nothing itself.
 class MemberAnnouncement : public QWidget
@@ -184,6 +164,16 @@ QLineEdit *CharacterEditor::editOf(std::string_view name) const
             return m_edits[i];
     }
     throw std::out_of_range("no edit of that name");
+}
+
+QString CharacterEditor::fieldLabel(std::string_view edit) const
+{
+    const QLineEdit *field = editOf(edit);
+    for (const QLabel *label : findChildren<QLabel *>()) {
+        if (label->buddy() == field)
+            return label->text().remove(QLatin1Char('&'));
+    }
+    return field->accessibleName();
 }
 
 std::array<QRadioButton *, MemberCount> CharacterEditor::memberButtons() const
@@ -359,27 +349,6 @@ CharacterEditor::SaveReport CharacterEditor::saveMember(MemberIndex member)
     return {written.outcome == SaveOutcome::Written, facts};
 }
 
-QString CharacterEditor::fieldLabel(std::string_view edit) const
-{
-    const QLineEdit *field = editOf(edit);
-    for (const QLabel *label : findChildren<QLabel *>()) {
-        if (label->buddy() == field)
-            return label->text();
-    }
-    // The items have no label of their own: their hints name them.
-    if (field == Edit1)
-        return tr("первое оружие");
-    if (field == Edit2)
-        return tr("доспех");
-    if (field == Edit3)
-        return tr("второе оружие");
-    if (field == Edit35)
-        return tr("левая ячейка быстрого доступа");
-    if (field == Edit36)
-        return tr("правая ячейка быстрого доступа");
-    return QString::fromLatin1(edit.data(), static_cast<qsizetype>(edit.size()));
-}
-
 void CharacterEditor::updateStatus()
 {
     if (m_filling)
@@ -487,8 +456,7 @@ void CharacterEditor::announceSaved(const SaveReport &report)
     const QStringList &facts = report.facts;
     // The facts stand beside the layout; the notice speaks them too.
     m_saveNotice->announce(tr("Saved."),
-                           copy ? tr("The file as it was before is in %1").arg(shownFolder(*copy, m_saveFileName))
-                                : tr("Nothing had changed."),
+                           copy ? SaveNotice::copyPlace(*copy, m_saveFileName) : tr("Nothing had changed."),
                            facts.isEmpty() ? QString() : facts.join(QStringLiteral(". ")) + QLatin1Char('.'));
 }
 

@@ -57,6 +57,11 @@ public:
 
     [[nodiscard]] static QString aboutText();
 
+    // The name the window gives the field of the named edit, in the run's
+    // language: its label's text, or the hint of an item edit, which has no
+    // label.
+    [[nodiscard]] QString fieldLabel(std::string_view edit) const;
+
     // The window's activation: clears the member choice, offers the party's
     // member buttons, applies the stored setting and hands out the hints.
     void prepareOnActivation();
@@ -72,9 +77,6 @@ public:
     // Writes the fields the player changed since the member was shown or
     // last saved, then shows what the file holds.
     SaveReport saveMember(savegame::MemberIndex member);
-
-    // The label of an edit's field, as the window shows it.
-    [[nodiscard]] QString fieldLabel(std::string_view edit) const;
 
     // A copy was put back into the slot file `name`: the next save copies
     // it again, and the window, where it shows a member of that file, shows

@@ -1,9 +1,19 @@
 #include "savenotice.h"
 
+// lib
+#include "fileaccess.h"
+#include "savebackup.h"
+#include "userfolders.h"
+
 // Qt
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
+
+// Std
+#include <algorithm>
 
 namespace editor {
 
@@ -36,7 +46,30 @@ QAccessibleInterface *noticeAccessible(const QString &, QObject *object)
 
 } // namespace
 
-SaveNotice::SaveNotice(QWidget *window)
+QString SaveNotice::copyPlace(const std::string &copyPath, const QString &saveFile)
+{
+    return tr("The file as it was before is in %1").arg(shownFolder(copyPath, saveFile));
+}
+
+QString SaveNotice::shownFolder(const std::string &copyPath, const QString &saveFile)
+{
+    const auto folderOf = [](const QString &path) { return path.left(std::max<qsizetype>(path.lastIndexOf('/'), 1)); };
+    const QString folder = folderOf(QFile::decodeName(QByteArray::fromStdString(copyPath)));
+    const QString inGame
+        = QString::fromLatin1(savegame::BackupFolderName.data(), qsizetype(savegame::BackupFolderName.size()));
+    // A relative save file's name is from the game folder, the current one.
+    const QString current = QFile::decodeName(QByteArray::fromStdString(fileio::currentFolder()));
+    const QString gameFolder
+        = folderOf(QDir::cleanPath(saveFile.startsWith('/') ? saveFile : current + QLatin1Char('/') + saveFile));
+    if (folder == gameFolder + QLatin1Char('/') + inGame)
+        return inGame;
+    const QString home = QFile::decodeName(QByteArray::fromStdString(fileio::homeFolder()));
+    if (!home.isEmpty() && home != QLatin1String("/") && folder.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + folder.mid(home.size());
+    return folder;
+}
+
+SaveNotice::SaveNotice(QWidget *window, const QRect &place)
     : QLabel(window)
 {
     static const bool factoryInstalled = [] {
@@ -45,7 +78,7 @@ SaveNotice::SaveNotice(QWidget *window)
     }();
     (void)factoryInstalled;
     setObjectName(QStringLiteral("SaveNotice"));
-    setGeometry(Place);
+    setGeometry(place);
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     hide();
@@ -57,7 +90,10 @@ SaveNotice::SaveNotice(QWidget *window)
 void SaveNotice::announce(const QString &headline, const QString &detail, const QString &facts)
 {
     const QFontMetrics metrics(font());
-    setText(headline + QLatin1Char('\n') + metrics.elidedText(detail, Qt::ElideMiddle, width()));
+    if (height() >= 2 * metrics.height())
+        setText(headline + QLatin1Char('\n') + metrics.elidedText(detail, Qt::ElideMiddle, width()));
+    else
+        setText(metrics.elidedText(headline + QLatin1Char(' ') + detail, Qt::ElideMiddle, width()));
     setAccessibleName(headline + QLatin1Char(' ') + (facts.isEmpty() ? QString() : facts + QLatin1Char(' ')) + detail);
     setToolTip(detail);
     // Shown anew, so that a reader hears it again after another save.

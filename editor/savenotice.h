@@ -4,25 +4,41 @@
 #pragma once
 
 // Qt
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
+
+// Std
+#include <string>
 
 namespace editor {
 
 class SaveNotice : public QLabel
 {
+    Q_DECLARE_TR_FUNCTIONS(SaveNotice)
+
 public:
     // Where it stands in the editor's client area: clear of every control.
     static constexpr QRect Place{50, 522, 270, 32};
     static constexpr int ShownFor = 8000; // ms
 
-    explicit SaveNotice(QWidget *window);
+    // At `place` in the window's client area, clear of its controls.
+    explicit SaveNotice(QWidget *window, const QRect &place = Place);
 
     // Shows the two lines, the second shortened in its middle where it is
-    // too wide; the whole text is what a screen reader hears, with `facts`
-    // (shown elsewhere) after the headline.
+    // too wide, on one line where the place has room for one only; the
+    // whole text is what a screen reader hears, with `facts` (shown
+    // elsewhere) after the headline.
     void announce(const QString &headline, const QString &detail, const QString &facts = {});
     void withdraw();
+
+    // Where the copy made of the save file `saveFile` (as the editor names
+    // it) before it changed went, as the detail of a notice.
+    [[nodiscard]] static QString copyPlace(const std::string &copyPath, const QString &saveFile);
+    // The folder of such a copy as the player looks for it: the one in the
+    // game folder by its name, another by its path, with "~" for the home
+    // folder.
+    [[nodiscard]] static QString shownFolder(const std::string &copyPath, const QString &saveFile);
 
 private:
     QTimer m_hide;

@@ -2,12 +2,15 @@
 
 // Qt
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 // Std
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -32,6 +35,12 @@ bool isCLocale(const QByteArray &locale)
 {
     const QByteArray code = languageCode(locale);
     return code == "C" || code == "POSIX";
+}
+
+std::optional<Language> &installedLanguage()
+{
+    static std::optional<Language> language;
+    return language;
 }
 
 } // namespace
@@ -78,6 +87,7 @@ void installTranslations(Language language)
         translator.reset();
     }
 
+    installedLanguage() = language;
     const bool russian = language == Language::Russian;
     installed[0] = std::make_unique<QTranslator>();
     if (installed[0]->load(programTranslations(language)))
@@ -97,6 +107,33 @@ QString translatedText(Language language, const char *context, const char *sourc
     if (translator.load(programTranslations(language)))
         text = translator.translate(context, source);
     return text.isEmpty() ? QString::fromUtf8(source) : text;
+}
+
+Language runLanguage()
+{
+    return installedLanguage().value_or(systemLanguage());
+}
+
+QString dateTimeText(const QDateTime &time)
+{
+    QLocale locale;
+    if (runLanguage() == Language::Russian)
+        locale = QLocale(QLocale::Russian, QLocale::Russia);
+    else if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English);
+    // The long format alone names the time zone as well ("t"), which is no
+    // help among local times; the short one drops the seconds that tell two
+    // copies of one minute apart.
+    QString timeFormat;
+    for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
+        if (c != u't')
+            timeFormat += c;
+        else
+            while (!timeFormat.isEmpty() && timeFormat.back().isSpace())
+                timeFormat.chop(1);
+    }
+    return locale.toString(time.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(time.time(), timeFormat.trimmed());
 }
 
 } // namespace platform

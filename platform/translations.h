@@ -7,6 +7,8 @@
 // Std
 #include <functional>
 
+class QDateTime;
+
 // The one language a run shows. The layouts' texts are Russian and stay as
 // they stand where no language is chosen and on a Russian desktop; every
 // other desktop language gets English, for the layouts and for the program's
@@ -35,5 +37,14 @@ void installTranslations(Language language);
 // One of the program's own texts in `language`, for where no application
 // object holds the translations: while Qt itself fails to start.
 [[nodiscard]] QString translatedText(Language language, const char *context, const char *source);
+
+// The language installTranslations loaded last; before it ran, the
+// environment's.
+[[nodiscard]] Language runLanguage();
+
+// A local date and time with its seconds, as every text of the run writes
+// one: in a Russian run the Russian way (03.01.2027 18:53:58), whatever the
+// locale, which may well be C; in an English one the locale's own.
+[[nodiscard]] QString dateTimeText(const QDateTime &time);
 
 } // namespace platform

@@ -276,6 +276,32 @@ std::tm timeInCopyName(std::string_view name, std::string_view slotName)
     return made;
 }
 
+// Whether the local time is one a clock shows: every part as it stands
+// after the system has normalised it, none out of its range. Its seconds
+// since the epoch go to `at`.
+bool isRealLocalTime(const std::tm &time, std::time_t &at)
+{
+    std::tm normalised = time;
+    normalised.tm_isdst = -1;
+    at = std::mktime(&normalised);
+    return at != static_cast<std::time_t>(-1) && normalised.tm_year == time.tm_year && normalised.tm_mon == time.tm_mon
+        && normalised.tm_mday == time.tm_mday && normalised.tm_hour == time.tm_hour && normalised.tm_min == time.tm_min
+        && normalised.tm_sec == time.tm_sec;
+}
+
+// The party size byte of the slot file, looked at as any file; 0 where it
+// cannot be read.
+int partySizeOf(const std::string &slotPath)
+{
+    try {
+        const FileDescriptor slot = openRegularFile(slotPath, O_RDONLY);
+        unsigned char size = 0;
+        return readAt(slot.get(), PartySizeOffset, &size, 1) == 1 ? size : 0;
+    } catch (const IoError &) {
+        return 0;
+    }
+}
+
 // The whole of a regular file, bounded by MaxSlotFileSize.
 std::vector<unsigned char> readWhole(int fd)
 {
@@ -390,9 +416,16 @@ std::string makeBackupCopy(const std::string &slotPath, int slot, std::time_t no
     throw BackupError(shownCopy.native());
 }
 
-std::vector<BackupCopy> listBackupCopies(const std::string &slotPath)
+std::uint64_t lengthHoldingParty(int partySize)
+{
+    const int members = partySize >= 1 && partySize <= MemberCount ? partySize : 1;
+    return MemberRecordBase(members - 1) + MemberFieldSpan;
+}
+
+std::vector<BackupCopy> listBackupCopies(const std::string &slotPath, std::time_t now)
 {
     const CopyPlaces places{fs::path(slotPath)};
+    const std::uint64_t needed = lengthHoldingParty(partySizeOf(slotPath));
     std::vector<BackupCopy> found;
     for (const bool inStateFolder : {false, true}) {
         const FileDescriptor folder = openExistingCopyFolder(places, inStateFolder);
@@ -400,13 +433,34 @@ std::vector<BackupCopy> listBackupCopies(const std::string &slotPath)
             continue;
         const fs::path shown = inStateFolder ? places.shownStateCopies() : places.shownGameCopies();
         for (auto &[name, info] :
-             filesIn(folder.get(), [&](std::string_view name) { return isBackupCopyName(name, places.slotName); }))
-            found.push_back({(shown / name).native(), name, timeInCopyName(name, places.slotName), inStateFolder});
+             filesIn(folder.get(), [&](std::string_view name) { return isBackupCopyName(name, places.slotName); })) {
+            const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+            if (size < needed)
+                continue;
+            const std::tm made = timeInCopyName(name, places.slotName);
+            std::time_t at = 0;
+            const bool past = isRealLocalTime(made, at) && at <= now;
+            found.push_back({(shown / name).native(), name, made, inStateFolder, size, past});
+        }
     }
     // Fixed-width times and suffixes: the order of the names is their age.
-    std::stable_sort(found.begin(), found.end(),
-                     [](const BackupCopy &a, const BackupCopy &b) { return a.name > b.name; });
+    std::stable_sort(found.begin(), found.end(), [](const BackupCopy &a, const BackupCopy &b) {
+        if (a.madeInThePast != b.madeInThePast)
+            return a.madeInThePast;
+        return a.name > b.name;
+    });
     return found;
+}
+
+FileDescriptor openListedCopy(const std::string &slotPath, const BackupCopy &copy)
+{
+    const CopyPlaces places{fs::path(slotPath)};
+    if (!isBackupCopyName(copy.name, places.slotName))
+        throw IoError(IoError::FileNotFound);
+    const FileDescriptor folder = openExistingCopyFolder(places, copy.inStateFolder);
+    if (!folder.isOpen())
+        throw IoError(IoError::FileNotFound);
+    return openRegularFileAt(folder.get(), copy.name, O_RDONLY | O_NOFOLLOW);
 }
 
 std::optional<std::string> restoreBackupCopy(const std::string &slotPath, const BackupCopy &copy, std::time_t now)

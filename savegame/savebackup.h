@@ -5,6 +5,7 @@
 
 // Std
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -15,6 +16,10 @@
 
 // POSIX
 #include <sys/types.h>
+
+namespace fileio {
+class FileDescriptor;
+}
 
 namespace savegame {
 
@@ -85,14 +90,38 @@ struct BackupCopy
     // The local time it was made, as its name gives it.
     std::tm made{};
     bool inStateFolder = false;
+    // Its length when listed.
+    std::uint64_t size = 0;
+    // Whether its name gives a local time that has been, before the
+    // listing: only such a copy is part of the slot file's history. A clock
+    // once set ahead names copies for the future; a name may also give a
+    // time no clock shows (month 13).
+    bool madeInThePast = true;
 };
 
 // The copies of the slot file `slotPath` (relative to the current
-// directory) in both places, newest first by name; where both places hold
-// the same name, the game folder's first. Only regular files, and only in
-// folders of the user's own, as a copy would be made there; nothing is
-// created. Raises nothing: a place that cannot be read holds none.
-[[nodiscard]] std::vector<BackupCopy> listBackupCopies(const std::string &slotPath);
+// directory) in both places that can hold the slot's party: the copies
+// made in the past, newest first by name, then the others, as oddly named,
+// by name; where both places hold the same name, the game folder's first.
+// A copy shorter than the slot file's member records (as its party size
+// byte counts them, the hero's at least) is none to put back. Only regular
+// files, and only in folders of the user's own, as a copy would be made
+// there; nothing is created. Raises nothing: a place that cannot be read
+// holds none.
+[[nodiscard]] std::vector<BackupCopy> listBackupCopies(const std::string &slotPath, std::time_t now);
+[[nodiscard]] inline std::vector<BackupCopy> listBackupCopies(const std::string &slotPath)
+{
+    return listBackupCopies(slotPath, std::time(nullptr));
+}
+
+// The listed copy, opened for reading under the rules it was listed by: a
+// regular file of its own name, no link, in a folder of copies of the
+// user's own. Raises IoError ("File not found" where it has gone).
+[[nodiscard]] fileio::FileDescriptor openListedCopy(const std::string &slotPath, const BackupCopy &copy);
+
+// The file length that holds every field of the first `partySize` members
+// (the hero's alone for a size of 0 or beyond the six members).
+[[nodiscard]] std::uint64_t lengthHoldingParty(int partySize);
 
 // Puts `copy` back into the slot file `slotPath`, whole or not at all: the
 // slot file must open as a save does (a regular file of MaxSlotFileSize at

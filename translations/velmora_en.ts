@@ -370,6 +370,13 @@
     </message>
 </context>
 <context>
+    <name>SaveNotice</name>
+    <message>
+        <source>The file as it was before is in %1</source>
+        <translation>The file as it was before is in %1</translation>
+    </message>
+</context>
+<context>
     <name>Start</name>
     <message>
         <source>the game folder is not remembered: %1</source>
@@ -398,8 +405,52 @@
         <translation>Folder</translation>
     </message>
     <message>
-        <source>Copies of %1</source>
-        <translation>Copies of %1</translation>
+        <source>%1 (later than now)</source>
+        <translation>%1 (later than now)</translation>
+    </message>
+    <message>
+        <source>%1 (no such time)</source>
+        <translation>%1 (no such time)</translation>
+    </message>
+    <message>
+        <source>Hero</source>
+        <translation>Hero</translation>
+    </message>
+    <message>
+        <source>Fighter %1</source>
+        <translation>Fighter %1</translation>
+    </message>
+    <message>
+        <source>The same as %1 now</source>
+        <translation>The same as %1 now</translation>
+    </message>
+    <message>
+        <source>Party of %1, now %2</source>
+        <translation>Party of %1, now %2</translation>
+    </message>
+    <message>
+        <source>%1 %2, now %3</source>
+        <translation>%1 %2, now %3</translation>
+    </message>
+    <message>
+        <source>more fields that differ: %1</source>
+        <translation>more fields that differ: %1</translation>
+    </message>
+    <message>
+        <source>Every field as now; the rest of the saved game differs</source>
+        <translation>Every field as now; the rest of the saved game differs</translation>
+    </message>
+    <message>
+        <source>%1 bytes, now %2</source>
+        <translation>%1 bytes, now %2</translation>
+    </message>
+    <message>
+        <source>How it differs from the file now</source>
+        <translation>How it differs from the file now</translation>
+    </message>
+    <message>
+        <source>Cannot be read: %1</source>
+        <translation>Cannot be read: %1</translation>
     </message>
 </context>
 <context>
@@ -415,6 +466,14 @@
     <message>
         <source>Choose the game folder…</source>
         <translation>Choose the game folder…</translation>
+    </message>
+    <message>
+        <source>%1 restored.</source>
+        <translation>%1 restored.</translation>
+    </message>
+    <message>
+        <source>It held that copy already.</source>
+        <translation>It held that copy already.</translation>
     </message>
 </context>
 <context>
@@ -494,10 +553,6 @@
     <message>
         <source>Saved.</source>
         <translation>Saved.</translation>
-    </message>
-    <message>
-        <source>The file as it was before is in %1</source>
-        <translation>The file as it was before is in %1</translation>
     </message>
     <message>
         <source>Nothing had changed.</source>

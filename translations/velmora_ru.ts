@@ -370,6 +370,13 @@
     </message>
 </context>
 <context>
+    <name>SaveNotice</name>
+    <message>
+        <source>The file as it was before is in %1</source>
+        <translation>Файл в прежнем виде — в папке %1</translation>
+    </message>
+</context>
+<context>
     <name>Start</name>
     <message>
         <source>the game folder is not remembered: %1</source>
@@ -398,8 +405,52 @@
         <translation>Папка</translation>
     </message>
     <message>
-        <source>Copies of %1</source>
-        <translation>Копии %1</translation>
+        <source>%1 (later than now)</source>
+        <translation>%1 (позже, чем сейчас)</translation>
+    </message>
+    <message>
+        <source>%1 (no such time)</source>
+        <translation>%1 (такого времени нет)</translation>
+    </message>
+    <message>
+        <source>Hero</source>
+        <translation>Герой</translation>
+    </message>
+    <message>
+        <source>Fighter %1</source>
+        <translation>Боец %1</translation>
+    </message>
+    <message>
+        <source>The same as %1 now</source>
+        <translation>То же, что в %1 сейчас</translation>
+    </message>
+    <message>
+        <source>Party of %1, now %2</source>
+        <translation>Отряд из %1, сейчас %2</translation>
+    </message>
+    <message>
+        <source>%1 %2, now %3</source>
+        <translation>%1 %2, сейчас %3</translation>
+    </message>
+    <message>
+        <source>more fields that differ: %1</source>
+        <translation>ещё отличающихся полей: %1</translation>
+    </message>
+    <message>
+        <source>Every field as now; the rest of the saved game differs</source>
+        <translation>Все поля как сейчас; отличается остальная часть сохранения</translation>
+    </message>
+    <message>
+        <source>%1 bytes, now %2</source>
+        <translation>%1 байт, сейчас %2</translation>
+    </message>
+    <message>
+        <source>How it differs from the file now</source>
+        <translation>Чем отличается от файла сейчас</translation>
+    </message>
+    <message>
+        <source>Cannot be read: %1</source>
+        <translation>Не читается: %1</translation>
     </message>
 </context>
 <context>
@@ -415,6 +466,14 @@
     <message>
         <source>Choose the game folder…</source>
         <translation>Выбрать папку игры…</translation>
+    </message>
+    <message>
+        <source>%1 restored.</source>
+        <translation>%1 восстановлен.</translation>
+    </message>
+    <message>
+        <source>It held that copy already.</source>
+        <translation>Он уже был таким, как эта копия.</translation>
     </message>
 </context>
 <context>
@@ -494,10 +553,6 @@
     <message>
         <source>Saved.</source>
         <translation>Сохранено.</translation>
-    </message>
-    <message>
-        <source>The file as it was before is in %1</source>
-        <translation>Файл в прежнем виде — в папке %1</translation>
     </message>
     <message>
         <source>Nothing had changed.</source>

@@ -15,6 +15,7 @@
 #include "paths.h"
 #include "savefixture.h"
 #include "slotchooser.h"
+#include "translations.h"
 
 // Qt
 #include <QAccessible>
@@ -91,14 +92,28 @@ public:
     }
 
     QStringList items;
+    // The item current when the menu had been shown a moment.
+    QString activeItem;
+    // Each row of a list of copies, its columns joined by " | "; what a
+    // screen reader is told of each row's cells, likewise.
     QStringList copies;
+    QStringList spokenCopies;
+    // The row current, and the one selected, -1 for none.
     int currentCopy = -1;
+    int selectedCopy = -1;
+    QString listName;
     bool sawFolderDialog = false;
 
 private:
     void poll()
     {
         if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()); menu && items.isEmpty()) {
+            // A poll more, for what the menu does once it is shown.
+            if (!m_menuSeen) {
+                m_menuSeen = true;
+                return;
+            }
+            activeItem = menu->activeAction() ? menu->activeAction()->text() : QString();
             QAction *chosen = nullptr;
             for (QAction *action : menu->actions()) {
                 items << (action->isEnabled() ? QString() : QStringLiteral("-")) + action->text();
@@ -113,9 +128,23 @@ private:
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *list = qobject_cast<app::CopyList *>(modal); list && list->isVisible() && copies.isEmpty()) {
             auto *tree = list->findChild<QTreeWidget *>();
-            for (int row = 0; row < tree->topLevelItemCount(); ++row)
-                copies << tree->topLevelItem(row)->text(0);
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(tree);
+            QAccessibleTableInterface *table = face ? face->tableInterface() : nullptr;
+            for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+                QStringList columns;
+                QStringList spokenColumns;
+                for (int column = 0; column < tree->columnCount(); ++column) {
+                    columns << tree->topLevelItem(row)->text(column);
+                    QAccessibleInterface *cell = table ? table->cellAt(row, column) : nullptr;
+                    spokenColumns << (cell ? cell->text(QAccessible::Name) : QStringLiteral("<none>"));
+                }
+                copies << columns.join(QStringLiteral(" | "));
+                spokenCopies << spokenColumns.join(QStringLiteral(" | "));
+            }
             currentCopy = tree->indexOfTopLevelItem(tree->currentItem());
+            const QList<QTreeWidgetItem *> selected = tree->selectedItems();
+            selectedCopy = selected.size() == 1 ? tree->indexOfTopLevelItem(selected.front()) : -1;
+            listName = face ? face->text(QAccessible::Name) : QString();
             QTest::keyClick(tree, m_answer == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
         } else if (auto *dialog = qobject_cast<QFileDialog *>(modal);
                    dialog && dialog->isVisible() && !sawFolderDialog) {
@@ -132,9 +161,21 @@ private:
     QString m_item;
     QString m_answer;
     QTimer m_timer;
+    bool m_menuSeen = false;
+};
+
+// What a copy in a list of copies holds against its slot file.
+enum class CopyHolds { Same, GoldAndLevel, OutsideFields, Longer, OneByteShort, PartyOfThree };
+
+struct SeededCopy
+{
+    QString time; // its name's, after the slot file's name and a dot
+    CopyHolds holds;
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(SeededCopy)
 
 class TestSlotChooser : public QObject
 {
@@ -436,21 +477,9 @@ private slots:
         QVERIFY(slotButton(7)->isEnabled());
     }
 
-    void hintsNameTheSaveAndTheFolder_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("timeFormat");
-        QTest::newRow("German desktop") << "de_DE"
-                                        << "dd.MM.yy HH:mm:ss";
-        QTest::newRow("American desktop") << "en_US"
-                                          << "M/d/yy h:mm:ss AP";
-    }
+    // The time in the run's way of writing one (tst_translations).
     void hintsNameTheSaveAndTheFolder()
     {
-        QFETCH(QString, locale);
-        QFETCH(QString, timeFormat);
-        const QLocale previous;
-        QLocale::setDefault(QLocale(locale));
         putSave(1, 1);
         putSave(2, 1);
         putSave(10, 1);
@@ -460,9 +489,9 @@ private slots:
             QVERIFY(setModified(slotPath(slot), SavedAt + slot));
 
         platform::WindowActivation::instance().showWindow(chooser.get());
-        QLocale::setDefault(previous);
-        const auto time = [&](int slot) { return QDateTime::fromSecsSinceEpoch(SavedAt + slot).toString(timeFormat); };
-        // Windows-1251 names, the file's time in the desktop's format; no
+        const auto time
+            = [&](int slot) { return platform::dateTimeText(QDateTime::fromSecsSinceEpoch(SavedAt + slot)); };
+        // Windows-1251 names, the file's time in the run's format; no
         // name, no line for it; a slot not offered has no hint.
         const QStringList expected{QString(), QStringLiteral("Эльфы\n") + time(1),
                                    time(2),   QString(),
@@ -489,7 +518,7 @@ private slots:
         BoxWatcher boxes;
         platform::WindowActivation::instance().showWindow(chooser.get());
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(slotButton(4)->toolTip(), app::localTimeText(QDateTime::fromSecsSinceEpoch(SavedAt)));
+        QCOMPARE(slotButton(4)->toolTip(), platform::dateTimeText(QDateTime::fromSecsSinceEpoch(SavedAt)));
     }
 
     // Every byte of the game's code page against the C library's converter.
@@ -512,46 +541,28 @@ private slots:
         QCOMPARE(app::fromWindows1251("\xD2\xF0\xE8 x\xB8\xB9"), QStringLiteral("Три xё№"));
     }
 
-    // A copy's time in the desktop's language: its seconds, and no time zone
-    // (which the long time format of most languages ends with).
-    void localTimeInEachLanguage_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("C") << QStringLiteral("C") << QStringLiteral("4 Mar 2026 13:07:45");
-        QTest::newRow("en_US") << QStringLiteral("en_US") << QStringLiteral("3/4/26 1:07:45 PM");
-        QTest::newRow("ru_RU") << QStringLiteral("ru_RU") << QStringLiteral("04.03.2026 13:07:45");
-        QTest::newRow("de_DE") << QStringLiteral("de_DE") << QStringLiteral("04.03.26 13:07:45");
-        QTest::newRow("ja_JP") << QStringLiteral("ja_JP") << QStringLiteral("2026/03/04 13時07分45秒");
-        QTest::newRow("ko_KR") << QStringLiteral("ko_KR") << QStringLiteral("26. 3. 4. 오후 1시 7분 45초");
-    }
-    void localTimeInEachLanguage()
-    {
-        QFETCH(QString, language);
-        QFETCH(QString, expected);
-        const QLocale before;
-        QLocale::setDefault(QLocale(language));
-        const QString text = app::localTimeText(QDateTime(QDate(2026, 3, 4), QTime(13, 7, 45)));
-        QLocale::setDefault(before);
-        QCOMPARE(text, expected);
-    }
-
     void contextMenus_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("target"); // a slot, or -1 for the background
         QTest::addColumn<bool>("withCopy");
         QTest::addColumn<QStringList>("items");
+        // Opened by a key, the first item it offers is current, as a
+        // screen reader then speaks it; under the pointer none is.
+        QTest::addColumn<QString>("current");
         const QString restore = QStringLiteral("Restore a copy…");
         const QString folderItem = QStringLiteral("Choose the game folder…");
         const QStringList slotItems{restore, folderItem};
-        QTest::newRow("right-click on a slot button") << "mouse" << 1 << true << slotItems;
-        QTest::newRow("Menu key on the focused slot button") << "menu key" << 1 << true << slotItems;
-        QTest::newRow("Shift+F10 on the focused slot button") << "shift+F10" << 1 << true << slotItems;
-        QTest::newRow("a slot without copies") << "mouse" << 1 << false << QStringList{"-" + restore, folderItem};
-        QTest::newRow("right-click on a disabled slot button") << "mouse" << 3 << true << QStringList{folderItem};
-        QTest::newRow("right-click on the background") << "mouse" << -1 << true << QStringList{folderItem};
-        QTest::newRow("Shift+F10 with no slot offered") << "shift+F10" << -1 << true << QStringList{folderItem};
+        QTest::newRow("right-click on a slot button") << "mouse" << 1 << true << slotItems << "";
+        QTest::newRow("Menu key on the focused slot button") << "menu key" << 1 << true << slotItems << restore;
+        QTest::newRow("Shift+F10 on the focused slot button") << "shift+F10" << 1 << true << slotItems << restore;
+        QTest::newRow("a slot without copies") << "mouse" << 1 << false << QStringList{"-" + restore, folderItem} << "";
+        QTest::newRow("Shift+F10 on a slot without copies")
+            << "shift+F10" << 1 << false << QStringList{"-" + restore, folderItem} << folderItem;
+        QTest::newRow("right-click on a disabled slot button") << "mouse" << 3 << true << QStringList{folderItem} << "";
+        QTest::newRow("right-click on the background") << "mouse" << -1 << true << QStringList{folderItem} << "";
+        QTest::newRow("Shift+F10 with no slot offered")
+            << "shift+F10" << -1 << true << QStringList{folderItem} << folderItem;
     }
     void contextMenus()
     {
@@ -559,6 +570,7 @@ private slots:
         QFETCH(int, target);
         QFETCH(bool, withCopy);
         QFETCH(QStringList, items);
+        QFETCH(QString, current);
         if (target >= 0 || how == QLatin1String("mouse"))
             putSave(1, 1);
         if (withCopy) {
@@ -582,6 +594,7 @@ private slots:
             QApplication::sendEvent(at, &event);
         }
         QCOMPARE(watcher.items, items);
+        QCOMPARE(watcher.activeItem, current);
         QVERIFY(!editorWindow->isVisible());
     }
 
@@ -639,6 +652,114 @@ private slots:
         QCOMPARE(status && status->isVisible() ? status->text() : QString(),
                  restored ? QStringLiteral("The values shown were replaced by those of the restored copy.")
                           : QStringLiteral("Not saved: золото"));
+        // Done, and where the file as it was went, to the eye and to a
+        // screen reader as a notification.
+        auto *notice = chooser->findChild<QLabel *>(QStringLiteral("SaveNotice"));
+        QCOMPARE(notice && notice->isVisible(), restored);
+        if (restored) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(notice);
+            QVERIFY(face);
+            QCOMPARE(face->role(), QAccessible::Notification);
+            QCOMPARE(face->text(QAccessible::Name),
+                     QStringLiteral("konung3.sa1 restored. The file as it was before is in ")
+                         + testsupport::BackupFolderName);
+            QVERIFY(QRect(QPoint(0, 0), chooser->size()).contains(notice->geometry()));
+            for (QPushButton *button : chooser->findChildren<QPushButton *>())
+                QVERIFY2(!notice->geometry().intersects(button->geometry()), qPrintable(button->objectName()));
+        }
+    }
+
+    void copiesToldApart_data()
+    {
+        QTest::addColumn<QList<SeededCopy>>("seeded");
+        QTest::addColumn<QStringList>("rows"); // time | how it differs
+        QTest::addColumn<int>("selected");
+        const auto at = [](int month, int day) {
+            return platform::dateTimeText(QDateTime(QDate(2026, month, day), QTime(8, 0, 0)));
+        };
+        const QString same = QStringLiteral("The same as konung3.sa1 now");
+        const QString rest = QStringLiteral("Every field as now; the rest of the saved game differs");
+        QTest::newRow("by member, field and value")
+            << QList<SeededCopy>{{"2026-12-01_08-00-00", CopyHolds::Same},
+                                 {"2026-12-02_08-00-00", CopyHolds::GoldAndLevel}}
+            << QStringList{at(12, 2) + " | Hero: золото 1300, now 2222; Fighter 2: уров. 21, now 22",
+                           at(12, 1) + " | " + same}
+            << 0;
+        QTest::newRow("bytes beyond the fields, a length")
+            << QList<SeededCopy>{{"2026-11-30_08-00-00", CopyHolds::OutsideFields},
+                                 {"2026-11-29_08-00-00", CopyHolds::Longer}}
+            << QStringList{at(11, 30) + " | " + rest, at(11, 29) + " | " + rest + "; 1142039 bytes, now 1142038"} << 0;
+        QTest::newRow("a party of another size") << QList<SeededCopy>{{"2026-11-28_08-00-00", CopyHolds::PartyOfThree}}
+                                                 << QStringList{at(11, 28) + " | Party of 3, now 2"} << 0;
+        // One byte short of the second member's fields: nothing to put back.
+        QTest::newRow("a copy too short for the party")
+            << QList<SeededCopy>{{"2026-11-27_08-00-00", CopyHolds::OneByteShort},
+                                 {"2026-11-26_08-00-00", CopyHolds::Same}}
+            << QStringList{at(11, 26) + " | " + same} << 0;
+        // A clock once set ahead, and a name no clock gives: after the
+        // others, and never chosen for the player.
+        QTest::newRow("later and impossible times after the others")
+            << QList<SeededCopy>{{"2099-01-01_00-00-00", CopyHolds::Same},
+                                 {"2026-13-45_25-61-61", CopyHolds::Same},
+                                 {"2026-12-01_08-00-00", CopyHolds::GoldAndLevel}}
+            << QStringList{at(12, 1) + " | Hero: золото 1300, now 2222; Fighter 2: уров. 21, now 22",
+                           platform::dateTimeText(QDateTime(QDate(2099, 1, 1), QTime(0, 0, 0))) + " (later than now) | "
+                               + same,
+                           "2026-13-45 25:61:61 (no such time) | " + same}
+            << 0;
+        QTest::newRow("only a later time")
+            << QList<SeededCopy>{{"2099-01-01_00-00-00", CopyHolds::GoldAndLevel}}
+            << QStringList{platform::dateTimeText(QDateTime(QDate(2099, 1, 1), QTime(0, 0, 0)))
+                           + " (later than now) | Hero: золото 1300, now 2222; "
+                             "Fighter 2: уров. 21, now 22"}
+            << -1;
+    }
+    // Each row says how its copy differs from the slot file now, to the
+    // eye and to a screen reader, which also hears the question.
+    void copiesToldApart()
+    {
+        QFETCH(QList<SeededCopy>, seeded);
+        QFETCH(QStringList, rows);
+        QFETCH(int, selected);
+        QByteArray now = saveBytes();
+        putByte(now, 285805, 2);
+        putWord(now, 1136790, 2222);            // the hero's gold
+        putByte(now, 1136790 + 1024 + 123, 22); // fighter 2's level
+        QVERIFY(writeFile(slotPath(1), now));
+        const QString copies = folder->gamePath(testsupport::BackupFolderName);
+        QVERIFY(QDir().mkpath(copies));
+        for (const SeededCopy &copy : seeded) {
+            QByteArray bytes = now;
+            switch (copy.holds) {
+            case CopyHolds::Same: break;
+            case CopyHolds::GoldAndLevel:
+                putWord(bytes, 1136790, 1300);
+                putByte(bytes, 1136790 + 1024 + 123, 21);
+                break;
+            case CopyHolds::OutsideFields: putByte(bytes, 1000, byteAt(bytes, 1000) ^ 1); break;
+            case CopyHolds::Longer:
+                putByte(bytes, 1000, byteAt(bytes, 1000) ^ 1);
+                bytes.append('\0');
+                break;
+            case CopyHolds::OneByteShort: bytes.truncate(1137941); break;
+            case CopyHolds::PartyOfThree: putByte(bytes, 285805, 3); break;
+            }
+            QVERIFY(writeFile(copies + "/konung3.sa1." + copy.time, bytes));
+        }
+
+        platform::WindowActivation::instance().showWindow(chooser.get());
+        MenuWatcher watcher(QStringLiteral("Restore a copy…"), QStringLiteral("Escape"));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), slotButton(1)->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(slotButton(1), &event);
+        QStringList expected;
+        for (const QString &row : rows)
+            expected << row + " | " + testsupport::BackupFolderName;
+        QCOMPARE(watcher.copies, expected);
+        QCOMPARE(watcher.spokenCopies, expected);
+        QCOMPARE(watcher.selectedCopy, selected);
+        QVERIFY2(watcher.listName.startsWith(QStringLiteral("Put which copy back into konung3.sa1?")),
+                 qPrintable(watcher.listName));
+        QCOMPARE(readFile(slotPath(1)), now);
     }
 
     // The run's copy before the first save holds the file before the run;

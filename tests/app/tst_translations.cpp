@@ -14,6 +14,7 @@
 // Qt
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHash>
@@ -188,6 +189,8 @@ private slots:
     void languageOfEnvironment();
     void windowsInLanguage_data();
     void windowsInLanguage();
+    void datesInTheRunsLanguage_data();
+    void datesInTheRunsLanguage();
 
 private:
     // The language variables as the run found them, back after each test.
@@ -395,6 +398,66 @@ void TestTranslations::windowsInLanguage()
     const QString missing
         = app::readCommandLine({"velmora", QFile::encodeName(f.gamePath(QStringLiteral("gone")))}).text;
     QVERIFY2(missing.endsWith(QString::fromUtf8(expected.missingReason)), qPrintable(missing));
+}
+
+void TestTranslations::datesInTheRunsLanguage_data()
+{
+    QTest::addColumn<Environment>("environment");
+    QTest::addColumn<QString>("locale"); // the desktop's, as Qt takes it at start
+    QTest::addColumn<QString>("expected");
+
+    // Its seconds, and no time zone (which the long time format of most
+    // languages ends with).
+    const QString russian = QStringLiteral("04.03.2026 13:07:45");
+    QTest::newRow("Russian run, no locale chosen") << Environment{} << "C" << russian;
+    QTest::newRow("Russian run on C") << Environment{{"LANG", "C.UTF-8"}} << "C" << russian;
+    QTest::newRow("Russian desktop") << Environment{{"LANG", "ru_RU.UTF-8"}} << "ru_RU" << russian;
+    QTest::newRow("Russian run on an English locale")
+        << Environment{{"LANGUAGE", "ru"}, {"LANG", "en_US.UTF-8"}} << "en_US" << russian;
+    QTest::newRow("American desktop") << Environment{{"LANG", "en_US.UTF-8"}} << "en_US"
+                                      << "3/4/26 1:07:45 PM";
+    QTest::newRow("British desktop") << Environment{{"LANG", "en_GB.UTF-8"}} << "en_GB"
+                                     << "04/03/2026 13:07:45";
+    QTest::newRow("German desktop, English run") << Environment{{"LANG", "de_DE.UTF-8"}} << "de_DE"
+                                                 << "04.03.26 13:07:45";
+    QTest::newRow("Japanese desktop, English run") << Environment{{"LANG", "ja_JP.UTF-8"}} << "ja_JP"
+                                                   << "2026/03/04 13時07分45秒";
+    QTest::newRow("Korean desktop, English run") << Environment{{"LANG", "ko_KR.UTF-8"}} << "ko_KR"
+                                                 << "26. 3. 4. 오후 1시 7분 45초";
+}
+
+// One way of writing a date in a run, in the slot chooser's hints and the
+// list of game folders alike.
+void TestTranslations::datesInTheRunsLanguage()
+{
+    QFETCH(Environment, environment);
+    QFETCH(QString, locale);
+    QFETCH(QString, expected);
+
+    for (const char *name : LanguageVariables)
+        m_environment.unset(name);
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        m_environment.set(it.key().constData(), it.value());
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    platform::installTranslations(platform::systemLanguage());
+    const QDateTime when(QDate(2026, 3, 4), QTime(13, 7, 45));
+
+    QString hint;
+    {
+        Windows windows;
+        QFile slot(windows.editor.gamePath(QStringLiteral("konung3.sa0")));
+        QVERIFY(slot.open(QIODevice::ReadWrite) && slot.setFileTime(when, QFileDevice::FileModificationTime));
+        slot.close();
+        windows.chooser.enableAvailableSlots();
+        hint = windows.chooser.findChild<QPushButton *>(QStringLiteral("Button1"))->toolTip();
+    }
+    app::GameFolderList list({{"/games/one", {when.toSecsSinceEpoch(), 0}}});
+    const QString folderTime = list.findChild<QTreeWidget *>()->topLevelItem(0)->text(1);
+    QLocale::setDefault(before);
+
+    QCOMPARE(hint.split(QLatin1Char('\n')).last(), expected);
+    QCOMPARE(folderTime, expected);
 }
 
 QTEST_MAIN(TestTranslations)

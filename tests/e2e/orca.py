@@ -6,8 +6,11 @@ chosen, reaches the hero's member button with Tab and hears it as a radio
 button, hears its line in Orca's flat review, chooses it with Space, reaches
 the gold edit and hears its name, types a new sum, saves with Enter on the
 save button and hears that the save is done and the folder of the copy of
-the file as it was; then opens the about box and hears all its text. Orca
-takes none of the shown controls for hidden.
+the file as it was; then opens the about box and hears all its text. Back
+in the slot chooser, Shift+F10 on the slot speaks the restore item, the
+list of copies its question and the selected copy with its time and what it
+holds, and Enter the confirmation of the restore. Orca takes none of the
+shown controls for hidden.
 
 What Orca says is read from its debug log ("SPEECH OUTPUT"); its speech goes
 to speech-dispatcher's dummy output module, on a session bus, an
@@ -220,7 +223,29 @@ def orca(run, app):
         reader.hear(app, ['Tab'] * SAVE_ON_TO_ABOUT, 'the about button', lambda text: 'о программе push button' in text)
         reader.hear(app, ['Return'], 'the about text, all of it',
                     lambda text: 'О ПРОГРАММЕ' in text and 'присылайте на e-mail.' in text)
-        app.wait_box('the about box', 'Velmora')
+        box, _ = app.wait_box('the about box', 'Velmora')
+        app.answer_box(box, 'Return')
+
+    with run.step('the editor closed: back on the slot button'):
+        reader.hear(app, ['shift+Tab'], 'the close button', lambda text: 'ЗАКРЫТЬ push button' in text)
+        reader.hear(app, ['Return'], 'the slot button again', lambda text: name + ' push button' in text)
+        app.wait_active(app.slot_chooser, 'the slot chooser')
+
+    with run.step('Shift+F10 on the slot button: the restore item is spoken'):
+        reader.hear(app, ['shift+F10'], 'the menu\'s first item', lambda text: 'Восстановить копию…' in text)
+
+    with run.step('the list of copies speaks its question and the selected copy'):
+        # The copy the save made holds the gold as it was.
+        reader.hear(app, ['Return'], 'the question and the copy with its time and difference',
+                    lambda text: 'Какую копию вернуть в %s?' % name in text
+                    and 'Герой: золото %d, сейчас %d' % (old, new) in text
+                    and re.search(r'\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d', text))
+
+    with run.step('Enter restores it and the confirmation is spoken'):
+        reader.hear(app, ['Return'], 'the restore done, with the copy\'s folder',
+                    lambda text: '%s восстановлен.' % name in text and BACKUP_FOLDER in text)
+        app.expect_word(name, gold, old)
+        check(app.read(name) == bytes(app.files[name]), '%s does not hold the copy again' % name)
 
     with run.step('Orca took no control of the shown windows for hidden'):
         with open(reader.log, encoding='utf-8', errors='replace') as f:

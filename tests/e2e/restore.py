@@ -3,21 +3,27 @@
 the copy; a right-click on the slot's button and a click on "Restore a
 copy…" offer the list of copies, the newest selected, and Return puts it
 back: the slot file holds its old bytes again, a copy of the saved ones lies
-beside the first, and the editor, still open on that slot, shows the old
-level. Shift+F10 and the Menu key on the focused button open the same menu:
-Escape in the list changes nothing, Return undoes the restore. The window's background
-offers "Choose the game folder…", whose dialog Escape leaves."""
+beside the first, the slot chooser says so above its buttons, and the
+editor, still open on that slot, shows the old level. Shift+F10 and the
+Menu key on the focused button open the same menu, its first item current:
+Return on it offers the list, where Escape changes nothing and Return undoes
+the restore. The window's background offers "Choose the game folder…",
+whose dialog Escape leaves."""
 
 import os
 
 from checks import check, wait_for
 from findfolder import FOLDER_DIALOG, wait_dialog
 from program import BACKUP_FOLDER, SLOT_BUTTONS, SLOT_CHOOSER_MARGIN
+from xdesktop import ink
 from run import main
 from savefacts import LEVEL, record, slot_button, slot_file
 
 # Where the first item of a menu lies from the point it was opened at.
 FIRST_ITEM = (30, 12)
+
+# The strip above the slot buttons where the slot chooser tells of a restore.
+RESTORE_NOTICE = (4, 0, 186, 24)
 
 
 def restore(run, app):
@@ -63,12 +69,17 @@ def restore(run, app):
         app.settle()
         run.shot('the slot button\'s menu')
 
+    def notice_ink(image):
+        return ink(app.window_region(image, app.slot_chooser, RESTORE_NOTICE))
+
     with run.step('"Restore a copy…" with the mouse, Return in the list'):
+        check(notice_ink(app.grab(run.shot_path('no notice yet'))) == 0, 'the notice\'s strip is not blank')
         app.desktop.click(x + FIRST_ITEM[0], y + FIRST_ITEM[1])
         list_of_copies('the list of copies')
         app.desktop.key('Return')
         list_closed()
         app.check_no_box('a restore shows nothing more')
+        run.screen('the restore told above the slot buttons', {'notice': (lambda image: notice_ink(image) > 30, True)})
         slot_holds(original, 'the copy')
         check(copies() == [original, saved], 'the copies are not the one made by the save and the one '
               'made by the restore: %d copies' % len(copies()))
@@ -84,11 +95,12 @@ def restore(run, app):
 
     def restore_by_key(key, answer, label):
         """Opens the focused slot button's menu with the key, chooses its
-        first item, and answers the list with Return or Escape."""
+        first item, current already, and answers the list with Return or
+        Escape."""
         app.desktop.key(key)
         app.settle()
         run.shot('the menu opened by ' + key)
-        app.desktop.key('Down', 'Return')
+        app.desktop.key('Return')
         list_of_copies(label)
         app.desktop.key(answer)
         list_closed()

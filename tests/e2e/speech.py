@@ -5,7 +5,10 @@ through AT-SPI. Every control that takes the focus has a name, none shared
 with another control of its window: the slot buttons their file names, the
 42 edits of the editor their labels' texts (the five item edits their hints),
 the member buttons, the check box and the push buttons their captions. The
-edit at the level edit's place is named "уров.", and the hints describe."""
+edit at the level edit's place is named "уров.", and the hints describe.
+The list of a slot's copies, opened by Shift+F10 on the slot button, tells
+two copies apart: each row says what its copy holds against the slot file,
+the one by the hero's gold, the other that it is the same."""
 
 import os
 import subprocess
@@ -20,9 +23,9 @@ except ImportError:
     raise
 
 from checks import check, wait_for
-from program import EDITOR_CONTROLS
+from program import BACKUP_FOLDER, EDITOR_CONTROLS, SLOT_CHOOSER_MARGIN
 from run import main
-from savefacts import byte, record, slot_file
+from savefacts import GOLD, byte, record, slot_file, word
 from xdesktop import die_with_parent
 
 gi.require_version('Atspi', '2.0')
@@ -116,10 +119,41 @@ def check_unique(controls, what):
     check(not repeated, '%s: names shared by more than one control: %s' % (what, repeated))
 
 
+def cells(node, found):
+    """The names of the table cells under node, in the order of the tree."""
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None:
+            continue
+        if child.get_role_name() == 'table cell':
+            found.append(child.get_name())
+        cells(child, found)
+    return found
+
+
+def seed_copies(app, slot):
+    """Two copies of the slot file made before the run: one with other gold
+    for the hero, one the same as the file; the gold the file holds."""
+    name = slot_file(slot)
+    data = bytearray(app.read(name))
+    gold = word(data, record(0) + GOLD)
+    other = 1300 if gold != 1300 else 1301
+    changed = bytearray(data)
+    changed[record(0) + GOLD:record(0) + GOLD + 2] = other.to_bytes(2, 'little')
+    folder = os.path.join(app.game, BACKUP_FOLDER)
+    os.makedirs(folder, exist_ok=True)
+    for stamp, content in (('2026-12-01_08-00-00', changed), ('2026-12-02_08-00-00', data)):
+        with open(os.path.join(folder, '%s.%s' % (name, stamp)), 'wb') as f:
+            f.write(content)
+    return gold, other
+
+
 def speech(run, app):
     address = session_bus(run)
     app.env['DBUS_SESSION_BUS_ADDRESS'] = address
     Atspi.init()
+
+    gold, other = seed_copies(app, 1)
 
     with run.step('the slot chooser as a screen reader finds it'):
         app.start()
@@ -185,6 +219,20 @@ def speech(run, app):
         described = wait_for('the save button described',
                              lambda: node_named('СОХРАНИТЬ').get_description() or None, app.timeout)
         check(described == 'Не сохранено: золото', 'the save button is described as "%s"' % described)
+
+    with run.step('the list of copies tells its two copies apart'):
+        # The focus is still on slot 1's button in the slot chooser.
+        app.click_in_slot_chooser(SLOT_CHOOSER_MARGIN)
+        app.wait_active(app.slot_chooser, 'the slot chooser')
+        app.desktop.key('shift+F10')
+        app.settle()
+        app.desktop.key('Return')
+        said = wait_for('the rows of the list of copies',
+                        lambda: [c for c in cells(reader, []) if c.startswith(('Герой', 'То же'))], app.timeout)
+        check(said == ['То же, что в konung3.sa1 сейчас', 'Герой: золото %d, сейчас %d' % (other, gold)],
+              'the rows say %s' % said)
+        print('the copies: %s' % ' / '.join(said), flush=True)
+        app.desktop.key('Escape')
 
 
 if __name__ == '__main__':

@@ -176,15 +176,17 @@ QString raisedBy(const std::function<void()> &action)
 
 namespace {
 
-// A copy of the save, shorter than it, to be restored: the restore both
-// writes and cuts the file.
+// A copy of the save, shorter than it and still holding its party of six,
+// to be restored: the restore both writes and cuts the file.
 struct RestoreFolder : GameFolder
 {
-    QByteArray copy = consistentSave(4000).left(FullSize - 4096);
+    QByteArray copy = consistentSave(4000);
     std::optional<savegame::BackupCopy> listed;
 
     RestoreFolder()
     {
+        before += saveBytes(8192, 5);
+        writeFile(Save, before);
         // A mode of its own, which the restored file must keep.
         ::chmod(Save.toLocal8Bit().constData(), 0640);
         QDir(game.path()).mkdir(testsupport::BackupFolderName);

@@ -9,6 +9,7 @@
 
 // lib
 #include "backupfolders.h"
+#include "copycompare.h"
 #include "currentfolder.h"
 #include "environment.h"
 #include "fileaccess.h"
@@ -202,6 +203,12 @@ private slots:
     void sizeBound_data();
     void sizeBound();
     void copiesListedNewestFirst();
+    void copiesOffered_data();
+    void copiesOffered();
+    void copyComparedWithTheSlot_data();
+    void copyComparedWithTheSlot();
+    void copyReadUnderTheFileRules_data();
+    void copyReadUnderTheFileRules();
     void restore_data();
     void restore();
     void restoreRefused_data();
@@ -1185,11 +1192,13 @@ void TestSaveBackup::copiesListedNewestFirst()
     QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
     const QString state = stateFolder();
     QVERIFY(QDir().mkpath(state));
-    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-01_08-00-00")));
-    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-03_10-15-30-02")));
-    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-03_10-15-30")));
-    QVERIFY(writeFile(state + QStringLiteral("/konung3.sa3.2026-12-02_23-59-59"), "state copy"));
-    QVERIFY(writeFile(state + QStringLiteral("/konung3.sa3.2026-12-03_10-15-30"), "same name"));
+    // Each long enough to hold the hero's record.
+    const QByteArray hero = saveBytes(1136918, 5);
+    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-01_08-00-00"), hero));
+    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-03_10-15-30-02"), hero));
+    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-03_10-15-30"), hero));
+    QVERIFY(writeFile(state + QStringLiteral("/konung3.sa3.2026-12-02_23-59-59"), hero));
+    QVERIFY(writeFile(state + QStringLiteral("/konung3.sa3.2026-12-03_10-15-30"), hero));
     // None of these is a copy of the slot file.
     QVERIFY(seedCopy(QStringLiteral("konung3.sa4.2026-12-05_00-00-00")));
     QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-05")));
@@ -1279,7 +1288,12 @@ void TestSaveBackup::restore()
     struct stat before = {};
     QVERIFY(::stat(QFile::encodeName(slotFile).constData(), &before) == 0);
 
-    const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
+    std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
+    if (setup == RestoreCase::EmptyCopy) {
+        // Not offered, as it holds no party; put back all the same.
+        QVERIFY(listed.empty());
+        listed.push_back({shownPath(copyName).toStdString(), copyName.toStdString(), {}, false});
+    }
     QCOMPARE(listed.size(), std::size_t(1));
     QCOMPARE(listed.front().inStateFolder, setup == RestoreCase::StateCopy);
     if (setup == RestoreCase::ChangedSince) {
@@ -1304,7 +1318,7 @@ void TestSaveBackup::restore()
              QStringList{QFileInfo(slotFile).fileName()});
     QCOMPARE(QFileInfo(path(Slot)).isSymLink(), setup == RestoreCase::SlotIsLink);
     // The copy restored stays, to be restored again.
-    QCOMPARE(listBackupCopies("konung3.sa3").size(), std::size_t(2));
+    QCOMPARE(listBackupCopies("konung3.sa3").size(), std::size_t(setup == RestoreCase::EmptyCopy ? 1 : 2));
 }
 
 void TestSaveBackup::restoreRefused_data()
@@ -1570,6 +1584,188 @@ void TestSaveBackup::copyRefusedWithoutAHome()
              QStringList{path(Slot) + QLatin1Char(' ')
                          + QString::fromLatin1(
                              QCryptographicHash::hash(readFile(path(Slot)), QCryptographicHash::Sha1).toHex())});
+}
+
+using CopySizes = QList<QPair<QString, qint64>>;
+
+void TestSaveBackup::copiesOffered_data()
+{
+    QTest::addColumn<int>("party");        // the slot file's party size byte
+    QTest::addColumn<CopySizes>("seeded"); // the time in each copy's name, its length
+    QTest::addColumn<QStringList>("listed");
+
+    // Every field of member k lies before 1136790 + 1024 * k + 128.
+    const qint64 hero = 1136918;
+    const qint64 three = 1138966;
+    const qint64 six = 1142038;
+    QTest::newRow("the party's records, no byte less")
+        << 3
+        << CopySizes{{"2026-12-01_08-00-00", three}, {"2026-12-02_08-00-00", three - 1}, {"2026-12-03_08-00-00", 0}}
+        << QStringList{"2026-12-01_08-00-00"};
+    QTest::newRow("a party of six") << 6 << CopySizes{{"2026-12-01_08-00-00", six - 1}, {"2026-12-02_08-00-00", six}}
+                                    << QStringList{"2026-12-02_08-00-00"};
+    QTest::newRow("a party size of 0 counts the hero")
+        << 0 << CopySizes{{"2026-12-01_08-00-00", hero}, {"2026-12-02_08-00-00", hero - 1}}
+        << QStringList{"2026-12-01_08-00-00"};
+    QTest::newRow("a party size beyond six counts the hero")
+        << 200 << CopySizes{{"2026-12-01_08-00-00", hero}, {"2026-12-02_08-00-00", hero - 1}}
+        << QStringList{"2026-12-01_08-00-00"};
+    // Named for a later time (a clock once set ahead) or for none a clock
+    // shows: after every copy of the past, by name.
+    QTest::newRow("the past first, then later and impossible times")
+        << 1
+        << CopySizes{{"2099-01-01_00-00-00", hero},
+                     {"2026-13-45_25-61-61", hero},
+                     {"2026-02-30_12-00-00", hero},
+                     {"2026-12-01_08-00-00", hero},
+                     {"2026-12-03_10-15-30", hero}}
+        << QStringList{"2026-12-03_10-15-30", "2026-12-01_08-00-00", "2099-01-01_00-00-00", "2026-13-45_25-61-61",
+                       "2026-02-30_12-00-00"};
+}
+
+// What a restore offers: copies that hold the slot file's party, and the
+// history before the ones a clock could not have named.
+void TestSaveBackup::copiesOffered()
+{
+    QFETCH(int, party);
+    QFETCH(CopySizes, seeded);
+    QFETCH(QStringList, listed);
+
+    QByteArray slot = saveBytes(testsupport::FullSize, 3);
+    slot[285805] = static_cast<char>(party);
+    QVERIFY(writeFile(path(Slot), slot));
+    for (const auto &[time, size] : seeded)
+        QVERIFY(seedCopy(Slot + QLatin1Char('.') + time, saveBytes(size, 4)));
+
+    QStringList names;
+    for (const BackupCopy &copy : listBackupCopies("konung3.sa3"))
+        names << QString::fromStdString(copy.name).mid(Slot.size() + 1);
+    QCOMPARE(names, listed);
+}
+
+// Offsets as the file format gives them: one change of the copy's, written
+// into it after the slot file's bytes.
+struct CopyEdit
+{
+    qint64 offset;
+    int bytes; // 1 or 2 (a word, low byte first)
+    int value;
+};
+using CopyEdits = QList<CopyEdit>;
+Q_DECLARE_METATYPE(CopyEdit)
+
+void TestSaveBackup::copyComparedWithTheSlot_data()
+{
+    QTest::addColumn<CopyEdits>("edits");
+    QTest::addColumn<qint64>("extra"); // bytes appended to the copy
+    QTest::addColumn<bool>("sameBytes");
+    QTest::addColumn<int>("partyInCopy");
+    // member, edit, in the copy, now
+    QTest::addColumn<QStringList>("changes");
+
+    QTest::newRow("the same bytes") << CopyEdits{} << qint64(0) << true << 2 << QStringList{};
+    QTest::newRow("a byte beyond every field")
+        << CopyEdits{{1000, 1, 0x5A}} << qint64(0) << false << 2 << QStringList{};
+    QTest::newRow("longer") << CopyEdits{} << qint64(1) << false << 2 << QStringList{};
+    QTest::newRow("the hero's gold word")
+        << CopyEdits{{1136790, 2, 1300}} << qint64(0) << false << 2 << QStringList{"0 ZOLOTO 1300 2222"};
+    QTest::newRow("fighter 2's level and the hero's first weapon")
+        << CopyEdits{{1137937, 1, 21}, {1136816, 2, 513}} << qint64(0) << false << 2
+        << QStringList{"0 Edit1 513 7", "1 UROVEN 21 22"};
+    // The copy's party of three brings fighter 3 into the comparison.
+    QTest::newRow("a larger party") << CopyEdits{{285805, 1, 3}, {1138838 + 108, 1, 99}} << qint64(0) << false << 3
+                                    << QStringList{"2 SIL 99 4"};
+    // The hero's id byte is no field a player edits.
+    QTest::newRow("the hero's id") << CopyEdits{{1136909, 1, 5}} << qint64(0) << false << 2 << QStringList{};
+}
+
+// A copy against the slot file now, member by member and field by field.
+void TestSaveBackup::copyComparedWithTheSlot()
+{
+    QFETCH(CopyEdits, edits);
+    QFETCH(qint64, extra);
+    QFETCH(bool, sameBytes);
+    QFETCH(int, partyInCopy);
+    QFETCH(QStringList, changes);
+
+    QByteArray slot = saveBytes(testsupport::FullSize, 3);
+    slot[285805] = 2;
+    slot[1136790] = char(2222 & 0xFF);
+    slot[1136791] = char(2222 >> 8);
+    slot[1136816] = 7;
+    slot[1136817] = 0;
+    slot[1137937] = 22;
+    slot[1138838 + 108] = 4;
+    QByteArray copy = slot + saveBytes(extra, 9);
+    for (const CopyEdit &edit : edits) {
+        copy[edit.offset] = char(edit.value & 0xFF);
+        if (edit.bytes == 2)
+            copy[edit.offset + 1] = char(edit.value >> 8);
+    }
+    QVERIFY(writeFile(path(Slot), slot));
+    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-01_08-00-00"), copy));
+    const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
+    QCOMPARE(listed.size(), std::size_t(1));
+
+    const CopyComparison compared = compareWithSlot("konung3.sa3", listed.front());
+    QCOMPARE(compared.sameBytes, sameBytes);
+    QCOMPARE(compared.partyInCopy, partyInCopy);
+    QCOMPARE(compared.partyNow, 2);
+    QCOMPARE(qint64(compared.copySize), qint64(copy.size()));
+    QCOMPARE(qint64(compared.slotSize), qint64(slot.size()));
+    QStringList seen;
+    for (const FieldChange &change : compared.changes)
+        seen << QStringLiteral("%1 %2 %3 %4")
+                    .arg(change.member)
+                    .arg(QString::fromLatin1(change.row->edit.data(), qsizetype(change.row->edit.size())))
+                    .arg(change.inCopy)
+                    .arg(change.now);
+    QCOMPARE(seen, changes);
+}
+
+void TestSaveBackup::copyReadUnderTheFileRules_data()
+{
+    QTest::addColumn<QString>("planted"); // what stands at the copy's name once listed
+    QTest::addColumn<QString>("message");
+    QTest::newRow("gone") << "nothing"
+                          << "File not found";
+    QTest::newRow("a link to a file") << "link"
+                                      << "File access denied";
+    // Opening a FIFO to read it would wait for a writer.
+    QTest::newRow("a FIFO") << "fifo"
+                            << "File access denied";
+    QTest::newRow("a folder") << "folder"
+                              << "File access denied";
+}
+
+// Listed, then replaced: the comparison looks before it opens, and reads
+// only a regular file of the copy's own name.
+void TestSaveBackup::copyReadUnderTheFileRules()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, message);
+    QVERIFY(writeFile(path(Slot), saveBytes(testsupport::FullSize, 3)));
+    const QString copyPath = folderPath() + QStringLiteral("/konung3.sa3.2026-12-01_08-00-00");
+    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-01_08-00-00"), saveBytes(testsupport::FullSize, 4)));
+    const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
+    QCOMPARE(listed.size(), std::size_t(1));
+    QVERIFY(QFile::remove(copyPath));
+    const QString elsewhere = path(QStringLiteral("elsewhere.sa3"));
+    QVERIFY(writeFile(elsewhere, saveBytes(testsupport::FullSize, 5)));
+    if (planted == QLatin1String("link"))
+        QVERIFY(QFile::link(elsewhere, copyPath));
+    else if (planted == QLatin1String("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(copyPath).constData(), 0644) == 0);
+    else if (planted == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(copyPath));
+
+    QString raised;
+    try {
+        (void)compareWithSlot("konung3.sa3", listed.front());
+    } catch (const std::exception &error) {
+        raised = QString::fromUtf8(error.what());
+    }
+    QCOMPARE(raised, message);
 }
 
 int main(int argc, char *argv[])
