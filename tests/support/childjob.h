@@ -128,8 +128,7 @@ private:
     QByteArrayList m_bytes;
 };
 
-// One argument as a test gives it: a path, bytes or a number. No NUL
-// byte passes.
+// One argument as a test gives it: a path, bytes or a number.
 struct JobArgument
 {
     JobArgument(const QString &path)
@@ -328,9 +327,9 @@ template <class Application> void runChildJobIfAsked()
     const bool answered = childjob::writeAll(fd, &record, sizeof record)
         && childjob::writeAll(fd, outcome.message.data(), outcome.message.size());
     std::fflush(nullptr);
-    // As a fork's child did, it ends without the exit handlers: the test
-    // checks its own leaks, and a sanitizer's check at exit would have to
-    // read files the unprivileged user may not reach.
+    // It ends without the exit handlers: the test checks its own leaks, and
+    // the leak check at exit would read its suppressions from a tree the
+    // unprivileged user may not reach.
     ::_exit(answered ? 0 : 1);
 }
 

@@ -142,7 +142,7 @@ void TestChildJob::runsAfreshAsItsUser()
 
 void TestChildJob::argumentsArriveWhole()
 {
-    const QByteArray odd("k\xF6nung %41+ \t\n%");
+    const QByteArray odd("k\xF6nung %41+ \t\n%\0end", 19);
     const ChildOutcome outcome
         = runInChild(Echo, QDir::tempPath(), {QStringLiteral("a path/with spaces"), odd, QByteArray(), -12, "x"});
     QVERIFY2(outcome.kind == ChildOutcome::Returned, qPrintable(describe(outcome)));
