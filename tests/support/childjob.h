@@ -5,7 +5,7 @@
 // of them may hold a lock, the allocator's say, at the moment of a fork: in
 // the child its copy is never released, and a child that allocates waits on
 // it for ever. So the child of fork makes nothing but system calls: it
-// enters its folder, gives up root where asked and starts this program
+// gives up root where asked, enters its folder and starts this program
 // again, whose initMain() runs the job named in its environment and ends.
 // The job answers through a pipe: its number and text, an IoError it
 // raised, or what went wrong.
