@@ -65,6 +65,27 @@ double nowMs()
     std::exit(2);
 }
 
+// The file a program name given without a slash runs, looked up in $PATH
+// as a shell would: found before the fork, so that the child only execs.
+std::string programPath(const std::string &name)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    const char *path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t end = folders.find(':', from);
+        std::string folder = folders.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        const std::string candidate = (folder.empty() ? std::string(".") : folder) + '/' + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string::npos)
+            return name;
+        from = end + 1;
+    }
+}
+
 // FNV-1a over the window's pixels: enough to tell one painted state from another.
 std::uint64_t imageHash(Display *display, Window window, int width, int height)
 {
@@ -201,13 +222,15 @@ int main(int argc, char *argv[])
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
 
+    const std::string program = programPath(argv[first]);
     const double start = nowMs();
     const pid_t child = fork();
     if (child < 0)
         fail("fork failed");
     if (child == 0) {
-        execvp(argv[first], argv + first);
-        std::perror("startup_observer: exec");
+        execv(program.c_str(), argv + first);
+        static const char failed[] = "startup_observer: cannot start the program\n";
+        (void)!write(STDERR_FILENO, failed, sizeof failed - 1);
         _exit(127);
     }
 

@@ -16,6 +16,7 @@
 
 // Std
 #include <memory>
+#include <vector>
 
 // POSIX
 #include <fcntl.h>
@@ -58,6 +59,14 @@ QString outcome(const QByteArrayList &arguments)
     return {};
 }
 
+// A start with the arguments given, in the child's folder.
+const testsupport::ChildJob Start("start", [](const testsupport::JobArguments &arguments) {
+    QByteArrayList commandLine;
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        commandLine << arguments.bytes(i);
+    return testsupport::JobAnswer(0, outcome(commandLine).toStdString());
+});
+
 bool makeFolder(const QString &path, mode_t mode)
 {
     return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
@@ -71,6 +80,9 @@ const QByteArray Latin1Folder("k\xF6nung");
 class TestCommandLine : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain() { testsupport::runChildJobIfAsked<QCoreApplication>(); }
 
 private slots:
     void init();
@@ -189,10 +201,10 @@ void TestCommandLine::start()
     QFETCH(QByteArrayList, arguments);
     QFETCH(QString, expected);
 
-    QByteArrayList commandLine{"velmora"};
+    std::vector<testsupport::JobArgument> commandLine{"velmora"};
     for (const QByteArray &argument : arguments)
-        commandLine.append(QByteArray(argument).replace('@', QFile::encodeName(m_root)));
-    const QString answer = testsupport::textFromUnprivileged(m_root, [&] { return outcome(commandLine); });
+        commandLine.emplace_back(QByteArray(argument).replace('@', QFile::encodeName(m_root)));
+    const QString answer = testsupport::textFromUnprivileged(m_root, Start, commandLine);
     QCOMPARE(answer, expected.replace(QLatin1Char('@'), m_root));
 }
 

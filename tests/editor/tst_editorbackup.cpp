@@ -8,6 +8,8 @@
 #include "backupfolders.h"
 #include "boxwatcher.h"
 #include "editorfixture.h"
+#include "files.h"
+#include "paths.h"
 #include "savefixture.h"
 #include "savenotice.h"
 #include "unprivileged.h"
@@ -15,10 +17,9 @@
 // Qt
 #include <QRegularExpression>
 #include <QTest>
-#include <QThreadPool>
 
 // Std
-#include <cstdio>
+#include <string>
 
 // POSIX
 #include <sys/stat.h>
@@ -39,6 +40,27 @@ qint64 takePlayed(testsupport::AlsaCapture &alsa)
     alsa.clear();
     return size;
 }
+
+// A click on the save button of an editor with the save file given second
+// open, the member given third chosen and a new value typed into every
+// edit, the settings in the folder given first. Answers with the number of
+// boxes shown and each one's icon and text, one a line.
+const testsupport::ChildJob SaveInEditor("save in editor", [](const testsupport::JobArguments &arguments) {
+    ::alarm(60); // a child that hangs ends without an answer
+    platform::setExecutableDirForTesting(arguments.path(0));
+    const QString save = arguments.path(1);
+    const int member = int(arguments.number(2));
+    testsupport::EditorWindow window;
+    window.open(save);
+    window.click(window.member(member));
+    (void)window.typeNewValues(testsupport::readFile(save), member);
+    testsupport::BoxWatcher boxes;
+    window.click(window.w("Button1"));
+    std::string seen;
+    for (const testsupport::SeenBox &box : boxes.seen)
+        seen += std::to_string(int(box.icon)) + ' ' + box.text.toStdString() + '\n';
+    return testsupport::JobAnswer(int(boxes.seen.size()), seen);
+});
 
 } // namespace
 
@@ -90,6 +112,9 @@ private:
         putByte(bytes, PartySize, size);
         return bytes;
     }
+
+public:
+    static void initMain() { testsupport::runChildJobIfAsked<QApplication>(); }
 
 private slots:
     void init() { f = std::make_unique<EditorFixture>(); }
@@ -353,31 +378,23 @@ private slots:
     {
         const QByteArray bytes = party(3, 9);
         const QString save = f->saveWith(QStringLiteral("konung3.sa1"), bytes);
-        (void)prepareSave(save, bytes, 1);
         QVERIFY(testsupport::giveToChildUser(f->gamePath(save)));
         QVERIFY(::chmod(QFile::encodeName(f->game.path()).constData(), 0555) == 0);
         const QString stateHome = blockStateFolder();
         QVERIFY(!stateHome.isEmpty());
 
-        const QRegularExpression expected = refusal(stateHome, save);
-        // The box is painted in the child, where the threads of Qt's pool
-        // would be missing: none may be left for it to wait on.
-        QThreadPool::globalInstance()->waitForDone();
-        const testsupport::ChildOutcome outcome = testsupport::runUnprivileged(f->game.path(), [&] {
-            ::alarm(60); // a child that hangs ends without an answer
-            BoxWatcher boxes;
-            f->click(f->w("Button1"));
-            if (boxes.seen.size() == 1 && expected.match(boxes.seen[0].text).hasMatch()
-                && boxes.seen[0].icon == QMessageBox::Critical)
-                return 1;
-            for (const SeenBox &box : boxes.seen)
-                std::fprintf(stderr, "the child saw the box \"%s\"\n", qPrintable(box.text));
-            return 0;
-        });
+        const testsupport::ChildOutcome outcome
+            = testsupport::runUnprivileged(f->game.path(), SaveInEditor, {f->settings.path(), save, 1});
         ::chmod(QFile::encodeName(f->game.path()).constData(), 0700);
 
         QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(outcome)));
-        QVERIFY2(outcome.value == 1, "the child did not see the one box expected (see above)");
+        const QString seen = QString::fromStdString(outcome.message);
+        QVERIFY2(outcome.value == 1,
+                 qPrintable(QStringLiteral("the child saw %1 boxes: %2").arg(outcome.value).arg(seen)));
+        const QString icon = seen.section(QLatin1Char(' '), 0, 0);
+        const QString text = seen.section(QLatin1Char(' '), 1).chopped(1);
+        QCOMPARE(icon.toInt(), int(QMessageBox::Critical));
+        QVERIFY2(refusal(stateHome, save).match(text).hasMatch(), qPrintable(text));
         QVERIFY2(readFile(f->gamePath(save)) == bytes, "the save wrote without a copy");
         QVERIFY2(!QFileInfo::exists(folderPath()), "a backup folder was made in a read-only folder");
     }

@@ -8,6 +8,7 @@
 
 // lib
 #include "backupfolders.h"
+#include "childjob.h"
 #include "currentfolder.h"
 #include "environment.h"
 #include "fieldvalue.h"
@@ -172,6 +173,30 @@ QString raisedBy(const std::function<void()> &action)
     return {};
 }
 
+// A save of a run in the child's game folder, killed by the call given
+// (counted as the rows count them): it never answers.
+const testsupport::ChildJob KilledSave("killed save", [](const testsupport::JobArguments &arguments) {
+    ::alarm(20);
+    savegame::SaveBackups copies;
+    syscalls::arm({.at = int(arguments.number(0)), .kill = true});
+    (void)raisedBy([&] { (void)saveNumber(2000, copies); });
+    return 0;
+});
+
+// Saves the six members over and over, each time with new numbers from the
+// one given on, until it is killed.
+const testsupport::ChildJob EndlessSaves("endless saves", [](const testsupport::JobArguments &arguments) {
+    ::alarm(20);
+    savegame::SaveBackups copies;
+    testsupport::tellReady();
+    for (int number = int(arguments.number(0));; ++number) {
+        const int member = number % 6;
+        (void)savegame::writeMember(
+            Save.toStdString(), member, [number](std::string_view) { return number; }, copies);
+    }
+    return 0;
+});
+
 } // namespace
 
 namespace {
@@ -222,6 +247,9 @@ Q_DECLARE_METATYPE(syscalls::Plan)
 class TestFaults : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain() { testsupport::runChildJobIfAsked<QCoreApplication>(); }
 
 private slots:
     void initTestCase();
@@ -420,19 +448,10 @@ void TestFaults::killAtEveryCallOfASave()
     QFETCH(int, call);
 
     GameFolder folder;
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        ::alarm(20);
-        savegame::SaveBackups copies;
-        syscalls::arm({.at = call, .kill = true});
-        (void)raisedBy([&] { (void)saveNumber(2000, copies); });
-        ::_exit(0);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
-             qPrintable(QStringLiteral("the child was not killed in the save: status %1").arg(status)));
+    testsupport::ChildProcess child(KilledSave, folder.game.path(), {call});
+    const testsupport::ChildOutcome outcome = child.finish();
+    QVERIFY2(WIFSIGNALED(child.status()) && WTERMSIG(child.status()) == SIGKILL,
+             qPrintable(QStringLiteral("the child was not killed in the save: ") + testsupport::describe(outcome)));
     folder.verifyWhole(2000);
 }
 
@@ -454,22 +473,15 @@ void TestFaults::killsAtRandomMomentsLeaveNoMixedMember()
     QRandomGenerator random(20261214);
     int leftNew = 0;
     for (int run = 0; run < 300; ++run) {
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            ::alarm(20);
-            savegame::SaveBackups copies;
-            for (int number = 5000 + run * 1000;; ++number) {
-                const int member = number % 6;
-                (void)savegame::writeMember(
-                    Save.toStdString(), member, [number](std::string_view) { return number; }, copies);
-            }
-        }
+        testsupport::ChildProcess child(EndlessSaves, folder.game.path(), {5000 + run * 1000});
+        // The moment counts from the first save, not from the child's start.
+        if (!child.waitUntilReady())
+            QFAIL(qPrintable(testsupport::describe(child.finish())));
         ::usleep(random.bounded(span));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        child.kill();
+        const testsupport::ChildOutcome outcome = child.finish();
+        QVERIFY2(WIFSIGNALED(child.status()) && WTERMSIG(child.status()) == SIGKILL,
+                 qPrintable(testsupport::describe(outcome)));
 
         const QByteArray after = folder.bytes();
         QCOMPARE(after.size(), folder.before.size());

@@ -2,11 +2,12 @@
 // no regular file: a FIFO would block a reader for good, a device never
 // ends, opening alone acts on some devices (a watchdog starts counting
 // down, a tape rewinds), and a writer that renames over one would replace
-// it. Each is refused at once with one error, in a forked child that must
+// it. Each is refused at once with one error, in a child process that must
 // finish within two seconds, without being opened, and afterwards the thing
 // stands as it stood.
 
 // lib
+#include "childjob.h"
 #include "currentfolder.h"
 #include "files.h"
 #include "inifile.h"
@@ -22,12 +23,13 @@
 #include <QTest>
 
 // Std
-#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
-#include <thread>
+#include <stdexcept>
+#include <vector>
 
 // POSIX
 #include <sys/inotify.h>
@@ -68,33 +70,6 @@ Standing standingAt(const QByteArray &path)
     return standing;
 }
 
-// Runs `job` in a forked child, which answers with its exit code; a child
-// that is still busy after two seconds is killed and counts as hung (-1).
-int runWithinTwoSeconds(const std::function<int()> &job)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        int code = 99;
-        try {
-            code = job();
-        } catch (...) {
-            code = 98;
-        }
-        ::_exit(code);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-}
-
 // Exit codes of the jobs.
 constexpr int Refused = 0;
 constexpr int Accepted = 1;
@@ -110,6 +85,55 @@ int refusedWith(int code, const std::function<void()> &action)
     } catch (const IoError &error) {
         return error.code() == code ? Refused : OtherError;
     }
+}
+
+// The actions on the file, each run in a child that a read blocked on a
+// FIFO or a device without end would keep for good: the child ends itself
+// after two seconds of its job.
+const testsupport::ChildJob Action("action", [](const testsupport::JobArguments &arguments) {
+    ::alarm(2);
+    const std::string action = arguments.text(0);
+    const int code = arguments.size() > 1 ? int(arguments.number(1)) : 0;
+    if (action == "probe slot")
+        return ProbeSlot(3) ? Accepted : Refused;
+    if (action == "party size")
+        return refusedWith(code, [] { (void)readPartySize("konung3.sa3"); });
+    if (action == "member")
+        return refusedWith(code, [] { (void)readMember("konung3.sa3", 0); });
+    if (action == "catalog name")
+        return refusedWith(code, [] { (void)ReadCatalogName(0); });
+    if (action == "read settings")
+        return platform::IniFile(arguments.path(2)).readInteger("param", "cb1", 55) == 55 ? Refused : Accepted;
+    if (action == "write settings") {
+        const platform::IniFile settings(arguments.path(2));
+        try {
+            settings.writeInteger("param", "cb1", 1);
+            return Accepted;
+        } catch (const platform::IniWriteError &error) {
+            return QString::fromStdString(error.what()) == QStringLiteral("Unable to write to ") + settings.path()
+                ? Refused
+                : OtherError;
+        }
+    }
+    if (action == "restore") {
+        const BackupCopy copy{arguments.text(2), arguments.text(3), {}, false};
+        return refusedWith(code, [&] { (void)restoreBackupCopy("konung3.sa3", copy, std::time(nullptr)); });
+    }
+    throw std::logic_error("no action " + action);
+});
+
+// The job's answer for `action` in the current folder, -1 when it hung.
+int runWithinTwoSeconds(const std::vector<testsupport::JobArgument> &action)
+{
+    testsupport::ChildProcess child(Action, QDir::currentPath(), action);
+    const testsupport::ChildOutcome outcome = child.finish();
+    if (WIFSIGNALED(child.status()) && WTERMSIG(child.status()) == SIGALRM)
+        return -1;
+    if (outcome.kind != testsupport::ChildOutcome::Returned) {
+        qWarning("%s", qPrintable(testsupport::describe(outcome)));
+        return -2;
+    }
+    return outcome.value;
 }
 
 // Counts the opens of one file from its creation on, whoever opens it:
@@ -278,6 +302,9 @@ class TestSpecialFiles : public QObject
 {
     Q_OBJECT
 
+public:
+    static void initMain() { testsupport::runChildJobIfAsked<QCoreApplication>(); }
+
 private slots:
     void slotFileRefused_data() { addKinds(); }
     void slotFileRefused();
@@ -308,11 +335,9 @@ void TestSpecialFiles::slotFileRefused()
     SpecialFile file(kind, "konung3.sa3");
     QVERIFY2(file.problem().isEmpty(), qPrintable(file.problem()));
 
-    QCOMPARE(runWithinTwoSeconds([] { return ProbeSlot(3) ? Accepted : Refused; }), Refused);
-    QCOMPARE(runWithinTwoSeconds([&] { return refusedWith(expectedCode, [] { (void)readPartySize("konung3.sa3"); }); }),
-             Refused);
-    QCOMPARE(runWithinTwoSeconds([&] { return refusedWith(expectedCode, [] { (void)readMember("konung3.sa3", 0); }); }),
-             Refused);
+    QCOMPARE(runWithinTwoSeconds({"probe slot"}), Refused);
+    QCOMPARE(runWithinTwoSeconds({"party size", expectedCode}), Refused);
+    QCOMPARE(runWithinTwoSeconds({"member", expectedCode}), Refused);
     checkLeftAlone(file);
 }
 
@@ -323,7 +348,7 @@ void TestSpecialFiles::catalogRefused()
     SpecialFile file(kind, "konung3.sav");
     QVERIFY2(file.problem().isEmpty(), qPrintable(file.problem()));
 
-    QCOMPARE(runWithinTwoSeconds([&] { return refusedWith(expectedCode, [] { (void)ReadCatalogName(0); }); }), Refused);
+    QCOMPARE(runWithinTwoSeconds({"catalog name", expectedCode}), Refused);
     checkLeftAlone(file);
 }
 
@@ -333,22 +358,9 @@ void TestSpecialFiles::settingsFileRefused()
     QFETCH(Kind, kind);
     SpecialFile file(kind, "kn3.ini");
     QVERIFY2(file.problem().isEmpty(), qPrintable(file.problem()));
-    const platform::IniFile settings(QFile::decodeName(file.path()));
 
-    QCOMPARE(runWithinTwoSeconds([&] { return settings.readInteger("param", "cb1", 55) == 55 ? Refused : Accepted; }),
-             Refused);
-    QCOMPARE(runWithinTwoSeconds([&] {
-                 try {
-                     settings.writeInteger("param", "cb1", 1);
-                     return Accepted;
-                 } catch (const platform::IniWriteError &error) {
-                     return QString::fromStdString(error.what())
-                             == QStringLiteral("Unable to write to ") + settings.path()
-                         ? Refused
-                         : OtherError;
-                 }
-             }),
-             Refused);
+    QCOMPARE(runWithinTwoSeconds({"read settings", 0, file.path()}), Refused);
+    QCOMPARE(runWithinTwoSeconds({"write settings", 0, file.path()}), Refused);
     checkLeftAlone(file);
 }
 
@@ -363,13 +375,8 @@ void TestSpecialFiles::copyToRestoreRefused()
     const QByteArray slot = testsupport::saveBytes();
     QVERIFY(testsupport::writeFile(QStringLiteral("konung3.sa3"), slot));
     file.takeStock();
-    const BackupCopy copy{file.path().toStdString(), copyName.toStdString(), {}, false};
 
-    QCOMPARE(runWithinTwoSeconds([&] {
-                 return refusedWith(IoError::AccessDenied,
-                                    [&] { (void)restoreBackupCopy("konung3.sa3", copy, std::time(nullptr)); });
-             }),
-             Refused);
+    QCOMPARE(runWithinTwoSeconds({"restore", IoError::AccessDenied, file.path(), copyName}), Refused);
     QVERIFY2(testsupport::readFile(QStringLiteral("konung3.sa3")) == slot, "the slot file changed");
     checkLeftAlone(file);
 }

@@ -14,14 +14,12 @@
 
 // Std
 #include <csignal>
-#include <functional>
 #include <memory>
+#include <vector>
 
 // POSIX
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::IniFile;
@@ -60,17 +58,44 @@ QString describe(int status)
 }
 
 // Root ignores permission bits, so every check that depends on them runs in
-// a forked child that gave up root first. The job's status, or -1 when the
-// child broke off (also reported).
-int runUnprivileged(const std::function<int()> &work)
+// a child that gave up root first. The job's status, or -1 when the child
+// broke off (also reported).
+int runUnprivileged(const testsupport::ChildJob &job, const std::vector<testsupport::JobArgument> &arguments)
 {
     // Every path the jobs use is absolute.
-    const testsupport::ChildOutcome outcome = testsupport::runUnprivileged(QStringLiteral("/"), work);
+    const testsupport::ChildOutcome outcome = testsupport::runUnprivileged(QStringLiteral("/"), job, arguments);
     if (outcome.kind == testsupport::ChildOutcome::Returned)
         return outcome.value;
     qWarning("%s", qPrintable(testsupport::describe(outcome)));
     return -1;
 }
+
+// Reads the setting of the file given.
+const testsupport::ChildJob ReadSetting("read setting", [](const testsupport::JobArguments &arguments) {
+    return IniFile(arguments.path(0)).readInteger("param", "cb1", 55) == 55 ? ReadFallback : ReadOtherValue;
+});
+
+// Writes the setting into the file given: the path, the value, a folder
+// the job must be able to enter first (or none), and a bound on the size of
+// any file it writes (0: none).
+const testsupport::ChildJob WriteSetting("write setting", [](const testsupport::JobArguments &arguments) {
+    const QString path = arguments.path(0);
+    const QByteArray folder = arguments.bytes(2);
+    if (!folder.isEmpty() && ::access(folder.constData(), X_OK) != 0)
+        return int(FolderUnreachable);
+    if (const qlonglong bound = arguments.number(3); bound > 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(bound), rlim_t(bound)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return int(UnexpectedError);
+    }
+    try {
+        IniFile(path).writeInteger("param", "cb1", int(arguments.number(1)));
+        return int(Written);
+    } catch (const IniWriteError &error) {
+        return "Unable to write to " + path.toStdString() == error.what() ? int(WriteRefused) : int(WrongMessage);
+    }
+});
 
 std::string_view view(const QByteArray &bytes)
 {
@@ -95,6 +120,9 @@ QByteArray filledToTheBound(const QByteArray &head)
 class TestIniFile : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain() { testsupport::runChildJobIfAsked<QCoreApplication>(); }
 
 private slots:
     void init();
@@ -242,8 +270,7 @@ void TestIniFile::readIntegerWithoutUsableFile()
     const QString path = m_dir->filePath(QStringLiteral("kn3.ini"));
     QVERIFY2(testsupport::makeFileKind(kind, path, settingsWith("1")), "cannot make the fixture");
 
-    const int status = runUnprivileged(
-        [&] { return IniFile(path).readInteger("param", "cb1", 55) == 55 ? ReadFallback : ReadOtherValue; });
+    const int status = runUnprivileged(ReadSetting, {path});
     QVERIFY2(status == ReadFallback, qPrintable(describe(status)));
 }
 
@@ -387,17 +414,7 @@ void TestIniFile::writeInteger()
         const ModeRestorer restoreFolder(nativeFolder, 0755);
         QVERIFY(::chmod(nativeFolder.constData(), static_cast<mode_t>(folderMode)) == 0);
 
-        const std::string expectedMessage = "Unable to write to " + path.toStdString();
-        const int status = runUnprivileged([&] {
-            if (::access(nativeFolder.constData(), X_OK) != 0)
-                return int(FolderUnreachable);
-            try {
-                IniFile(path).writeInteger("param", "cb1", value);
-                return int(Written);
-            } catch (const IniWriteError &error) {
-                return expectedMessage == error.what() ? int(WriteRefused) : int(WrongMessage);
-            }
-        });
+        const int status = runUnprivileged(WriteSetting, {path, value, nativeFolder, 0});
         const int expectedStatus = after.isNull() ? WriteRefused : Written;
         QVERIFY2(status == expectedStatus,
                  qPrintable(QStringLiteral("expected %1, got %2").arg(describe(expectedStatus), describe(status))));
@@ -431,19 +448,7 @@ void TestIniFile::writeIntegerFailingPartWay()
 
     // No file may grow past 16 bytes in the child: the new content cannot be
     // written completely, and the old one must survive whole.
-    const std::string expectedMessage = "Unable to write to " + path.toStdString();
-    const int status = runUnprivileged([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{16, 16};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return int(UnexpectedError);
-        try {
-            IniFile(path).writeInteger("param", "cb1", 1);
-            return int(Written);
-        } catch (const IniWriteError &error) {
-            return expectedMessage == error.what() ? int(WriteRefused) : int(WrongMessage);
-        }
-    });
+    const int status = runUnprivileged(WriteSetting, {path, 1, "", 16});
     QVERIFY2(status == WriteRefused, qPrintable(describe(status)));
     QCOMPARE(readFile(path), before);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kn3.ini")});
@@ -546,15 +551,7 @@ void TestIniFile::writeIntegerCreatesFolders()
     {
         const ModeRestorer restore(QFile::encodeName(parent), 0755);
         QVERIFY(::chmod(QFile::encodeName(parent).constData(), static_cast<mode_t>(parentMode)) == 0);
-        const std::string expectedMessage = "Unable to write to " + path.toStdString();
-        const int status = runUnprivileged([&] {
-            try {
-                IniFile(path).writeInteger("param", "cb1", 1);
-                return int(Written);
-            } catch (const IniWriteError &error) {
-                return expectedMessage == error.what() ? int(WriteRefused) : int(WrongMessage);
-            }
-        });
+        const int status = runUnprivileged(WriteSetting, {path, 1, "", 0});
         const int expectedStatus = written ? Written : WriteRefused;
         QVERIFY2(status == expectedStatus,
                  qPrintable(QStringLiteral("expected %1, got %2").arg(describe(expectedStatus), describe(status))));
@@ -615,14 +612,7 @@ void TestIniFile::rootWritesForTheFolderOwner()
                  qPrintable(QStringLiteral("%1 belongs to %2:%3").arg(entry).arg(info.st_uid).arg(info.st_gid)));
     }
     QCOMPARE(readFile(path), settingsWith("1"));
-    const int status = runUnprivileged([&] {
-        try {
-            IniFile(path).writeInteger("param", "cb1", 0);
-            return int(Written);
-        } catch (const IniWriteError &) {
-            return int(WriteRefused);
-        }
-    });
+    const int status = runUnprivileged(WriteSetting, {path, 0, "", 0});
     QVERIFY2(status == Written, qPrintable(describe(status)));
     QCOMPARE(readFile(path), settingsWith("0"));
 }

@@ -25,6 +25,29 @@ bool setMode(const QString &path, mode_t mode)
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
+// Where the settings go for a copy in the folder given, installed in the
+// second one.
+const testsupport::ChildJob BesideExecutable("beside executable", [](const testsupport::JobArguments &arguments) {
+    return testsupport::JobAnswer(
+        0, platform::settingsBesideExecutable(arguments.path(0), arguments.path(1)) ? "beside" : "elsewhere");
+});
+
+// The settings file of a copy in the folder given second, with HOME and
+// XDG_CONFIG_HOME in the row's folder given first where asked (else
+// unset); and the user's home in the password database, one a line.
+const testsupport::ChildJob SettingsFile("settings file", [](const testsupport::JobArguments &arguments) {
+    const QString row = arguments.path(0);
+    testsupport::EnvironmentScope environment;
+    environment.set("HOME", arguments.number(2) ? QFile::encodeName(row + QStringLiteral("/home")) : QByteArray());
+    environment.set("XDG_CONFIG_HOME",
+                    arguments.number(3) ? QFile::encodeName(row + QStringLiteral("/config")) : QByteArray());
+    platform::setExecutableDirForTesting(arguments.path(1));
+    const passwd *user = ::getpwuid(::geteuid());
+    const QString answer
+        = platform::settingsFilePath() + QLatin1Char('\n') + QFile::decodeName(user ? user->pw_dir : "");
+    return testsupport::JobAnswer(0, answer.toStdString());
+});
+
 } // namespace
 
 class TestPaths : public QObject
@@ -150,10 +173,8 @@ void TestPaths::settingsBesideExecutable()
     }
     const QString installFolder = isInstallFolder ? folder : QStringLiteral("/usr/bin");
 
-    const QString answer = testsupport::textFromUnprivileged(QStringLiteral("/"), [&] {
-        return platform::settingsBesideExecutable(executableDir, installFolder) ? QStringLiteral("beside")
-                                                                                : QStringLiteral("elsewhere");
-    });
+    const QString answer
+        = testsupport::textFromUnprivileged(QStringLiteral("/"), BesideExecutable, {executableDir, installFolder});
     if (mode != 0)
         QVERIFY(setMode(folder, 0755));
     QCOMPARE(answer, expected ? QStringLiteral("beside") : QStringLiteral("elsewhere"));
@@ -191,15 +212,8 @@ void TestPaths::settingsFileOfTheRunningCopy()
 
     // The answer and the user's home in the password database, one a line.
     const QStringList answer
-        = testsupport::textFromUnprivileged(QStringLiteral("/"), [&] {
-              testsupport::EnvironmentScope environment;
-              environment.set("HOME", homeSet ? QFile::encodeName(row + QStringLiteral("/home")) : QByteArray());
-              environment.set("XDG_CONFIG_HOME",
-                              xdgSet ? QFile::encodeName(row + QStringLiteral("/config")) : QByteArray());
-              platform::setExecutableDirForTesting(folder);
-              const passwd *user = ::getpwuid(::geteuid());
-              return platform::settingsFilePath() + QLatin1Char('\n') + QFile::decodeName(user ? user->pw_dir : "");
-          }).split(QLatin1Char('\n'));
+        = testsupport::textFromUnprivileged(QStringLiteral("/"), SettingsFile, {row, folder, homeSet, xdgSet})
+              .split(QLatin1Char('\n'));
     QVERIFY(setMode(folder, 0755));
     QCOMPARE(answer.size(), 2);
     QVERIFY2(answer[1].startsWith(QLatin1Char('/')), "the user has no home in the password database");
@@ -211,6 +225,7 @@ void TestPaths::settingsFileOfTheRunningCopy()
 
 int main(int argc, char *argv[])
 {
+    testsupport::runChildJobIfAsked<QCoreApplication>();
     const QString beforeApplication = platform::executableDir();
     QCoreApplication app(argc, argv);
     TestPaths test(beforeApplication);

@@ -114,6 +114,38 @@ pid_t deadProcess()
     return child;
 }
 
+// A copy of the slot file made as the child's user: the flags the slot is
+// opened with, a bound on the size of any file written (0: none), the
+// time. 1 and the copy's path, or 0 and the BackupError's message.
+const testsupport::ChildJob CopySlot("copy slot", [](const testsupport::JobArguments &arguments) {
+    if (const qlonglong bound = arguments.number(1); bound > 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(bound), rlim_t(bound)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return testsupport::JobAnswer(-1, "setrlimit failed");
+    }
+    const FileDescriptor opened = openSlot(Slot, int(arguments.number(0)));
+    try {
+        return testsupport::JobAnswer(1, makeBackupCopy("konung3.sa3", opened.get(), std::time_t(arguments.number(2))));
+    } catch (const BackupError &error) {
+        return testsupport::JobAnswer(0, error.what());
+    }
+});
+
+// Copies the slot files slot0 to slot<count - 1> once the descriptor given
+// first reads its end: another process starts copying at the same moment.
+const testsupport::ChildJob CopySlots("copy slots", [](const testsupport::JobArguments &arguments) {
+    const int start = int(arguments.number(0));
+    testsupport::tellReady();
+    char go = 0;
+    (void)::read(start, &go, 1);
+    for (int i = 0; i < arguments.number(1); ++i) {
+        const std::string name = "slot" + std::to_string(i);
+        (void)makeBackupCopy(name, openRegularFile(name, O_RDONLY).get(), CopyTime);
+    }
+    return 0;
+});
+
 // What $XDG_STATE_HOME holds.
 enum class StateHome { Elsewhere, Unset, Relative };
 
@@ -156,6 +188,9 @@ Q_DECLARE_METATYPE(Replacement)
 class TestSaveBackup : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain() { testsupport::runChildJobIfAsked<QCoreApplication>(); }
 
 private slots:
     void initTestCase();
@@ -256,7 +291,7 @@ private:
     };
     void handToPlayer(bool stateWritable);
     void seedOldCopiesIn(const QString &folder);
-    PlayerCopy copyAsPlayer(int openFlags = O_RDONLY, rlim_t sizeLimit = RLIM_INFINITY);
+    PlayerCopy copyAsPlayer(int openFlags = O_RDONLY, int sizeLimit = 0);
     void verifyCopyInStateFolder(const PlayerCopy &copy);
     // In the state folder where the player may write there, else refused.
     void verifyCopyInStateFolderOrRefused(bool stateWritable, const PlayerCopy &copy);
@@ -705,25 +740,13 @@ void TestSaveBackup::seedOldCopiesIn(const QString &folder)
                       "old copy"));
 }
 
-TestSaveBackup::PlayerCopy TestSaveBackup::copyAsPlayer(int openFlags, rlim_t sizeLimit)
+TestSaveBackup::PlayerCopy TestSaveBackup::copyAsPlayer(int openFlags, int sizeLimit)
 {
     if (QTest::currentTestFailed())
         return {false, false, QStringLiteral("the situation could not be set up")};
     m_gameBefore = snapshotOf(m_game->path());
-    const testsupport::ChildOutcome outcome = testsupport::runUnprivilegedJob(m_game->path(), [&] {
-        if (sizeLimit != RLIM_INFINITY) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{sizeLimit, sizeLimit};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return std::pair<int, std::string>(-1, "setrlimit failed");
-        }
-        const FileDescriptor opened = openSlot(Slot, openFlags);
-        try {
-            return std::pair<int, std::string>(1, makeBackupCopy("konung3.sa3", opened.get(), CopyTime));
-        } catch (const BackupError &error) {
-            return std::pair<int, std::string>(0, error.what());
-        }
-    });
+    const testsupport::ChildOutcome outcome
+        = testsupport::runUnprivileged(m_game->path(), CopySlot, {openFlags, sizeLimit, CopyTime});
     const bool returned = outcome.kind == testsupport::ChildOutcome::Returned && outcome.value >= 0;
     return {returned, returned && outcome.value == 1,
             returned ? QString::fromStdString(outcome.message) : testsupport::describe(outcome)};
@@ -941,9 +964,11 @@ void TestSaveBackup::rootMakesCopiesForTheFolderOwner()
     if (slotOfRoot)
         return;
     // And so does the user's own.
-    const testsupport::ChildOutcome outcome = testsupport::runUnprivilegedForText(
-        m_game->path(), [] { return makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime + 2); });
-    QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(outcome)));
+    const testsupport::ChildOutcome outcome
+        = testsupport::runUnprivileged(m_game->path(), CopySlot, {O_RDONLY, 0, CopyTime + 2});
+    QVERIFY2(
+        outcome.kind == testsupport::ChildOutcome::Returned && outcome.value == 1,
+        qPrintable(testsupport::describe(outcome) + QStringLiteral(": ") + QString::fromStdString(outcome.message)));
     QCOMPARE(QFileInfo(QString::fromStdString(outcome.message)).path(), QFileInfo(made).path());
 }
 
@@ -1068,34 +1093,21 @@ void TestSaveBackup::twoProcessesInOneSecondKeepBothCopies()
         contents << saveBytes(8192, quint32(100 + i));
         QVERIFY(writeFile(path(QStringLiteral("slot%1").arg(i)), contents.last()));
     }
+    // Both begin when the write end closes, once both wait for it.
     int start[2];
-    QVERIFY(::pipe(start) == 0);
-    pid_t children[2] = {};
-    for (pid_t &child : children) {
-        child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            ::close(start[1]);
-            char go = 0;
-            // Both begin when the write end closes.
-            (void)::read(start[0], &go, 1);
-            try {
-                for (int i = 0; i < Slots; ++i) {
-                    const std::string name = "slot" + std::to_string(i);
-                    (void)makeBackupCopy(name, openRegularFile(name, O_RDONLY).get(), CopyTime);
-                }
-            } catch (...) {
-                ::_exit(1);
-            }
-            ::_exit(0);
-        }
-    }
+    QVERIFY(::pipe2(start, O_CLOEXEC) == 0);
+    std::vector<std::unique_ptr<testsupport::ChildProcess>> children;
+    for (int k = 0; k < 2; ++k)
+        children.push_back(std::make_unique<testsupport::ChildProcess>(
+            CopySlots, m_game->path(), std::vector<testsupport::JobArgument>{start[0], Slots},
+            testsupport::ChildUser::This, std::vector<int>{start[0]}));
+    for (const auto &child : children)
+        QVERIFY(child->waitUntilReady());
     ::close(start[0]);
     ::close(start[1]);
-    for (pid_t child : children) {
-        int status = 0;
-        QVERIFY(::waitpid(child, &status, 0) == child);
-        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "a copy was refused");
+    for (const auto &child : children) {
+        const testsupport::ChildOutcome outcome = child->finish();
+        QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(outcome)));
     }
 
     QStringList expected;

@@ -19,16 +19,20 @@ using testsupport::FileKind;
 
 namespace {
 
-std::string str(const QString &s)
-{
-    return s.toStdString();
-}
+// Opens the save file given.
+const testsupport::ChildJob Open("open", [](const testsupport::JobArguments &arguments) {
+    (void)OpenSaveFile(arguments.text(0));
+    return 1;
+});
 
 } // namespace
 
 class TestSaveFile : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain() { testsupport::runChildJobIfAsked<QCoreApplication>(); }
 
 private slots:
     void init();
@@ -86,10 +90,7 @@ void TestSaveFile::openFailure()
     QVERIFY2(testsupport::makeFileKind(kind, path(name), content), "cannot make the fixture");
     testsupport::ModeRestorer restore(path(name), 0644);
 
-    const testsupport::ChildOutcome outcome = testsupport::runAs(unprivileged, m_dir->path(), [&] {
-        (void)OpenSaveFile(str(name));
-        return 1;
-    });
+    const testsupport::ChildOutcome outcome = testsupport::runAs(unprivileged, m_dir->path(), Open, {name});
 
     if (code == 0) {
         QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(outcome)));

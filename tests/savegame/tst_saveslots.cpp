@@ -48,6 +48,16 @@ QByteArray line(int length)
     return bytes;
 }
 
+// 1 where the slot given is available.
+const testsupport::ChildJob Probe("probe", [](const testsupport::JobArguments &arguments) {
+    return ProbeSlot(SaveSlot(arguments.number(0))) ? 1 : 0;
+});
+
+// 1 where the catalog names the slot given first by the name given second.
+const testsupport::ChildJob CatalogName("catalog name", [](const testsupport::JobArguments &arguments) {
+    return ReadCatalogName(SaveSlot(arguments.number(0))) == arguments.text(1) ? 1 : 0;
+});
+
 int openDescriptors()
 {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
@@ -58,6 +68,9 @@ int openDescriptors()
 class TestSaveSlots : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain() { testsupport::runChildJobIfAsked<QCoreApplication>(); }
 
 private slots:
     void init();
@@ -169,8 +182,7 @@ void TestSaveSlots::probeSlot()
     QVERIFY2(testsupport::makeFileKind(kind, path, content), "cannot make the fixture");
     testsupport::ModeRestorer restore(path, 0644);
 
-    const testsupport::ChildOutcome outcome
-        = testsupport::runAs(unprivileged, m_dir->path(), [slot] { return ProbeSlot(slot) ? 1 : 0; });
+    const testsupport::ChildOutcome outcome = testsupport::runAs(unprivileged, m_dir->path(), Probe, {slot});
     QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(outcome)));
     QCOMPARE(outcome.value == 1, available);
 
@@ -294,8 +306,8 @@ void TestSaveSlots::catalogFailure()
 
     // The first slot's name and the last one's, which the catalog leaves empty.
     for (const auto &[slot, name] : {std::pair{0, "Name"}, std::pair{10, ""}}) {
-        const testsupport::ChildOutcome outcome = testsupport::runAs(
-            unprivileged, m_dir->path(), [slot = slot, name = name] { return ReadCatalogName(slot) == name ? 1 : 0; });
+        const testsupport::ChildOutcome outcome
+            = testsupport::runAs(unprivileged, m_dir->path(), CatalogName, {slot, name});
         const QString where = QStringLiteral("slot %1: ").arg(slot) + testsupport::describe(outcome);
         if (code == 0) {
             QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned, qPrintable(where));

@@ -1,5 +1,6 @@
-// An editor window working in a temporary game folder, with its own
-// settings folder in place of the executable's.
+// An editor window with the helpers a test drives it by; in a temporary
+// game folder with its own settings folder in place of the executable's as
+// EditorFixture, or in the folder a child job is given.
 #pragma once
 
 // lib
@@ -23,15 +24,17 @@
 
 namespace testsupport {
 
-class EditorFixture : public GameFolder
+class EditorWindow
 {
 public:
-    EditorFixture()
+    EditorWindow()
     {
         form = std::make_unique<editor::CharacterEditor>();
         platform::WindowActivation::instance().addWindow(&chooser, nullptr);
     }
-    ~EditorFixture() { form.reset(); }
+    ~EditorWindow() { form.reset(); }
+    EditorWindow(const EditorWindow &) = delete;
+    EditorWindow &operator=(const EditorWindow &) = delete;
 
     std::unique_ptr<editor::CharacterEditor> form;
     QWidget chooser; // stands in for the slot chooser, the window a slot button is pressed in
@@ -61,13 +64,6 @@ public:
     QList<QLineEdit *> items() const
     {
         return {edit("Edit1"), edit("Edit2"), edit("Edit3"), edit("Edit35"), edit("Edit36")};
-    }
-    // Writes a save file into the game folder; returns its name.
-    QString saveWith(const QString &name, const QByteArray &bytes) const
-    {
-        if (!testsupport::writeFile(gamePath(name), bytes))
-            qFatal("cannot write fixture %s", qPrintable(name));
-        return name;
     }
     QList<bool> membersEnabled() const
     {
@@ -113,6 +109,19 @@ public:
     }
     // A user's click on a control.
     void click(QWidget *control) const { QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center()); }
+};
+
+// The game folder first, so that the window is made in it and goes before it.
+class EditorFixture : public GameFolder, public EditorWindow
+{
+public:
+    // Writes a save file into the game folder; returns its name.
+    QString saveWith(const QString &name, const QByteArray &bytes) const
+    {
+        if (!testsupport::writeFile(gamePath(name), bytes))
+            qFatal("cannot write fixture %s", qPrintable(name));
+        return name;
+    }
 };
 
 } // namespace testsupport

@@ -72,11 +72,37 @@ QString compareFolders(const QString &a, const QString &b)
     return {};
 }
 
+// Runs the program given on the folder "game": its exit status.
+const testsupport::ChildJob RunTool("run tool", [](const testsupport::JobArguments &arguments) {
+    const QByteArray tool = arguments.bytes(0);
+    // Its child does nothing but start the tool.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl(tool.constData(), tool.constData(), "game", static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+});
+
+// The slots available in the child's folder, one bit each.
+const testsupport::ChildJob Probes("probes", [](const testsupport::JobArguments &) {
+    int available = 0;
+    for (SaveSlot slot = 0; slot < 11; ++slot)
+        available |= ProbeSlot(slot) ? 1 << slot : 0;
+    return available;
+});
+
 } // namespace
 
 class TestDemo : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain() { testsupport::runChildJobIfAsked<QCoreApplication>(); }
 
 private slots:
     void initTestCase();
@@ -164,17 +190,7 @@ void TestDemo::sameFolderEveryRun()
     QString failure = runTool(first.path());
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     for (int run = 0; run < 2; ++run) {
-        const testsupport::ChildOutcome outcome = testsupport::runUnprivileged(second.path(), [&toolPath] {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::execl(toolPath.constData(), toolPath.constData(), "game", static_cast<char *>(nullptr));
-                ::_exit(127);
-            }
-            int status = 0;
-            if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-                return -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        });
+        const testsupport::ChildOutcome outcome = testsupport::runUnprivileged(second.path(), RunTool, {toolPath});
         QVERIFY2(outcome.kind == testsupport::ChildOutcome::Returned && outcome.value == 0,
                  qPrintable(QStringLiteral("unprivileged run %1: %2").arg(run).arg(testsupport::describe(outcome))));
         failure = compareFolders(first.path(), game);
@@ -207,12 +223,7 @@ void TestDemo::slotsAsTheGameLeavesThem()
     QVERIFY2(readOnly.size() == 1, qPrintable("read-only slots: " + readOnly.join(' ')));
 
     QVERIFY(testsupport::openToChildUser(dir.path()));
-    const testsupport::ChildOutcome probes = testsupport::runUnprivileged(dir.path(), [] {
-        int available = 0;
-        for (SaveSlot slot = 0; slot < 11; ++slot)
-            available |= ProbeSlot(slot) ? 1 << slot : 0;
-        return available;
-    });
+    const testsupport::ChildOutcome probes = testsupport::runUnprivileged(dir.path(), Probes);
     QVERIFY2(probes.kind == testsupport::ChildOutcome::Returned, qPrintable(testsupport::describe(probes)));
     for (int slot = 0; slot < 11; ++slot) {
         const QString &name = SlotNames[slot];
