@@ -43,7 +43,6 @@ namespace {
 
 const QString Save = QStringLiteral("konung3.sa5");
 // The argument that makes the test's executable a restore killed at a call.
-constexpr const char *KillJob = "--restore-killed-at";
 constexpr int Member = 2;
 
 // Every member's 42 fields hold the low bits of one number: `seed + member`.
@@ -194,6 +193,18 @@ const testsupport::ChildJob EndlessSaves("endless saves", [](const testsupport::
         (void)savegame::writeMember(
             Save.toStdString(), member, [number](std::string_view) { return number; }, copies);
     }
+    return 0;
+});
+
+// A restore in the child's game folder, killed by the call given: it never
+// answers.
+const testsupport::ChildJob KilledRestore("killed restore", [](const testsupport::JobArguments &arguments) {
+    ::alarm(20);
+    const std::vector<savegame::BackupCopy> copies = savegame::listBackupCopies(Save.toStdString());
+    if (copies.size() != 1)
+        return 3;
+    syscalls::arm({.at = int(arguments.number(0)), .kill = true});
+    (void)raisedBy([&] { (void)savegame::restoreBackupCopy(Save.toStdString(), copies.front(), std::time(nullptr)); });
     return 0;
 });
 
@@ -628,8 +639,7 @@ void TestFaults::killAtEveryCallOfARestore_data()
     failureAtEveryCallOfARestore_data();
 }
 
-// The restore runs in a process of its own, the test's executable started
-// anew (restoreKilledAt below), which kills itself at the call. The slot
+// The restore runs in a child of its own, which kills itself at the call. The slot
 // file holds every byte it held or every byte of the copy, with its mode,
 // and a restore after it removes what the killed one left.
 void TestFaults::killAtEveryCallOfARestore()
@@ -640,20 +650,10 @@ void TestFaults::killAtEveryCallOfARestore()
     QVERIFY(folder.listed);
     struct stat before = {};
     QVERIFY(::stat(Save.toLocal8Bit().constData(), &before) == 0);
-    const QByteArray at = QByteArray::number(call);
-    const QByteArray dir = QFile::encodeName(folder.game.path());
-    char *const arguments[] = {const_cast<char *>("tst_faults"), const_cast<char *>(KillJob),
-                               const_cast<char *>(at.constData()), const_cast<char *>(dir.constData()), nullptr};
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        ::execv("/proc/self/exe", arguments);
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
-             qPrintable(QStringLiteral("the restore was not killed: status %1").arg(status)));
+    testsupport::ChildProcess child(KilledRestore, folder.game.path(), {call});
+    const testsupport::ChildOutcome outcome = child.finish();
+    QVERIFY2(WIFSIGNALED(child.status()) && WTERMSIG(child.status()) == SIGKILL,
+             qPrintable(QStringLiteral("the restore was not killed: ") + testsupport::describe(outcome)));
 
     const QByteArray after = folder.bytes();
     QVERIFY2(after == folder.before || after == folder.copy,
@@ -679,30 +679,5 @@ void TestFaults::killAtEveryCallOfARestore()
     QCOMPARE(QDir(folder.game.path()).entryList(QDir::Files | QDir::Hidden), QStringList{Save});
 }
 
-namespace {
-
-// The killed restore's own process: "<KillJob> <call> <game folder>".
-int restoreKilledAt(int call, const char *gameFolder)
-{
-    if (::chdir(gameFolder) != 0)
-        return 2;
-    const std::vector<savegame::BackupCopy> copies = savegame::listBackupCopies(Save.toStdString());
-    if (copies.size() != 1)
-        return 3;
-    syscalls::arm({.at = call, .kill = true});
-    (void)raisedBy([&] { (void)savegame::restoreBackupCopy(Save.toStdString(), copies.front(), std::time(nullptr)); });
-    return 0;
-}
-
-} // namespace
-
-int main(int argc, char *argv[])
-{
-    if (argc == 4 && std::strcmp(argv[1], KillJob) == 0)
-        return restoreKilledAt(std::atoi(argv[2]), argv[3]);
-    QCoreApplication app(argc, argv);
-    TestFaults test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestFaults)
 #include "tst_faults.moc"

@@ -1534,32 +1534,23 @@ void TestSaveBackup::slotReplacedUnderItsName()
 
 namespace {
 
-// The argument that makes the test's executable a copy made by a user
-// without a home: "<NoHomeJob> <game folder> <answer file>".
-constexpr const char *NoHomeJob = "--copy-without-home";
 // A user the password database does not know.
 constexpr uid_t HomelessUser = 4242424;
 
-int copyWithoutAHome(const char *gameFolder, const char *answerFile)
-{
+// A copy of the slot file made by that user, with no HOME nor state folder
+// set: the copy's path, or the BackupError's message.
+const testsupport::ChildJob CopyWithoutAHome("copy without a home", [](const testsupport::JobArguments &) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(HomelessUser) != 0 || ::setuid(HomelessUser) != 0)
-        return 2;
+        throw std::runtime_error("the job cannot become the user without a home");
     ::unsetenv("HOME");
     ::unsetenv("XDG_STATE_HOME");
-    if (::chdir(gameFolder) != 0)
-        return 3;
-    std::string said;
     try {
-        said = makeBackupCopy("konung3.sa3", openRegularFile("konung3.sa3", O_RDONLY).get(), CopyTime);
-    } catch (const std::exception &error) {
-        said = error.what();
+        return testsupport::JobAnswer(
+            1, makeBackupCopy("konung3.sa3", openRegularFile("konung3.sa3", O_RDONLY).get(), CopyTime));
+    } catch (const BackupError &error) {
+        return testsupport::JobAnswer(0, error.what());
     }
-    FILE *answer = std::fopen(answerFile, "w");
-    if (!answer)
-        return 4;
-    std::fputs(said.c_str(), answer);
-    return std::fclose(answer) == 0 ? 0 : 5;
-}
+});
 
 } // namespace
 
@@ -1576,22 +1567,9 @@ void TestSaveBackup::copyRefusedWithoutAHome()
     QVERIFY(setMode(path(Slot), 0644));
     QVERIFY(setMode(m_game->path(), 0755));
     QVERIFY(setMode(m_state->path(), 0777));
-    const QByteArray game = QFile::encodeName(m_game->path());
-    const QByteArray answer = QFile::encodeName(m_state->filePath(QStringLiteral("answer")));
-    char *const arguments[] = {const_cast<char *>("tst_savebackup"), const_cast<char *>(NoHomeJob),
-                               const_cast<char *>(game.constData()), const_cast<char *>(answer.constData()), nullptr};
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        ::execv("/proc/self/exe", arguments);
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QStringLiteral("status %1").arg(status)));
-
-    QCOMPARE(QString::fromUtf8(readFile(QString::fromLocal8Bit(answer))),
-             QStringLiteral("Unable to write to ") + shownPath(FirstName));
+    const testsupport::ChildOutcome outcome = testsupport::runInChild(CopyWithoutAHome, m_game->path());
+    QCOMPARE(testsupport::describe(outcome), QStringLiteral("returned 0"));
+    QCOMPARE(QString::fromStdString(outcome.message), QStringLiteral("Unable to write to ") + shownPath(FirstName));
     QCOMPARE(snapshotOf(m_game->path()),
              QStringList{path(Slot) + QLatin1Char(' ')
                          + QString::fromLatin1(
@@ -1780,13 +1758,5 @@ void TestSaveBackup::copyReadUnderTheFileRules()
     QCOMPARE(raised, message);
 }
 
-int main(int argc, char *argv[])
-{
-    if (argc == 4 && std::strcmp(argv[1], NoHomeJob) == 0)
-        return copyWithoutAHome(argv[2], argv[3]);
-    QCoreApplication app(argc, argv);
-    TestSaveBackup test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestSaveBackup)
 #include "tst_savebackup.moc"
