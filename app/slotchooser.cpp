@@ -1,6 +1,7 @@
 #include "slotchooser.h"
 
 // lib
+#include "accessiblewindows.h"
 #include "activation.h"
 #include "appinfo.h"
 #include "charactereditor.h"
@@ -57,6 +58,7 @@ SlotChooser::SlotChooser(EditorSource editor, QWidget *parent)
     setupUi(this);
     setWindowTitle(QString::fromLatin1(platform::AppTitle));
     platform::applyLayoutStyles(this);
+    platform::describeEditsByLabelHints(this);
     // The window's texts are fixed, and each of their glyphs is in the font
     // itself: no font is merged in, so none is looked up for merging.
     QFont unmerged = font();

@@ -1,6 +1,7 @@
 #include "charactereditor.h"
 
 // lib
+#include "accessiblewindows.h"
 #include "activation.h"
 #include "appinfo.h"
 #include "fieldvalue.h"
@@ -110,6 +111,7 @@ CharacterEditor::CharacterEditor(QWidget *parent)
     setupUi(this);
     setWindowTitle(QString::fromLatin1(platform::AppTitle));
     platform::applyLayoutStyles(this);
+    platform::describeEditsByLabelHints(this);
     platform::pressFocusedButtonOnEnter(this);
     move(299, 134);
     platform::keepOnScreen(this);

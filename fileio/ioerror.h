@@ -39,4 +39,21 @@ private:
 
 [[nodiscard]] std::string ioErrorMessage(int code);
 
+// A write's error when the path no longer stands for the file that was
+// written: another program renamed a file over it meanwhile.
+class FileReplacedError : public std::runtime_error
+{
+public:
+    explicit FileReplacedError(const std::string &path)
+        : std::runtime_error(path + " was replaced by another program while it was being saved")
+        , m_path(path)
+    {
+    }
+
+    [[nodiscard]] const std::string &path() const noexcept { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 } // namespace fileio

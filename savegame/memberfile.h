@@ -7,6 +7,7 @@
 #pragma once
 
 // lib
+#include "ioerror.h"
 #include "savebackup.h"
 #include "savelayout.h"
 
@@ -53,22 +54,8 @@ using FieldSource = std::function<std::int32_t(std::string_view edit)>;
 
 enum class SaveOutcome { Written, Unchanged };
 
-// The save's error when the slot's name no longer stands for the file that
-// was written: another program renamed a file over it meanwhile.
-class FileReplacedError : public std::runtime_error
-{
-public:
-    explicit FileReplacedError(const std::string &path)
-        : std::runtime_error(path + " was replaced by another program while it was being saved")
-        , m_path(path)
-    {
-    }
-
-    [[nodiscard]] const std::string &path() const noexcept { return m_path; }
-
-private:
-    std::string m_path;
-};
+// Raised where the slot's name no longer stands for the file written.
+using fileio::FileReplacedError;
 
 // Whether the player changed an edit's field: only those take their value;
 // every other field keeps what the file holds at the moment of the save, so

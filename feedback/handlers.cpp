@@ -2,7 +2,7 @@
 
 // lib
 #include "activation.h"
-#include "memberfile.h"
+#include "ioerror.h"
 #include "messagebox.h"
 
 // Qt
@@ -17,7 +17,7 @@ namespace {
 // system's and the framework's, shown as they stand.
 QString messageOf(const std::exception &error)
 {
-    if (const auto *replaced = dynamic_cast<const savegame::FileReplacedError *>(&error)) {
+    if (const auto *replaced = dynamic_cast<const fileio::FileReplacedError *>(&error)) {
         const QByteArray path(replaced->path().data(), static_cast<qsizetype>(replaced->path().size()));
         return QCoreApplication::translate("platform", "%1 was replaced by another program while it was being saved")
             .arg(QFile::decodeName(path));

@@ -156,26 +156,6 @@ void applyStyle(QWidget *widget)
     widget->setPalette(palette);
 }
 
-// A screen reader reads the edit that has the focus, never the label beside
-// it: the label's hint, given when the window is activated, describes the
-// edit as well.
-class LabelHintToBuddy : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::ToolTipChange) {
-            const auto *label = static_cast<QLabel *>(watched);
-            if (QWidget *buddy = label->buddy())
-                buddy->setAccessibleDescription(label->toolTip());
-        }
-        return false;
-    }
-};
-
 // A field label's box follows its text, as the layouts' labels do: the boxes
 // laid out hold the layout's own texts, a translation's may need more. The
 // ink of the last glyph may reach beyond the text's advance.
@@ -210,12 +190,9 @@ void applyLayoutStyles(QWidget *root)
             outlineIndicator(widget);
     }
 
-    auto *hints = new LabelHintToBuddy(root);
     for (QLabel *label : root->findChildren<QLabel *>()) {
-        if (label->buddy()) {
-            label->installEventFilter(hints);
+        if (label->buddy())
             fitLabelToText(label);
-        }
     }
 }
 

@@ -23,8 +23,8 @@ struct InstalledFont
 // "textColor" and "backgroundColor". Fonts are drawn with their installed
 // families (installedFontFor); a fixed text colour that would fall below
 // MinimumContrast on the background the desktop's theme gives is made
-// readable (readableOn); a field label's hint also describes its buddy edit,
-// and its box widens where its text needs more room than laid out.
+// readable (readableOn); a field label's box widens where its text needs
+// more room than laid out.
 void applyLayoutStyles(QWidget *root);
 
 } // namespace platform

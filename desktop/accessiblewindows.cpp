@@ -5,6 +5,8 @@
 
 // Qt
 #include <QAccessible>
+#include <QEvent>
+#include <QLabel>
 #include <QWidget>
 
 // POSIX
@@ -13,6 +15,26 @@
 namespace platform {
 
 namespace {
+
+// A screen reader reads the edit that has the focus, never the label beside
+// it: the label's hint, given when the window is activated, describes the
+// edit as well.
+class LabelHintToBuddy : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTipChange) {
+            const auto *label = static_cast<QLabel *>(watched);
+            if (QWidget *buddy = label->buddy())
+                buddy->setAccessibleDescription(label->toolTip());
+        }
+        return false;
+    }
+};
 
 // Where events went before: Qt's own delivery to the screen reader, unless
 // a test listens in between.
@@ -81,6 +103,15 @@ void keepHiddenWindowsFromScreenReaders()
     const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&passOnFromShownWindows);
     if (before != &passOnFromShownWindows)
         passedTo = before;
+}
+
+void describeEditsByLabelHints(QWidget *root)
+{
+    auto *hints = new LabelHintToBuddy(root);
+    for (QLabel *label : root->findChildren<QLabel *>()) {
+        if (label->buddy())
+            label->installEventFilter(hints);
+    }
 }
 
 } // namespace platform

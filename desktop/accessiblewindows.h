@@ -1,7 +1,9 @@
-// What a screen reader is told of windows that are not shown yet.
+// What a screen reader is told of windows that are not shown yet, and of
+// the edits beside field labels.
 #pragma once
 
 class QAccessibleEvent;
+class QWidget;
 
 namespace platform {
 
@@ -25,5 +27,9 @@ void keepHiddenWindowsFromScreenReaders();
 // window is hidden, unless it tells of the control's going out of sight or
 // away.
 [[nodiscard]] bool reachesScreenReaders(const QAccessibleEvent &event);
+
+// From now on each field label's hint under `root` also describes its buddy
+// edit, whenever the hint changes.
+void describeEditsByLabelHints(QWidget *root);
 
 } // namespace platform
