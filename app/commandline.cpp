@@ -111,7 +111,7 @@ StartRequest readCommandLine(const QByteArrayList &arguments)
     if (parser.isSet(version))
         return {StartRequest::Action::PrintVersion,
                 {},
-                QStringLiteral("%1 %2\n").arg(QLatin1String(platform::AppTitle), QLatin1String(platform::AppVersion))};
+                QStringLiteral("%1 %2\n").arg(QLatin1String(feedback::AppTitle), QLatin1String(feedback::AppVersion))};
 
     // Decoded text need not come back as the same bytes: the paths are
     // taken from the arguments themselves.

@@ -43,9 +43,9 @@ QString madeText(const savegame::BackupCopy &copy)
 {
     const QDateTime made = madeAt(copy.made);
     if (copy.madeInThePast)
-        return platform::dateTimeText(made);
+        return language::dateTimeText(made);
     if (made.isValid())
-        return CopyList::tr("%1 (later than now)").arg(platform::dateTimeText(made));
+        return CopyList::tr("%1 (later than now)").arg(language::dateTimeText(made));
     // No date to write in the run's way: the name's own digits.
     char digits[96] = {};
     std::snprintf(digits, sizeof digits, "%04d-%02d-%02d %02d:%02d:%02d", copy.made.tm_year + 1900,
@@ -101,7 +101,7 @@ CopyList::CopyList(const std::string &slotPath, std::vector<savegame::BackupCopy
     , m_list(new QTreeWidget(this))
 {
     const QString slotName = fromBytes(slotPath);
-    setWindowTitle(QString::fromLatin1(platform::AppTitle));
+    setWindowTitle(QString::fromLatin1(feedback::AppTitle));
     auto *layout = new QVBoxLayout(this);
     auto *question = new QLabel(
         tr("Put which copy back into %1? The file as it is now is copied first, so this can be undone too.")

@@ -24,7 +24,7 @@ constexpr int PathRole = Qt::UserRole;
 
 QString shownTime(const std::timespec &time)
 {
-    return platform::dateTimeText(QDateTime::fromSecsSinceEpoch(time.tv_sec));
+    return language::dateTimeText(QDateTime::fromSecsSinceEpoch(time.tv_sec));
 }
 
 } // namespace
@@ -33,7 +33,7 @@ GameFolderList::GameFolderList(std::vector<gamefolders::Found> folders, QWidget 
     : QDialog(parent)
     , m_list(new QTreeWidget(this))
 {
-    setWindowTitle(QString::fromLatin1(platform::AppTitle));
+    setWindowTitle(QString::fromLatin1(feedback::AppTitle));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Saved games were found in several folders. Open which one?"), this));
 

@@ -39,12 +39,12 @@ void setUpApplication()
 {
     // The program's title. Not set as Qt's display name as well: that would
     // be appended to every other caption, such as the "Warning" box's.
-    QApplication::setApplicationName(QString::fromLatin1(platform::AppTitle));
+    QApplication::setApplicationName(QString::fromLatin1(feedback::AppTitle));
     // The desktop entry's name: a taskbar or dock shows the windows under its
     // icon and title (on Wayland the windows' app id).
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(platform::DesktopId));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(feedback::DesktopId));
     QApplication::setWindowIcon(ProgramWindows::icon());
-    platform::keepHiddenWindowsFromScreenReaders();
+    desktop::keepHiddenWindowsFromScreenReaders();
 }
 
 // A folder given, found or chosen becomes the one used last; a start in a
@@ -59,7 +59,7 @@ void settleGameFolder(bool given)
             return;
         const QString refusal = enterGameFolder(QByteArray::fromStdString(*folder));
         if (!refusal.isEmpty()) {
-            platform::showErrorBox(refusal);
+            feedback::showErrorBox(refusal);
             return;
         }
     }
@@ -82,7 +82,7 @@ int main(int argc, char *argv[])
     QByteArrayList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
-    const bool display = platform::hasDisplay(platform::currentDisplayEnvironment());
+    const bool display = desktop::hasDisplay(desktop::currentDisplayEnvironment());
 
     // The command line's texts are translated, which takes an application
     // object: a plain one where no window will show, so that --help and
@@ -90,18 +90,18 @@ int main(int argc, char *argv[])
     const app::StartRequest::Action action = app::readCommandLine(arguments).action;
     const bool showsWindows = display && action != app::StartRequest::Action::PrintHelp
         && action != app::StartRequest::Action::PrintVersion;
-    const platform::Language language = platform::systemLanguage();
+    const language::Language language = language::systemLanguage();
     std::optional<QCoreApplication> plain;
     std::optional<QApplication> gui;
     if (showsWindows) {
-        platform::settleSessionBus();
-        platform::applyPreferredQtPlatform();
-        platform::startOnDisplay([&] { gui.emplace(argc, argv); }, language);
+        desktop::settleSessionBus();
+        desktop::applyPreferredQtPlatform();
+        desktop::startOnDisplay([&] { gui.emplace(argc, argv); }, language);
         app::setUpApplication();
     } else {
         plain.emplace(argc, argv);
     }
-    platform::installTranslations(language);
+    language::installTranslations(language);
 
     const app::StartRequest request = app::readCommandLine(arguments);
     if (request.action == app::StartRequest::Action::PrintHelp
@@ -117,7 +117,7 @@ int main(int argc, char *argv[])
     if (!refusal.isEmpty()) {
         std::fprintf(stderr, "velmora: %s\n", refusal.toLocal8Bit().constData());
         if (gui)
-            platform::showErrorBox(refusal);
+            feedback::showErrorBox(refusal);
         return app::ExitBadCommandLine;
     }
 
@@ -125,8 +125,8 @@ int main(int argc, char *argv[])
     if (!gui) {
         std::fprintf(
             stderr, "velmora: %s\n",
-            platform::noDisplayText(platform::currentDisplayEnvironment(), {}, language).toLocal8Bit().constData());
-        return platform::ExitNoDisplay;
+            desktop::noDisplayText(desktop::currentDisplayEnvironment(), {}, language).toLocal8Bit().constData());
+        return desktop::ExitNoDisplay;
     }
 
     // Closing the slot chooser ends the program, also while the editor is

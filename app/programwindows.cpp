@@ -54,7 +54,7 @@ ProgramWindows::ProgramWindows()
     : m_chooser([this]() -> editor::CharacterEditor & { return editor(); })
 {
     m_prepareEditor.setSingleShot(true);
-    connect(&m_prepareEditor, &QTimer::timeout, this, [this] { platform::runHandler([this] { prepareEditor(); }); });
+    connect(&m_prepareEditor, &QTimer::timeout, this, [this] { feedback::runHandler([this] { prepareEditor(); }); });
     for (QPushButton *button : m_chooser.slotButtons())
         button->installEventFilter(this);
 }
@@ -79,7 +79,7 @@ QIcon ProgramWindows::icon()
 
 void ProgramWindows::showSlotChooser()
 {
-    platform::WindowActivation::instance().showWindow(&m_chooser);
+    desktop::WindowActivation::instance().showWindow(&m_chooser);
 }
 
 editor::CharacterEditor &ProgramWindows::editor()

@@ -33,7 +33,7 @@
 
 namespace app {
 
-using platform::asHandler;
+using feedback::asHandler;
 
 namespace {
 
@@ -56,17 +56,17 @@ SlotChooser::SlotChooser(EditorSource editor, QWidget *parent)
     , m_editor(std::move(editor))
 {
     setupUi(this);
-    setWindowTitle(QString::fromLatin1(platform::AppTitle));
-    platform::applyLayoutStyles(this);
-    platform::describeEditsByLabelHints(this);
+    setWindowTitle(QString::fromLatin1(feedback::AppTitle));
+    look::applyLayoutStyles(this);
+    desktop::describeEditsByLabelHints(this);
     // The window's texts are fixed, and each of their glyphs is in the font
     // itself: no font is merged in, so none is looked up for merging.
     QFont unmerged = font();
     unmerged.setStyleStrategy(QFont::NoFontMerging);
     setFont(unmerged);
-    platform::pressFocusedButtonOnEnter(this);
+    desktop::pressFocusedButtonOnEnter(this);
     move(172, 95);
-    platform::keepOnScreen(this);
+    desktop::keepOnScreen(this);
 
     const auto buttons = slotButtons();
     for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot) {
@@ -75,7 +75,7 @@ SlotChooser::SlotChooser(EditorSource editor, QWidget *parent)
         buttons[static_cast<std::size_t>(slot)]->installEventFilter(this);
     }
 
-    platform::WindowActivation::instance().addWindow(this, platform::asHandler([this] { enableAvailableSlots(); }));
+    desktop::WindowActivation::instance().addWindow(this, feedback::asHandler([this] { enableAvailableSlots(); }));
 }
 
 std::array<QPushButton *, savegame::SlotCount> SlotChooser::slotButtons() const
@@ -111,7 +111,7 @@ void SlotChooser::showHints(const std::array<std::optional<std::timespec>, saveg
             if (!names[slot].empty())
                 lines << fromWindows1251(names[slot]);
             if (modified[slot])
-                lines << platform::dateTimeText(QDateTime::fromSecsSinceEpoch(modified[slot]->tv_sec));
+                lines << language::dateTimeText(QDateTime::fromSecsSinceEpoch(modified[slot]->tv_sec));
         }
         buttons[slot]->setToolTip(lines.join(QLatin1Char('\n')));
     }
@@ -170,7 +170,7 @@ void SlotChooser::keyPressEvent(QKeyEvent *event)
 
 void SlotChooser::showContextMenu(std::optional<savegame::SaveSlot> slot, const QPoint &where, bool byKey)
 {
-    platform::runHandler([&] {
+    feedback::runHandler([&] {
         QMenu menu(this);
         QAction *restore = nullptr;
         if (slot) {
@@ -250,7 +250,7 @@ void SlotChooser::openSlot(savegame::SaveSlot slot)
     editor.setSaveFileName(QString::fromStdString(savegame::SlotFileName(slot)));
     // The editor's activation runs in here and reports its own errors; the
     // catalog name is read whatever it did.
-    platform::WindowActivation::instance().showWindow(&editor);
+    desktop::WindowActivation::instance().showWindow(&editor);
     editor.setCatalogName(fromWindows1251(savegame::ReadCatalogName(slot)));
 }
 

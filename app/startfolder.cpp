@@ -38,7 +38,7 @@ std::string environment(const char *name)
 std::optional<std::string> rememberedGameFolder()
 {
     std::optional<std::string> folder
-        = platform::IniFile(platform::settingsFilePath()).readBytes(FolderSection, FolderKey);
+        = settings::IniFile(settings::settingsFilePath()).readBytes(FolderSection, FolderKey);
     // No path holds a NUL byte: as a C string it would name another folder.
     if (folder && (folder->empty() || folder->find('\0') != std::string::npos))
         return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<std::string> rememberedGameFolder()
 
 void rememberGameFolder(const std::string &folder)
 {
-    const platform::IniFile settings(platform::settingsFilePath());
+    const settings::IniFile settings(settings::settingsFilePath());
     if (settings.readBytes(FolderSection, FolderKey) != folder)
         settings.writeBytes(FolderSection, FolderKey, folder);
 }

@@ -19,7 +19,7 @@ namespace app {
 [[nodiscard]] std::optional<std::string> rememberedGameFolder();
 
 // Stores the folder as the one used last, unless it is already. Raises
-// platform::IniWriteError.
+// settings::IniWriteError.
 void rememberGameFolder(const std::string &folder);
 
 // Where to work when no folder was given, by the order above: the folder

@@ -24,13 +24,13 @@ public:
         ready = game.isValid() && settings.isValid() && demo.waitForFinished()
             && demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0;
         QDir::setCurrent(game.path());
-        platform::setExecutableDirForTesting(settings.path());
+        settings::setExecutableDirForTesting(settings.path());
     }
     BenchGame(const BenchGame &) = delete;
     BenchGame &operator=(const BenchGame &) = delete;
     ~BenchGame()
     {
-        platform::setExecutableDirForTesting(QString());
+        settings::setExecutableDirForTesting(QString());
         QDir::setCurrent(m_previousDir);
     }
 

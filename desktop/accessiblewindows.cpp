@@ -12,7 +12,7 @@
 // POSIX
 #include <unistd.h>
 
-namespace platform {
+namespace desktop {
 
 namespace {
 
@@ -114,4 +114,4 @@ void describeEditsByLabelHints(QWidget *root)
     }
 }
 
-} // namespace platform
+} // namespace desktop

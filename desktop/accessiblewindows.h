@@ -5,7 +5,7 @@
 class QAccessibleEvent;
 class QWidget;
 
-namespace platform {
+namespace desktop {
 
 // Tells the bus libraries of a start without DBUS_SESSION_BUS_ADDRESS where
 // the session bus is, or that there is none: left to themselves, they would
@@ -32,4 +32,4 @@ void keepHiddenWindowsFromScreenReaders();
 // edit, whenever the hint changes.
 void describeEditsByLabelHints(QWidget *root);
 
-} // namespace platform
+} // namespace desktop

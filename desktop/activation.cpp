@@ -20,7 +20,7 @@
 // X11
 #include <xcb/xcb.h>
 
-namespace platform {
+namespace desktop {
 
 namespace {
 
@@ -260,4 +260,4 @@ bool WindowActivation::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace platform
+} // namespace desktop

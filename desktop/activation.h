@@ -16,7 +16,7 @@
 
 struct xcb_connection_t;
 
-namespace platform {
+namespace desktop {
 
 // What the X server tells of the focus moving to our windows (X11 only):
 // the time of the input that made the window manager move it, as its
@@ -75,7 +75,7 @@ public:
     static WindowActivation &instance();
 
     // `onActivated` is run as it is: wrap a handler that may raise in
-    // platform::asHandler.
+    // feedback::asHandler.
     void addWindow(QWidget *window, std::function<void()> onActivated);
 
     // Makes the window visible, also out of minimised, brings it to the
@@ -117,4 +117,4 @@ private:
     QList<QPointer<QWidget>> m_enabledOnFocus;
 };
 
-} // namespace platform
+} // namespace desktop

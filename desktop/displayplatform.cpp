@@ -11,13 +11,13 @@
 #include <mutex>
 #include <vector>
 
-namespace platform {
+namespace desktop {
 
 namespace {
 
-QString text(Language language, const char *source)
+QString text(language::Language language, const char *source)
 {
-    return translatedText(language, "DisplayPlatform", source);
+    return language::translatedText(language, "DisplayPlatform", source);
 }
 
 // A platform's name without its arguments: "wayland" of "wayland:option".
@@ -57,7 +57,7 @@ struct StartWatch
     std::mutex mutex;
     QtMessageHandler previous = nullptr;
     std::vector<HeldMessage> held;
-    Language language = Language::Russian;
+    language::Language language = language::Language::Russian;
 };
 
 StartWatch &startWatch()
@@ -112,7 +112,8 @@ void applyPreferredQtPlatform()
         qputenv("QT_QPA_PLATFORM", platform);
 }
 
-QString noDisplayText(const DisplayEnvironment &environment, const QByteArrayList &available, Language language)
+QString noDisplayText(const DisplayEnvironment &environment, const QByteArrayList &available,
+                      language::Language language)
 {
     QStringList missing;
     bool x11 = false;
@@ -162,7 +163,7 @@ QString noDisplayText(const DisplayEnvironment &environment, const QByteArrayLis
         .arg(missing.join(QStringLiteral("; ")));
 }
 
-void startOnDisplay(const std::function<void()> &start, Language language)
+void startOnDisplay(const std::function<void()> &start, language::Language language)
 {
     StartWatch &watch = startWatch();
     watch.language = language;
@@ -182,4 +183,4 @@ void startOnDisplay(const std::function<void()> &start, Language language)
     }
 }
 
-} // namespace platform
+} // namespace desktop

@@ -18,7 +18,7 @@
 // Std
 #include <functional>
 
-namespace platform {
+namespace desktop {
 
 // The exit code of a start with nothing to show the windows on.
 inline constexpr int ExitNoDisplay = 1;
@@ -51,13 +51,13 @@ void applyPreferredQtPlatform();
 // (none: neither display is set). `available`: the platform plugins Qt has
 // found, empty where that is not known.
 [[nodiscard]] QString noDisplayText(const DisplayEnvironment &environment, const QByteArrayList &available,
-                                    Language language);
+                                    language::Language language);
 
 // Makes the application object through `start` with the platforms now in
 // QT_QPA_PLATFORM. Where none of them can start, Qt would end the process
 // with an abort: instead the program's one line of noDisplayText goes to
 // standard error and the process exits with ExitNoDisplay. What Qt tells
 // meanwhile is held back, and told once a platform has started.
-void startOnDisplay(const std::function<void()> &start, Language language);
+void startOnDisplay(const std::function<void()> &start, language::Language language);
 
-} // namespace platform
+} // namespace desktop

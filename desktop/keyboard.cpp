@@ -13,7 +13,7 @@
 // Std
 #include <algorithm>
 
-namespace platform {
+namespace desktop {
 
 namespace {
 
@@ -108,4 +108,4 @@ void pressFocusedButtonOnEnter(QWidget *root)
         button->setAutoDefault(true);
 }
 
-} // namespace platform
+} // namespace desktop

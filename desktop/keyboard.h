@@ -8,7 +8,7 @@
 class QRadioButton;
 class QWidget;
 
-namespace platform {
+namespace desktop {
 
 // Lets each of the buttons take part in the Tab order only while it is
 // checked, on every toggle from then on; while none is checked, the first
@@ -22,4 +22,4 @@ void followCheckForTabStop(const QList<QRadioButton *> &buttons);
 // window's default, so Enter in an edit or on a check box does nothing.
 void pressFocusedButtonOnEnter(QWidget *root);
 
-} // namespace platform
+} // namespace desktop

@@ -17,7 +17,7 @@
 // X11
 #include <xcb/xcb.h>
 
-namespace platform {
+namespace desktop {
 
 namespace {
 
@@ -71,4 +71,4 @@ void requestTitleBarOnly(QWidget *window)
     window->installEventFilter(new TitleBarOnly(window));
 }
 
-} // namespace platform
+} // namespace desktop

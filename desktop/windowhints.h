@@ -2,7 +2,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace desktop {
 
 // Asks the window manager, through the Motif hints, for a title bar and a
 // border without buttons and for no function but moving. Qt states only
@@ -13,4 +13,4 @@ namespace platform {
 // window the window has or gets later.
 void requestTitleBarOnly(QWidget *window);
 
-} // namespace platform
+} // namespace desktop

@@ -12,7 +12,7 @@
 // Std
 #include <algorithm>
 
-namespace platform {
+namespace desktop {
 
 namespace {
 
@@ -105,4 +105,4 @@ void keepOnScreen(QWidget *window)
     window->installEventFilter(new ScreenKeeper(window));
 }
 
-} // namespace platform
+} // namespace desktop

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace desktop {
 
 // Where a window's frame (title bar and borders included) goes on the
 // screen's available area: at `wanted` where it lies wholly on it; else
@@ -24,4 +24,4 @@ namespace platform {
 // alone.
 void keepOnScreen(QWidget *window);
 
-} // namespace platform
+} // namespace desktop

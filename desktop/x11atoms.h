@@ -9,7 +9,7 @@
 // X11
 #include <xcb/xcb.h>
 
-namespace platform {
+namespace desktop {
 
 // The atoms of the names, asked for together: one round trip to the
 // server. 0 for a name the server did not answer.
@@ -28,4 +28,4 @@ std::array<std::uint32_t, N> internAtoms(xcb_connection_t *connection, const std
     return atoms;
 }
 
-} // namespace platform
+} // namespace desktop

@@ -32,7 +32,7 @@
 
 namespace editor {
 
-using platform::asHandler;
+using feedback::asHandler;
 using namespace savegame;
 
 namespace {
@@ -109,15 +109,15 @@ CharacterEditor::CharacterEditor(QWidget *parent)
     }();
     (void)factoryInstalled;
     setupUi(this);
-    setWindowTitle(QString::fromLatin1(platform::AppTitle));
-    platform::applyLayoutStyles(this);
-    platform::describeEditsByLabelHints(this);
-    platform::pressFocusedButtonOnEnter(this);
+    setWindowTitle(QString::fromLatin1(feedback::AppTitle));
+    look::applyLayoutStyles(this);
+    desktop::describeEditsByLabelHints(this);
+    desktop::pressFocusedButtonOnEnter(this);
     move(299, 134);
-    platform::keepOnScreen(this);
+    desktop::keepOnScreen(this);
     // A title and no buttons, also where the window manager draws by the
     // decorations hint.
-    platform::requestTitleBarOnly(this);
+    desktop::requestTitleBarOnly(this);
 
     for (std::size_t i = 0; i < SaveLayout.size(); ++i) {
         if (!SaveLayout[i].edit.empty())
@@ -130,13 +130,13 @@ CharacterEditor::CharacterEditor(QWidget *parent)
     }
 
     const auto members = memberButtons();
-    platform::followCheckForTabStop({members.begin(), members.end()});
+    desktop::followCheckForTabStop({members.begin(), members.end()});
     for (int k = 0; k < MemberCount; ++k) {
         // Only a change from unchecked to checked shows a member; the
         // program itself only ever unchecks these buttons.
         connect(members[static_cast<std::size_t>(k)], &QRadioButton::toggled, this, [this, k](bool checked) {
             if (checked)
-                platform::runHandler([this, k] { showMember(k); });
+                feedback::runHandler([this, k] { showMember(k); });
         });
     }
     connect(Button1, &QPushButton::clicked, this, asHandler([this] { saveSelectedMember(); }));
@@ -145,7 +145,7 @@ CharacterEditor::CharacterEditor(QWidget *parent)
     // toggled also follows changes made from code, as the handler must.
     connect(CheckBox1, &QCheckBox::toggled, this, asHandler([this] { guardItemFields(); }));
 
-    platform::WindowActivation::instance().addWindow(this, asHandler([this] { prepareOnActivation(); }));
+    desktop::WindowActivation::instance().addWindow(this, asHandler([this] { prepareOnActivation(); }));
 }
 
 void CharacterEditor::setCatalogName(const QString &name)
@@ -221,7 +221,7 @@ void CharacterEditor::prepareOnActivation()
             members[static_cast<std::size_t>(k)]->setEnabled(k < partySize);
     }
 
-    m_settings.emplace(platform::settingsFilePath());
+    m_settings.emplace(settings::settingsFilePath());
     m_itemEditMode = m_settings->readInteger(SettingSection, SettingKey, ItemEditModeUnset);
 
     if (m_itemEditMode == 1) {
@@ -413,7 +413,7 @@ void CharacterEditor::gameFolderChanged()
     m_shown.reset();
     updateStatus();
     if (isVisible())
-        platform::WindowActivation::instance().hideWindow(this);
+        desktop::WindowActivation::instance().hideWindow(this);
 }
 
 void CharacterEditor::saveSelectedMember()
@@ -431,7 +431,7 @@ void CharacterEditor::saveSelectedMember()
             report = saveMember(k);
         } catch (const ConversionError &error) {
             // The box closes onto the edit that holds the refused text.
-            platform::reportHandlerError(error);
+            feedback::reportHandlerError(error);
             if (m_refused)
                 m_refused->setFocus(Qt::OtherFocusReason);
             return;
@@ -440,11 +440,11 @@ void CharacterEditor::saveSelectedMember()
     for (QRadioButton *button : members) {
         if (button->isChecked()) {
             announceSaved(report);
-            platform::PlayWaveResource(QStringLiteral("mywave"));
+            feedback::PlayWaveResource(QStringLiteral("mywave"));
             return;
         }
     }
-    platform::showMessage(tr("Выберите персонажа!"), this);
+    feedback::showMessage(tr("Выберите персонажа!"), this);
 }
 
 void CharacterEditor::announceSaved(const SaveReport &report)
@@ -464,16 +464,16 @@ void CharacterEditor::announceSaved(const SaveReport &report)
 
 void CharacterEditor::guardItemFields()
 {
-    platform::Answer answer = platform::Answer::None;
+    feedback::Answer answer = feedback::Answer::None;
     if (m_itemEditMode == 0 && CheckBox1->isChecked())
-        answer = platform::askWarning(tr("Некорректное изменение этих параметров может привести к неприятным "
+        answer = feedback::askWarning(tr("Некорректное изменение этих параметров может привести к неприятным "
                                          "последствиям, подробности в readme.txt. Продолжить?"),
                                       this);
 
-    if (answer == platform::Answer::Yes) {
+    if (answer == feedback::Answer::Yes) {
         CheckBox1->setChecked(true);
         setItemFieldsEnabled(true);
-    } else if (answer == platform::Answer::No) {
+    } else if (answer == feedback::Answer::No) {
         CheckBox1->setChecked(false); // runs this handler again, nested; it changes nothing
         setItemFieldsEnabled(false);
     }
@@ -487,10 +487,10 @@ void CharacterEditor::storeSettingAndClose()
     // Without an activation since the last close (its read of the save file
     // failed) there is no handle: open the settings path for this write.
     if (!m_settings)
-        m_settings.emplace(platform::settingsFilePath());
+        m_settings.emplace(settings::settingsFilePath());
     m_settings->writeInteger(SettingSection, SettingKey, CheckBox1->isChecked() ? 1 : 0);
     m_settings.reset();
-    platform::WindowActivation::instance().hideWindow(this);
+    desktop::WindowActivation::instance().hideWindow(this);
 }
 
 QString CharacterEditor::aboutText()
@@ -503,7 +503,7 @@ QString CharacterEditor::aboutText()
         blanks + heading + blanks,
         QStringLiteral(" "),
         tr("%1 %2, редактор сохранённых игр")
-            .arg(QLatin1String(platform::AppTitle), QLatin1String(platform::AppVersion)),
+            .arg(QLatin1String(feedback::AppTitle), QLatin1String(feedback::AppVersion)),
         tr("Страница проекта: https://velmora.example.org"),
         tr("Почта: velmora@example.org"),
         tr("Исходный код открыт, распространяется свободно"),
@@ -516,8 +516,8 @@ QString CharacterEditor::aboutText()
 
 void CharacterEditor::showAbout()
 {
-    platform::beep(3000, 100);
-    platform::showMessage(aboutText(), this);
+    feedback::beep(3000, 100);
+    feedback::showMessage(aboutText(), this);
 }
 
 } // namespace editor

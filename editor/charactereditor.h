@@ -112,7 +112,7 @@ private:
     std::array<QLineEdit *, savegame::SaveLayout.size()> m_edits{};
     std::int32_t m_itemEditMode = 0;
     // The settings file, opened by an activation and released by closing.
-    std::optional<platform::IniFile> m_settings;
+    std::optional<settings::IniFile> m_settings;
     // The slot files this run has copied before writing to them; there is
     // one editor per run.
     savegame::SaveBackups m_backups;

@@ -2,11 +2,11 @@
 // the about box and --version all take them from here.
 #pragma once
 
-namespace platform {
+namespace feedback {
 
 inline constexpr const char *AppTitle = "Velmora";
 inline constexpr const char *AppVersion = VELMORA_VERSION;
 // The desktop entry's id, less ".desktop"; the icon and metainfo share it.
 inline constexpr const char *DesktopId = VELMORA_DESKTOP_ID;
 
-} // namespace platform
+} // namespace feedback

@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
-namespace platform {
+namespace feedback {
 
 namespace {
 
@@ -31,12 +31,13 @@ QString messageOf(const std::exception &error)
 // would place it.
 void reportHandlerError(const std::exception &error)
 {
-    showErrorBox(messageOf(error), WindowActivation::instance().activeWindow());
+    showErrorBox(messageOf(error), desktop::WindowActivation::instance().activeWindow());
 }
 
 void reportUnknownHandlerError()
 {
-    showErrorBox(QCoreApplication::translate("platform", "Unknown error"), WindowActivation::instance().activeWindow());
+    showErrorBox(QCoreApplication::translate("platform", "Unknown error"),
+                 desktop::WindowActivation::instance().activeWindow());
 }
 
-} // namespace platform
+} // namespace feedback

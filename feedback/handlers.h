@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-namespace platform {
+namespace feedback {
 
 // Shows an error that escaped an event handler in the error box.
 void reportHandlerError(const std::exception &error);
@@ -30,4 +30,4 @@ template <class F> auto asHandler(F handler)
     return [handler = std::move(handler)]() { runHandler(handler); };
 }
 
-} // namespace platform
+} // namespace feedback

@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QWindow>
 
-namespace platform {
+namespace feedback {
 
 namespace {
 
@@ -112,4 +112,4 @@ Answer askWarning(const QString &text, QWidget *owner)
     return box.clickedButton() == yes ? Answer::Yes : Answer::No;
 }
 
-} // namespace platform
+} // namespace feedback

@@ -8,7 +8,7 @@ class QWidget;
 // The program's boxes. Each belongs to the window its caller names, so that
 // closing it hands the focus straight back there and nothing else is
 // activated; none belongs to no window.
-namespace platform {
+namespace feedback {
 
 // An error's message as its box shows it: a full stop is added when the
 // last character's code is above that of the full stop.
@@ -27,4 +27,4 @@ enum class Answer { Yes, No, None };
 // "Warning". Closing it with the title bar's close button gives None.
 [[nodiscard]] Answer askWarning(const QString &text, QWidget *owner);
 
-} // namespace platform
+} // namespace feedback

@@ -22,7 +22,7 @@
 // POSIX
 #include <dlfcn.h>
 
-namespace platform {
+namespace feedback {
 
 namespace {
 
@@ -214,4 +214,4 @@ void beep(int frequencyHz, int durationMs)
     (void)play(tone);
 }
 
-} // namespace platform
+} // namespace feedback

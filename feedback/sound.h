@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace platform {
+namespace feedback {
 
 // Plays the program's resource of type "WAV" by name (looked up without
 // regard to case, at ":/WAV/<NAME>"), once, returning when it has ended.
@@ -20,4 +20,4 @@ bool playWave(const QByteArray &wave);
 // returns when it has ended (at once without a device).
 void beep(int frequencyHz, int durationMs);
 
-} // namespace platform
+} // namespace feedback

@@ -139,15 +139,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The value's own text goes through both parsers as it is, too.
     constexpr std::int32_t Fallback = 55;
-    if (platform::parseIniInteger(content, Fallback) != referenceParse(content, Fallback))
+    if (settings::parseIniInteger(content, Fallback) != referenceParse(content, Fallback))
         __builtin_trap();
 
     for (const auto &[section, key] : {std::pair<std::string, std::string>{"param", "cb1"}, {"PARAM", "Cb1"}}) {
-        const std::optional<std::string> found = platform::findIniValue(content, section, key);
+        const std::optional<std::string> found = settings::findIniValue(content, section, key);
         const std::optional<std::string> expected = referenceFind(content, section, key);
         if (found != expected)
             __builtin_trap();
-        const std::int32_t read = found ? platform::parseIniInteger(*found, Fallback) : Fallback;
+        const std::int32_t read = found ? settings::parseIniInteger(*found, Fallback) : Fallback;
         const std::int32_t model = expected ? referenceParse(*expected, Fallback) : Fallback;
         if (read != model)
             __builtin_trap();

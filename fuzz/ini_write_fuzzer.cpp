@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view value = Values[data[0] % std::size(Values)];
     std::string_view before(reinterpret_cast<const char *>(data) + 1, size - 1);
 
-    const std::string written = platform::setIniValue(before, "param", "cb1", value);
+    const std::string written = settings::setIniValue(before, "param", "cb1", value);
 
     // A byte order mark that begins the file stays where it is, and the
     // lines below are those after it.
@@ -95,13 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         before.remove_prefix(mark.size());
     const std::string_view after = std::string_view(written).substr(marked ? mark.size() : 0);
 
-    const std::optional<std::string> read = platform::findIniValue(written, "param", "cb1");
+    const std::optional<std::string> read = settings::findIniValue(written, "param", "cb1");
     check(read.has_value());
     // Blanks around an existing value stay where they were.
     const std::size_t from = read->find_first_not_of(" \t");
     const std::size_t to = read->find_last_not_of(" \t");
     check(from != std::string::npos && read->substr(from, to - from + 1) == value);
-    check(platform::parseIniInteger(*read, 77) == platform::parseIniInteger(value, 77));
+    check(settings::parseIniInteger(*read, 77) == settings::parseIniInteger(value, 77));
 
     const std::vector<Line> old = linesOf(before);
     const std::vector<Line> now = linesOf(after);
@@ -155,6 +155,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     // Writing the same value again changes nothing.
-    check(platform::setIniValue(written, "param", "cb1", value) == written);
+    check(settings::setIniValue(written, "param", "cb1", value) == written);
     return 0;
 }

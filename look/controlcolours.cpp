@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace look {
 
 namespace {
 
@@ -155,4 +155,4 @@ void outlineIndicator(QWidget *control)
     control->setStyle(style);
 }
 
-} // namespace platform
+} // namespace look

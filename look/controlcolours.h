@@ -9,7 +9,7 @@
 class QPushButton;
 class QWidget;
 
-namespace platform {
+namespace look {
 
 // WCAG 2's contrast between two opaque colours, 1 to 21.
 [[nodiscard]] double contrastRatio(const QColor &a, const QColor &b);
@@ -43,4 +43,4 @@ inline constexpr double MinimumIndicatorContrast = 3.0;
 // counts, and a screen reader is told its whole size.
 void outlineIndicator(QWidget *control);
 
-} // namespace platform
+} // namespace look

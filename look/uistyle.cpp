@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace look {
 
 namespace {
 
@@ -196,4 +196,4 @@ void applyLayoutStyles(QWidget *root)
     }
 }
 
-} // namespace platform
+} // namespace look

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace look {
 
 // The family, and the width in percent, that a font the layouts name (MS
 // Sans Serif, Arial, Verdana, Trebuchet MS) is drawn with. Chosen once, at
@@ -27,4 +27,4 @@ struct InstalledFont
 // more room than laid out.
 void applyLayoutStyles(QWidget *root);
 
-} // namespace platform
+} // namespace look

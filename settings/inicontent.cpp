@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace platform {
+namespace settings {
 
 namespace {
 
@@ -255,4 +255,4 @@ std::optional<std::string> unescapeIniBytes(std::string_view value)
     return bytes;
 }
 
-} // namespace platform
+} // namespace settings

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace settings {
 
 // The integer the settings reader takes from a value's text: surrounding
 // blanks dropped, then decimal with an optional sign in the signed 32-bit
@@ -40,4 +40,4 @@ namespace platform {
 // text is no such escape.
 [[nodiscard]] std::optional<std::string> unescapeIniBytes(std::string_view value);
 
-} // namespace platform
+} // namespace settings

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace settings {
 
 namespace {
 
@@ -95,4 +95,4 @@ void IniFile::writeBytes(std::string_view section, std::string_view key, std::st
     writeValue(section, key, escapeIniBytes(bytes));
 }
 
-} // namespace platform
+} // namespace settings

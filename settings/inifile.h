@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace settings {
 
 // A handle on one INI file by path. Opening reads nothing and never fails;
 // every read and write goes to the file.
@@ -63,4 +63,4 @@ public:
     }
 };
 
-} // namespace platform
+} // namespace settings

@@ -7,7 +7,7 @@
 // Qt
 #include <QFile>
 
-namespace platform {
+namespace settings {
 
 namespace {
 
@@ -58,4 +58,4 @@ void setExecutableDirForTesting(const QString &dir)
     testingDir() = dir;
 }
 
-} // namespace platform
+} // namespace settings

@@ -3,7 +3,7 @@
 // Qt
 #include <QString>
 
-namespace platform {
+namespace settings {
 
 // The directory of the running executable, without a trailing separator.
 [[nodiscard]] QString executableDir();
@@ -28,4 +28,4 @@ namespace platform {
 // settings file. An empty path restores the real one.
 void setExecutableDirForTesting(const QString &dir);
 
-} // namespace platform
+} // namespace settings

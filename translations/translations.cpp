@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-namespace platform {
+namespace language {
 
 namespace {
 
@@ -136,4 +136,4 @@ QString dateTimeText(const QDateTime &time)
         + locale.toString(time.time(), timeFormat.trimmed());
 }
 
-} // namespace platform
+} // namespace language

@@ -13,7 +13,7 @@ class QDateTime;
 // they stand where no language is chosen and on a Russian desktop; every
 // other desktop language gets English, for the layouts and for the program's
 // own texts alike (velmora_ru.ts and velmora_en.ts in translations/).
-namespace platform {
+namespace language {
 
 enum class Language { Russian, English };
 
@@ -47,4 +47,4 @@ void installTranslations(Language language);
 // locale, which may well be C; in an English one the locale's own.
 [[nodiscard]] QString dateTimeText(const QDateTime &time);
 
-} // namespace platform
+} // namespace language

@@ -123,7 +123,7 @@ private slots:
         }
         QTRY_COMPARE(editors().size(), 1);
         QVERIFY(!editors().first()->isVisible());
-        QCOMPARE(platform::WindowActivation::instance().activeWindow(), &windows.slotChooser());
+        QCOMPARE(desktop::WindowActivation::instance().activeWindow(), &windows.slotChooser());
 
         // A click then shows the one editor built.
         const QPointer<CharacterEditor> editor = editors().first();
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(editors().size(), 1);
         const QPointer<CharacterEditor> editor = editors().first();
         QVERIFY(editor->isVisible());
-        QCOMPARE(platform::WindowActivation::instance().activeWindow(), editor.data());
+        QCOMPARE(desktop::WindowActivation::instance().activeWindow(), editor.data());
         QCOMPARE(editor->saveFileName(), QStringLiteral("konung3.sa2"));
         QVERIFY(editor->findChild<QRadioButton *>(QStringLiteral("RadioButton3"))->isEnabled());
         QVERIFY(!editor->findChild<QRadioButton *>(QStringLiteral("RadioButton4"))->isEnabled());

@@ -209,7 +209,7 @@ private:
         return states;
     }
     static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-    QWidget *active() const { return platform::WindowActivation::instance().activeWindow(); }
+    QWidget *active() const { return desktop::WindowActivation::instance().activeWindow(); }
 
 private slots:
     void init()
@@ -246,7 +246,7 @@ private slots:
             QVERIFY(QFile::setPermissions(slotPath(slot), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         QDir(folder->game.path()).mkdir(QStringLiteral("konung3.sa4")); // a directory is no save
         QCOMPARE(slotsEnabled(), QList<bool>(11, false));
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         QList<bool> expected(11, false);
         for (int slot : present)
             expected[slot] = !readOnly.contains(slot);
@@ -285,7 +285,7 @@ private slots:
         putSave(3, 4);
         QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sav")),
                           catalog({"zero", "one", "two", "\xD2\xF0\xE8 <b>x</b>"})));
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         BoxWatcher boxes;
         click(slotButton(3));
         QVERIFY(boxes.seen.isEmpty());
@@ -302,7 +302,7 @@ private slots:
     void clickingIntoTheOtherWindowActivatesIt()
     {
         putSave(0, 2);
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(0));
         QCOMPARE(active(), editorWindow.get());
         click(editor(QStringLiteral("RadioButton2")));
@@ -325,7 +325,7 @@ private slots:
     void aClickOnADisabledSlotOnlyActivatesTheChooser()
     {
         putSave(0, 1);
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(0));
         QCOMPARE(active(), editorWindow.get());
 
@@ -353,7 +353,7 @@ private slots:
         QFETCH(int, modifiers);
         putSave(2, 1);
         putSave(7, 3);
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         // Tab goes from one enabled slot button to the next.
         slotButton(2)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(slotButton(2), Qt::Key_Tab);
@@ -374,7 +374,7 @@ private slots:
         putSave(4, 2);
         QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sav")),
                           catalog({"zero", "one", "two", "three", "four"})));
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(1));
         click(editor(QStringLiteral("RadioButton6")));
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("one"));
@@ -398,7 +398,7 @@ private slots:
     void boxesAndOtherProgramsRunNoActivation()
     {
         putSave(0, 2);
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(0));
         click(editor(QStringLiteral("RadioButton1")));
 
@@ -430,7 +430,7 @@ private slots:
     {
         putSave(2, 1);
         QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sav")), catalog({"a", "b", "c"})));
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         QFile::remove(folder->gamePath(QStringLiteral("konung3.sa2"))); // deleted after the probe
         BoxWatcher boxes;
         click(slotButton(2));
@@ -446,7 +446,7 @@ private slots:
         QFile::remove(folder->gamePath(QStringLiteral("konung3.sav")));
         putSave(0, 1);
         putSave(1, 1);
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         BoxWatcher boxes;
         click(slotButton(0));
         QCOMPARE(boxes.seen.size(), 1);
@@ -468,7 +468,7 @@ private slots:
     void closingTheEditorReactivatesTheChooser()
     {
         putSave(0, 1);
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(0));
         putSave(7, 1);
         click(editor(QStringLiteral("Button2")));
@@ -488,9 +488,9 @@ private slots:
         for (int slot : {1, 2, 10})
             QVERIFY(setModified(slotPath(slot), SavedAt + slot));
 
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         const auto time
-            = [&](int slot) { return platform::dateTimeText(QDateTime::fromSecsSinceEpoch(SavedAt + slot)); };
+            = [&](int slot) { return language::dateTimeText(QDateTime::fromSecsSinceEpoch(SavedAt + slot)); };
         // Windows-1251 names, the file's time in the run's format; no
         // name, no line for it; a slot not offered has no hint.
         const QStringList expected{QString(), QStringLiteral("Эльфы\n") + time(1),
@@ -516,9 +516,9 @@ private slots:
         putSave(4, 1);
         QVERIFY(setModified(slotPath(4), SavedAt));
         BoxWatcher boxes;
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(slotButton(4)->toolTip(), platform::dateTimeText(QDateTime::fromSecsSinceEpoch(SavedAt)));
+        QCOMPARE(slotButton(4)->toolTip(), language::dateTimeText(QDateTime::fromSecsSinceEpoch(SavedAt)));
     }
 
     // Every byte of the game's code page against the C library's converter.
@@ -578,7 +578,7 @@ private slots:
             QVERIFY(writeFile(folder->gamePath(testsupport::BackupFolderName + "/konung3.sa1.2026-12-01_08-00-00"),
                               saveBytes()));
         }
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         QWidget *at = target >= 0 ? static_cast<QWidget *>(slotButton(target)) : chooser.get();
         if (target >= 0 && at->isEnabled())
             at->setFocus();
@@ -623,7 +623,7 @@ private slots:
         QVERIFY(writeFile(copies + "/konung3.sa1.2026-12-01_08-00-00", oldest));
         QVERIFY(writeFile(copies + "/konung3.sa1.2026-12-02_08-00-00", older));
 
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(1));
         click(editor(QStringLiteral("RadioButton3")));
         const QString shown = editor<QLineEdit>(QStringLiteral("UROVEN"))->text();
@@ -675,7 +675,7 @@ private slots:
         QTest::addColumn<QStringList>("rows"); // time | how it differs
         QTest::addColumn<int>("selected");
         const auto at = [](int month, int day) {
-            return platform::dateTimeText(QDateTime(QDate(2026, month, day), QTime(8, 0, 0)));
+            return language::dateTimeText(QDateTime(QDate(2026, month, day), QTime(8, 0, 0)));
         };
         const QString same = QStringLiteral("The same as konung3.sa1 now");
         const QString rest = QStringLiteral("Every field as now; the rest of the saved game differs");
@@ -703,13 +703,13 @@ private slots:
                                  {"2026-13-45_25-61-61", CopyHolds::Same},
                                  {"2026-12-01_08-00-00", CopyHolds::GoldAndLevel}}
             << QStringList{at(12, 1) + " | Hero: золото 1300, now 2222; Fighter 2: уров. 21, now 22",
-                           platform::dateTimeText(QDateTime(QDate(2099, 1, 1), QTime(0, 0, 0))) + " (later than now) | "
+                           language::dateTimeText(QDateTime(QDate(2099, 1, 1), QTime(0, 0, 0))) + " (later than now) | "
                                + same,
                            "2026-13-45 25:61:61 (no such time) | " + same}
             << 0;
         QTest::newRow("only a later time")
             << QList<SeededCopy>{{"2099-01-01_00-00-00", CopyHolds::GoldAndLevel}}
-            << QStringList{platform::dateTimeText(QDateTime(QDate(2099, 1, 1), QTime(0, 0, 0)))
+            << QStringList{language::dateTimeText(QDateTime(QDate(2099, 1, 1), QTime(0, 0, 0)))
                            + " (later than now) | Hero: золото 1300, now 2222; "
                              "Fighter 2: уров. 21, now 22"}
             << -1;
@@ -747,7 +747,7 @@ private slots:
             QVERIFY(writeFile(copies + "/konung3.sa1." + copy.time, bytes));
         }
 
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         MenuWatcher watcher(QStringLiteral("Restore a copy…"), QStringLiteral("Escape"));
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), slotButton(1)->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(slotButton(1), &event);
@@ -768,7 +768,7 @@ private slots:
     {
         putSave(1, 3);
         const QString copies = folder->gamePath(testsupport::BackupFolderName);
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(1));
         click(editor(QStringLiteral("RadioButton1")));
         editor<QLineEdit>(QStringLiteral("UROVEN"))->setText(QStringLiteral("21"));
@@ -805,7 +805,7 @@ private slots:
         putSave(1, 1);
         QTemporaryDir other;
         QVERIFY(writeFile(other.filePath(QStringLiteral("konung3.sa5")), saveBytes()));
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(0));
         QVERIFY(editorWindow->isVisible());
         const QString before = QDir::currentPath();
@@ -836,7 +836,7 @@ private slots:
     void aWindowManagerCloseDoesNotHideTheEditor()
     {
         putSave(0, 1);
-        platform::WindowActivation::instance().showWindow(chooser.get());
+        desktop::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(0));
         QVERIFY(!editorWindow->close());
         QVERIFY(editorWindow->isVisible());

@@ -23,7 +23,7 @@
 #include <QTreeWidget>
 #include <QXmlStreamReader>
 
-using platform::Language;
+using language::Language;
 using testsupport::BoxWatcher;
 using testsupport::EditorFixture;
 
@@ -292,7 +292,7 @@ void TestTranslations::languageOfEnvironment()
     QFETCH(Environment, environment);
     QFETCH(Language, language);
 
-    QCOMPARE(platform::languageOf([&](const char *name) { return environment.value(name); }), language);
+    QCOMPARE(language::languageOf([&](const char *name) { return environment.value(name); }), language);
 }
 
 void TestTranslations::windowsInLanguage_data()
@@ -316,7 +316,7 @@ void TestTranslations::windowsInLanguage()
     for (const char *name : LanguageVariables)
         m_environment.unset(name);
     m_environment.set("LANG", lang);
-    platform::installTranslations(platform::systemLanguage());
+    language::installTranslations(language::systemLanguage());
     Windows windows;
     EditorFixture &f = windows.editor;
 
@@ -440,7 +440,7 @@ void TestTranslations::datesInTheRunsLanguage()
         m_environment.set(it.key().constData(), it.value());
     const QLocale before;
     QLocale::setDefault(QLocale(locale));
-    platform::installTranslations(platform::systemLanguage());
+    language::installTranslations(language::systemLanguage());
     const QDateTime when(QDate(2026, 3, 4), QTime(13, 7, 45));
 
     QString hint;

@@ -5,7 +5,7 @@
 // Qt
 #include <QTest>
 
-using platform::DisplayEnvironment;
+using desktop::DisplayEnvironment;
 
 class TestDisplayPlatform : public QObject
 {
@@ -70,8 +70,8 @@ void TestDisplayPlatform::preferredPlatform()
     QFETCH(bool, hasDisplay);
 
     const DisplayEnvironment environment{waylandDisplay, sessionType, display, qpaPlatform};
-    QCOMPARE(platform::preferredQtPlatform(environment), expected);
-    QCOMPARE(platform::hasDisplay(environment), hasDisplay);
+    QCOMPARE(desktop::preferredQtPlatform(environment), expected);
+    QCOMPARE(desktop::hasDisplay(environment), hasDisplay);
 }
 
 void TestDisplayPlatform::appliedToTheEnvironment_data()
@@ -97,7 +97,7 @@ void TestDisplayPlatform::appliedToTheEnvironment()
     environment.set("WAYLAND_DISPLAY", "wayland-0");
     environment.set("DISPLAY", display);
     environment.set("QT_QPA_PLATFORM", before);
-    platform::applyPreferredQtPlatform();
+    desktop::applyPreferredQtPlatform();
     QCOMPARE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), !after.isNull());
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), after);
 }
@@ -158,8 +158,8 @@ void TestDisplayPlatform::noDisplayText()
     QFETCH(QString, expected);
 
     const DisplayEnvironment environment{waylandDisplay, QByteArray("wayland"), display, qpaPlatform};
-    QCOMPARE(platform::noDisplayText(environment, available,
-                                     russian ? platform::Language::Russian : platform::Language::English),
+    QCOMPARE(desktop::noDisplayText(environment, available,
+                                    russian ? language::Language::Russian : language::Language::English),
              expected);
 }
 
@@ -178,12 +178,12 @@ void TestDisplayPlatform::messagesOfAStartAreToldAfterIt()
     told.clear();
     const QtMessageHandler before = qInstallMessageHandler(tell);
     QStringList toldDuringTheStart;
-    platform::startOnDisplay(
+    desktop::startOnDisplay(
         [&] {
             qWarning("held back");
             toldDuringTheStart = told;
         },
-        platform::Language::English);
+        language::Language::English);
     qWarning("after the start");
     qInstallMessageHandler(before);
 

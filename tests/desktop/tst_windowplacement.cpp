@@ -80,7 +80,7 @@ void TestWindowPlacement::placement()
     QFETCH(QPoint, expected);
 
     const QSize frame = client.grownBy(Frame);
-    const QPoint placed = platform::framePositionOnScreen(layout, frame, available);
+    const QPoint placed = desktop::framePositionOnScreen(layout, frame, available);
     QCOMPARE(placed, expected);
     // Wholly on the area where it can be; where it is too high, its title
     // bar at the area's top.
@@ -99,11 +99,11 @@ void TestWindowPlacement::keptOnTheOffscreenScreen()
     QWidget editor(nullptr, Qt::Window);
     editor.setFixedSize(EditorSize);
     editor.move(EditorPlace);
-    platform::keepOnScreen(&editor);
+    desktop::keepOnScreen(&editor);
     QWidget chooser(nullptr, Qt::Window);
     chooser.setFixedSize(SlotChooserSize);
     chooser.move(SlotChooserPlace);
-    platform::keepOnScreen(&chooser);
+    desktop::keepOnScreen(&chooser);
 
     editor.show();
     chooser.show();

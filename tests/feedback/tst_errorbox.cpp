@@ -43,7 +43,7 @@ void TestErrorBox::fullStop()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    QCOMPARE(platform::errorBoxText(message), shown);
+    QCOMPARE(feedback::errorBoxText(message), shown);
 }
 
 QTEST_GUILESS_MAIN(TestErrorBox)

@@ -257,7 +257,7 @@ void TestSound::playsResourceOnce()
 
     QElapsedTimer timer;
     timer.start();
-    platform::PlayWaveResource(name);
+    feedback::PlayWaveResource(name);
     const qint64 elapsed = timer.elapsed();
 
     const QByteArray played = m_alsa.played();
@@ -280,7 +280,7 @@ void TestSound::missingResourcePlaysNothing()
 
     QElapsedTimer timer;
     timer.start();
-    platform::PlayWaveResource(name);
+    feedback::PlayWaveResource(name);
     QVERIFY2(timer.elapsed() < QuickMs, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
     QVERIFY2(!QFile::exists(m_alsa.playedPath()), "the output device was opened");
 }
@@ -308,7 +308,7 @@ void TestSound::playWaveCaptures()
     QFETCH(QByteArray, wave);
     QFETCH(QByteArray, expected);
 
-    QVERIFY(platform::playWave(wave));
+    QVERIFY(feedback::playWave(wave));
     QCOMPARE(m_alsa.played().toHex(' '), expected.toHex(' '));
 }
 
@@ -333,7 +333,7 @@ void TestSound::playWaveRejects()
 {
     QFETCH(QByteArray, wave);
 
-    QVERIFY(!platform::playWave(wave));
+    QVERIFY(!feedback::playWave(wave));
     QVERIFY2(!QFile::exists(m_alsa.playedPath()), "the output device was opened");
 }
 
@@ -341,7 +341,7 @@ void TestSound::beepPlaysItsLength()
 {
     QElapsedTimer timer;
     timer.start();
-    platform::beep(3000, 100);
+    feedback::beep(3000, 100);
     const qint64 elapsed = timer.elapsed();
 
     const QVector<qint16> samples = samplesOf(m_alsa.played());
@@ -382,11 +382,11 @@ void TestSound::missingDeviceIsSilentAndQuick()
         StderrCapture capture(m_dir->filePath("stderr.txt"));
         QElapsedTimer timer;
         timer.start();
-        platform::PlayWaveResource("mywave");
+        feedback::PlayWaveResource("mywave");
         resourceMs = timer.restart();
-        platform::beep(3000, 100);
+        feedback::beep(3000, 100);
         beepMs = timer.restart();
-        played = platform::playWave(resourceBytes());
+        played = feedback::playWave(resourceBytes());
         printed = capture.text();
     }
 

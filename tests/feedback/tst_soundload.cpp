@@ -46,7 +46,7 @@ void TestSoundLoad::loadedByTheFirstSound()
 
     QElapsedTimer played;
     played.start();
-    platform::beep(440, 120);
+    feedback::beep(440, 120);
     QVERIFY2(played.elapsed() >= 110, qPrintable(QStringLiteral("the beep lasted %1 ms").arg(played.elapsed())));
     QVERIFY2(alsaLoaded(), "the sound played without libasound");
 }

@@ -103,13 +103,13 @@ const testsupport::ChildJob Action("action", [](const testsupport::JobArguments 
     if (action == "catalog name")
         return refusedWith(code, [] { (void)ReadCatalogName(0); });
     if (action == "read settings")
-        return platform::IniFile(arguments.path(2)).readInteger("param", "cb1", 55) == 55 ? Refused : Accepted;
+        return settings::IniFile(arguments.path(2)).readInteger("param", "cb1", 55) == 55 ? Refused : Accepted;
     if (action == "write settings") {
-        const platform::IniFile settings(arguments.path(2));
+        const settings::IniFile settings(arguments.path(2));
         try {
             settings.writeInteger("param", "cb1", 1);
             return Accepted;
-        } catch (const platform::IniWriteError &error) {
+        } catch (const settings::IniWriteError &error) {
             return QString::fromStdString(error.what()) == QStringLiteral("Unable to write to ") + settings.path()
                 ? Refused
                 : OtherError;

@@ -22,8 +22,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using platform::IniFile;
-using platform::IniWriteError;
+using settings::IniFile;
+using settings::IniWriteError;
 using testsupport::FileKind;
 using testsupport::modeOf;
 using testsupport::ModeRestorer;
@@ -334,7 +334,7 @@ void TestIniFile::setIniValue()
     QFETCH(QByteArray, value);
     QFETCH(QByteArray, after);
 
-    const std::string result = platform::setIniValue(view(before), "param", "cb1", view(value));
+    const std::string result = settings::setIniValue(view(before), "param", "cb1", view(value));
     QCOMPARE(QByteArray::fromStdString(result), after);
 }
 
@@ -347,7 +347,7 @@ void TestIniFile::escapedBytesReadBack()
     for (int byte = 0; byte < 256; ++byte) {
         const QByteArray value = QByteArray("a") + char(byte) + "b";
         all += char(byte);
-        const std::string escaped = platform::escapeIniBytes(value.toStdString());
+        const std::string escaped = settings::escapeIniBytes(value.toStdString());
         for (const char c : escaped) {
             const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
                 || std::string_view("-./_~%").find(c) != std::string_view::npos;
@@ -355,11 +355,11 @@ void TestIniFile::escapedBytesReadBack()
                 plain,
                 qPrintable(QStringLiteral("byte %1 escaped as %2").arg(byte).arg(QString::fromStdString(escaped))));
         }
-        const std::optional<std::string> back = platform::unescapeIniBytes(escaped);
+        const std::optional<std::string> back = settings::unescapeIniBytes(escaped);
         QVERIFY2(back, qPrintable(QStringLiteral("byte %1 does not read back").arg(byte)));
         QCOMPARE(QByteArray::fromStdString(*back), value);
     }
-    const std::optional<std::string> back = platform::unescapeIniBytes(platform::escapeIniBytes(all.toStdString()));
+    const std::optional<std::string> back = settings::unescapeIniBytes(settings::escapeIniBytes(all.toStdString()));
     QVERIFY(back);
     QCOMPARE(QByteArray::fromStdString(*back), all);
 }

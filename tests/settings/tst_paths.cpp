@@ -29,7 +29,7 @@ bool setMode(const QString &path, mode_t mode)
 // second one.
 const testsupport::ChildJob BesideExecutable("beside executable", [](const testsupport::JobArguments &arguments) {
     return testsupport::JobAnswer(
-        0, platform::settingsBesideExecutable(arguments.path(0), arguments.path(1)) ? "beside" : "elsewhere");
+        0, settings::settingsBesideExecutable(arguments.path(0), arguments.path(1)) ? "beside" : "elsewhere");
 });
 
 // The settings file of a copy in the folder given second, with HOME and
@@ -41,10 +41,10 @@ const testsupport::ChildJob SettingsFile("settings file", [](const testsupport::
     environment.set("HOME", arguments.number(2) ? QFile::encodeName(row + QStringLiteral("/home")) : QByteArray());
     environment.set("XDG_CONFIG_HOME",
                     arguments.number(3) ? QFile::encodeName(row + QStringLiteral("/config")) : QByteArray());
-    platform::setExecutableDirForTesting(arguments.path(1));
+    settings::setExecutableDirForTesting(arguments.path(1));
     const passwd *user = ::getpwuid(::geteuid());
     const QString answer
-        = platform::settingsFilePath() + QLatin1Char('\n') + QFile::decodeName(user ? user->pw_dir : "");
+        = settings::settingsFilePath() + QLatin1Char('\n') + QFile::decodeName(user ? user->pw_dir : "");
     return testsupport::JobAnswer(0, answer.toStdString());
 });
 
@@ -93,7 +93,7 @@ void TestPaths::isTheFolderOfTheRunningProgram_data()
 {
     QTest::addColumn<QString>("dir");
     QTest::newRow("before the application object") << m_beforeApplication;
-    QTest::newRow("with the application object") << platform::executableDir();
+    QTest::newRow("with the application object") << settings::executableDir();
 }
 
 void TestPaths::isTheFolderOfTheRunningProgram()
@@ -109,11 +109,11 @@ void TestPaths::isTheFolderOfTheRunningProgram()
 
 void TestPaths::testingOverrideAndRestore()
 {
-    const QString real = platform::executableDir();
-    platform::setExecutableDirForTesting(QStringLiteral("/nonexistent/velmora"));
-    QCOMPARE(platform::executableDir(), QStringLiteral("/nonexistent/velmora"));
-    platform::setExecutableDirForTesting(QString());
-    QCOMPARE(platform::executableDir(), real);
+    const QString real = settings::executableDir();
+    settings::setExecutableDirForTesting(QStringLiteral("/nonexistent/velmora"));
+    QCOMPARE(settings::executableDir(), QStringLiteral("/nonexistent/velmora"));
+    settings::setExecutableDirForTesting(QString());
+    QCOMPARE(settings::executableDir(), real);
 }
 
 void TestPaths::settingsFilePathFor_data()
@@ -136,7 +136,7 @@ void TestPaths::settingsFilePathFor()
     QFETCH(bool, besideExecutable);
     QFETCH(QString, configHome);
     QFETCH(QString, expected);
-    QCOMPARE(platform::settingsFilePathFor(QStringLiteral("/games/velmora"), besideExecutable, configHome), expected);
+    QCOMPARE(settings::settingsFilePathFor(QStringLiteral("/games/velmora"), besideExecutable, configHome), expected);
 }
 
 void TestPaths::settingsBesideExecutable_data()
@@ -226,7 +226,7 @@ void TestPaths::settingsFileOfTheRunningCopy()
 int main(int argc, char *argv[])
 {
     testsupport::runChildJobIfAsked<QCoreApplication>();
-    const QString beforeApplication = platform::executableDir();
+    const QString beforeApplication = settings::executableDir();
     QCoreApplication app(argc, argv);
     TestPaths test(beforeApplication);
     QTEST_SET_MAIN_SOURCE_PATH

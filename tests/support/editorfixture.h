@@ -30,7 +30,7 @@ public:
     EditorWindow()
     {
         form = std::make_unique<editor::CharacterEditor>();
-        platform::WindowActivation::instance().addWindow(&chooser, nullptr);
+        desktop::WindowActivation::instance().addWindow(&chooser, nullptr);
     }
     ~EditorWindow() { form.reset(); }
     EditorWindow(const EditorWindow &) = delete;
@@ -44,9 +44,9 @@ public:
     // editor's activation runs also when it was open already.
     void open(const QString &saveFile)
     {
-        platform::WindowActivation::instance().showWindow(&chooser);
+        desktop::WindowActivation::instance().showWindow(&chooser);
         form->setSaveFileName(saveFile);
-        platform::WindowActivation::instance().showWindow(form.get());
+        desktop::WindowActivation::instance().showWindow(form.get());
     }
 
     template <class T = QWidget> T *w(const char *name) const

@@ -20,10 +20,10 @@ class GameFolder
 public:
     GameFolder()
     {
-        platform::setExecutableDirForTesting(settings.path());
+        settings::setExecutableDirForTesting(settings.path());
         environment.set("XDG_STATE_HOME", QFile::encodeName(stateHome()));
     }
-    ~GameFolder() { platform::setExecutableDirForTesting(QString()); }
+    ~GameFolder() { settings::setExecutableDirForTesting(QString()); }
     GameFolder(const GameFolder &) = delete;
     GameFolder &operator=(const GameFolder &) = delete;
 

@@ -190,7 +190,7 @@ double textContrast(const QImage &image, const QRect &region)
             background = count.key();
     double most = 1.0;
     for (auto count = counts.cbegin(); count != counts.cend(); ++count)
-        most = std::max(most, platform::contrastRatio(QColor(count.key()), QColor(background)));
+        most = std::max(most, look::contrastRatio(QColor(count.key()), QColor(background)));
     return most;
 }
 
@@ -367,7 +367,7 @@ void TestAccessibility::hiddenWindowsKeptFromReaders()
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
-    QCOMPARE(platform::reachesScreenReaders(*eventOf(edit, QAccessible::Event(type))), reaches);
+    QCOMPARE(desktop::reachesScreenReaders(*eventOf(edit, QAccessible::Event(type))), reaches);
 }
 
 void TestAccessibility::readableInPixels_data()
@@ -449,7 +449,7 @@ void TestAccessibility::fixedBackgroundFollowsTheTheme()
         QCOMPARE(shown, QColor(216, 228, 248));
     } else {
         const QColor around = form->palette().color(QPalette::Window);
-        QVERIFY2(platform::contrastRatio(shown, around) < 1.6, qPrintable(shown.name()));
+        QVERIFY2(look::contrastRatio(shown, around) < 1.6, qPrintable(shown.name()));
         QCOMPARE(shown.hslHue(), QColor(216, 228, 248).hslHue());
     }
 }
@@ -477,8 +477,8 @@ void TestAccessibility::contrastRatio()
     QFETCH(QColor, second);
     QFETCH(double, ratio);
 
-    QVERIFY2(qAbs(platform::contrastRatio(first, second) - ratio) < 0.005,
-             qPrintable(QString::number(platform::contrastRatio(first, second), 'f', 4)));
+    QVERIFY2(qAbs(look::contrastRatio(first, second) - ratio) < 0.005,
+             qPrintable(QString::number(look::contrastRatio(first, second), 'f', 4)));
 }
 
 void TestAccessibility::readableOnPalette_data()
@@ -502,7 +502,7 @@ void TestAccessibility::readableOnPalette()
             if (!showsText(widget))
                 continue;
             const auto [text, background] = textAndBackground(widget);
-            const double ratio = platform::contrastRatio(text, background);
+            const double ratio = look::contrastRatio(text, background);
             QVERIFY2(ratio >= 4.5,
                      qPrintable(QStringLiteral("%1 %2: %3 on %4, %5:1")
                                     .arg(window->objectName(), widget->objectName(), text.name(), background.name())
@@ -535,7 +535,7 @@ void TestAccessibility::probedFaceIsTheShownFace()
     QWidget window;
     auto *button = new QPushButton(&window);
     button->resize(size);
-    const QColor probed = platform::drawnFaceOf(button);
+    const QColor probed = look::drawnFaceOf(button);
     const QImage shown = button->grab().toImage();
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) // the scaled run is drawn scaled
         QCOMPARE(shown.devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());

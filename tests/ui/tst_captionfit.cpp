@@ -122,7 +122,7 @@ private:
 void TestCaptionFit::initTestCase()
 {
     // In the language the run's environment asks for, as the program starts.
-    platform::installTranslations(platform::systemLanguage());
+    language::installTranslations(language::systemLanguage());
     m_editor = std::make_unique<CharacterEditor>();
     m_chooser = std::make_unique<SlotChooser>(*m_editor);
     qInfo("Save button: %s", qPrintable(m_editor->findChild<QPushButton *>(QStringLiteral("Button1"))->text()));

@@ -75,9 +75,9 @@ void TestFontLookup::lookupMatchesNoFont()
 {
     FontLog log;
     for (const char *layoutFamily : {"MS Sans Serif", "Arial", "Verdana", "Trebuchet MS"})
-        QVERIFY(!platform::installedFontFor(QLatin1String(layoutFamily)).family.isEmpty());
-    QCOMPARE(platform::installedFontFor(QStringLiteral("Arial")).family, QStringLiteral("Liberation Sans"));
-    QCOMPARE(platform::installedFontFor(QStringLiteral("Verdana")).family, QStringLiteral("DejaVu Sans"));
+        QVERIFY(!look::installedFontFor(QLatin1String(layoutFamily)).family.isEmpty());
+    QCOMPARE(look::installedFontFor(QStringLiteral("Arial")).family, QStringLiteral("Liberation Sans"));
+    QCOMPARE(look::installedFontFor(QStringLiteral("Verdana")).family, QStringLiteral("DejaVu Sans"));
     QCOMPARE(FontLog::matchedFamilies(), QStringList());
 
     // The log does see a match where one is made.

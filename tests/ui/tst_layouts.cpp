@@ -431,7 +431,7 @@ void TestLayouts::controls()
     // A layout's colour too pale for the light grey it is drawn on is
     // darkened to 6:1, its hue kept; every other one is shown as it is.
     const QPalette::ColorRole under = className == QLatin1String("QPushButton") ? QPalette::Button : QPalette::Window;
-    const bool tooPale = textColor.isValid() && platform::contrastRatio(textColor, palette.color(under)) < 4.5;
+    const bool tooPale = textColor.isValid() && look::contrastRatio(textColor, palette.color(under)) < 4.5;
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
         const QColor expected = textColor.isValid() ? textColor : standard.color(QPalette::Active, role);
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
@@ -440,7 +440,7 @@ void TestLayouts::controls()
                 QCOMPARE(shown, expected);
                 continue;
             }
-            QVERIFY2(platform::contrastRatio(shown, palette.color(group, under)) >= 6.0, qPrintable(shown.name()));
+            QVERIFY2(look::contrastRatio(shown, palette.color(group, under)) >= 6.0, qPrintable(shown.name()));
             QCOMPARE(shown.hslHue(), expected.hslHue());
             QCOMPARE(shown.hslSaturation(), expected.hslSaturation());
         }
@@ -553,7 +553,7 @@ void TestLayouts::installedFonts()
     QFETCH(QString, family);
     QFETCH(int, stretch);
 
-    const platform::InstalledFont installed = platform::installedFontFor(layoutFamily);
+    const look::InstalledFont installed = look::installedFontFor(layoutFamily);
     QCOMPARE(installed.family, family);
     QCOMPARE(installed.stretch, stretch);
     QFont font(family);
