@@ -3,6 +3,7 @@
 // path, else its default below that home.
 
 // lib
+#include "environment.h"
 #include "userfolders.h"
 
 // Qt
@@ -18,33 +19,6 @@
 
 namespace {
 
-// An environment variable set or unset for a scope, as it was afterwards.
-class VariableScope
-{
-public:
-    VariableScope(const char *name, const std::optional<QByteArray> &value)
-        : m_name(name)
-        , m_before(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        set(value);
-    }
-    VariableScope(const VariableScope &) = delete;
-    VariableScope &operator=(const VariableScope &) = delete;
-    ~VariableScope() { set(m_before); }
-
-private:
-    void set(const std::optional<QByteArray> &value)
-    {
-        if (value)
-            qputenv(m_name, *value);
-        else
-            qunsetenv(m_name);
-    }
-
-    const char *m_name;
-    std::optional<QByteArray> m_before;
-};
-
 // "~" at the start of a row's answer: the home of the password database.
 QString expanded(const QString &expected)
 {
@@ -56,9 +30,9 @@ QString expanded(const QString &expected)
 // A row's value of a variable; Unset leaves it out of the environment.
 const QByteArray Unset = QByteArrayLiteral("(unset)");
 
-std::optional<QByteArray> variable(const QByteArray &value)
+QByteArray variable(const QByteArray &value)
 {
-    return value == Unset ? std::nullopt : std::optional(value);
+    return value == Unset ? QByteArray() : value;
 }
 
 } // namespace
@@ -123,9 +97,10 @@ void TestUserFolders::folders()
     QFETCH(QString, expectedConfig);
     QFETCH(QString, expectedState);
 
-    const VariableScope homeScope("HOME", variable(home));
-    const VariableScope configScope("XDG_CONFIG_HOME", variable(config));
-    const VariableScope stateScope("XDG_STATE_HOME", variable(state));
+    testsupport::EnvironmentScope environment;
+    environment.set("HOME", variable(home));
+    environment.set("XDG_CONFIG_HOME", variable(config));
+    environment.set("XDG_STATE_HOME", variable(state));
     QCOMPARE(QString::fromStdString(fileio::homeFolder()), expanded(expectedHome));
     QCOMPARE(QString::fromStdString(fileio::configHome()), expanded(expectedConfig));
     QCOMPARE(QString::fromStdString(fileio::stateHome()), expanded(expectedState));

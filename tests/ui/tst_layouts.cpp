@@ -62,31 +62,6 @@ QString layoutFamily(const QString &window, const QString &name)
     return widget ? widget->font().family() : QString();
 }
 
-struct InstalledRow
-{
-    const char *layoutFamily;
-    const char *family;
-    int stretch;
-};
-
-// The installed families the layouts' Windows fonts are drawn in, with
-// Cyrillic glyphs and about their widths (MS Sans Serif is a narrow bitmap font).
-constexpr InstalledRow InstalledFonts[] = {
-    {"MS Sans Serif", "Liberation Sans", 86},
-    {"Arial", "Liberation Sans", 98},
-    {"Verdana", "DejaVu Sans", 100},
-    {"Trebuchet MS", "Liberation Sans", 100},
-};
-
-const InstalledRow &installedFor(const QString &layoutFamily)
-{
-    for (const InstalledRow &row : InstalledFonts) {
-        if (layoutFamily == QLatin1String(row.layoutFamily))
-            return row;
-    }
-    qFatal("no installed family for %s", qPrintable(layoutFamily));
-}
-
 QWidget *control(const QWidget *window, const QString &name)
 {
     auto *widget = window->findChild<QWidget *>(name);
@@ -419,8 +394,9 @@ void TestLayouts::controls()
 
     const QFont font = widget->font();
     QCOMPARE(layoutFamily(window, name), family);
-    const InstalledRow &installed = installedFor(family);
-    QCOMPARE(font.family(), QString::fromLatin1(installed.family));
+    // Which family that is, installedFonts pins down.
+    const look::InstalledFont installed = look::installedFontFor(family);
+    QCOMPARE(font.family(), installed.family);
     QCOMPARE(font.stretch(), installed.stretch);
     QCOMPARE(font.pixelSize(), pixelSize);
     QCOMPARE(font.bold(), bold);
@@ -540,9 +516,12 @@ void TestLayouts::installedFonts_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("stretch");
 
-    for (const InstalledRow &row : InstalledFonts)
-        QTest::newRow(row.layoutFamily) << QString::fromLatin1(row.layoutFamily) << QString::fromLatin1(row.family)
-                                        << row.stretch;
+    // With Cyrillic glyphs and about the Windows fonts' widths (MS Sans
+    // Serif is a narrow bitmap font).
+    QTest::newRow("MS Sans Serif") << QStringLiteral("MS Sans Serif") << QStringLiteral("Liberation Sans") << 86;
+    QTest::newRow("Arial") << QStringLiteral("Arial") << QStringLiteral("Liberation Sans") << 98;
+    QTest::newRow("Verdana") << QStringLiteral("Verdana") << QStringLiteral("DejaVu Sans") << 100;
+    QTest::newRow("Trebuchet MS") << QStringLiteral("Trebuchet MS") << QStringLiteral("Liberation Sans") << 100;
 }
 
 // The family is installed itself: Qt draws it without any search for a
