@@ -54,8 +54,13 @@ const ChildJob Echo("echo", [](const JobArguments &arguments) {
 // The ways a job ends, by its first argument.
 const ChildJob Ending("ending", [](const JobArguments &arguments) -> JobAnswer {
     const std::string how = arguments.text(0);
-    if (how == "long text")
-        return {7, std::string(200000, 'x') + "end"};
+    if (how == "long text") {
+        // Appended, not concatenated: GCC 12 at -O2 warns of a bound it
+        // gets wrong for a temporary's concatenation.
+        std::string text(200000, 'x');
+        text.append("end");
+        return {7, text};
+    }
     if (how == "io error")
         throw fileio::IoError(fileio::IoError::AccessDenied);
     if (how == "other exception")
