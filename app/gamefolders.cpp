@@ -135,7 +135,7 @@ bool holdsGameFiles(const std::string &folder)
         return false;
     std::vector<std::string> names{savegame::CatalogFileName};
     for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot)
-        names.push_back(savegame::SlotFileName(slot));
+        names.push_back(savegame::slotFileName(slot));
     return std::any_of(names.begin(), names.end(), [&](const std::string &name) {
         // Followed, as the program follows a link when it opens the file.
         const auto info = fileio::statusAt(opened.get(), name, true);

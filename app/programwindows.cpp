@@ -54,7 +54,7 @@ ProgramWindows::ProgramWindows()
     : m_chooser([this]() -> editor::CharacterEditor & { return editor(); })
 {
     m_prepareEditor.setSingleShot(true);
-    connect(&m_prepareEditor, &QTimer::timeout, this, [this] { feedback::runHandler([this] { prepareEditor(); }); });
+    connect(&m_prepareEditor, &QTimer::timeout, this, feedback::asHandler([this] { prepareEditor(); }));
     for (QPushButton *button : m_chooser.slotButtons())
         button->installEventFilter(this);
 }

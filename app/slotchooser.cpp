@@ -89,7 +89,7 @@ void SlotChooser::enableAvailableSlots()
     std::array<std::optional<std::timespec>, savegame::SlotCount> modified;
     // Only ever enables: a slot that goes away keeps its button.
     for (std::size_t slot = 0; slot < buttons.size(); ++slot) {
-        modified[slot] = savegame::probeSlotModified(static_cast<savegame::SaveSlot>(slot));
+        modified[slot] = savegame::probeSlot(static_cast<savegame::SaveSlot>(slot));
         if (modified[slot])
             buttons[slot]->setEnabled(true);
     }
@@ -175,7 +175,7 @@ void SlotChooser::showContextMenu(std::optional<savegame::SaveSlot> slot, const 
         QAction *restore = nullptr;
         if (slot) {
             restore = menu.addAction(tr("Restore a copy…"));
-            restore->setEnabled(!savegame::listBackupCopies(savegame::SlotFileName(*slot)).empty());
+            restore->setEnabled(!savegame::listBackupCopies(savegame::slotFileName(*slot)).empty());
         }
         QAction *folder = menu.addAction(tr("Choose the game folder…"));
         if (byKey) {
@@ -200,7 +200,7 @@ void SlotChooser::showContextMenu(std::optional<savegame::SaveSlot> slot, const 
 
 void SlotChooser::restoreSlot(savegame::SaveSlot slot)
 {
-    const std::string file = savegame::SlotFileName(slot);
+    const std::string file = savegame::slotFileName(slot);
     editor::CharacterEditor &editor = m_editor();
     CopyList list(
         file, savegame::listBackupCopies(file), [&editor](std::string_view edit) { return editor.fieldLabel(edit); },
@@ -247,11 +247,11 @@ void SlotChooser::chooseGameFolder()
 void SlotChooser::openSlot(savegame::SaveSlot slot)
 {
     editor::CharacterEditor &editor = m_editor();
-    editor.setSaveFileName(QString::fromStdString(savegame::SlotFileName(slot)));
+    editor.setSaveFileName(QString::fromStdString(savegame::slotFileName(slot)));
     // The editor's activation runs in here and reports its own errors; the
     // catalog name is read whatever it did.
     desktop::WindowActivation::instance().showWindow(&editor);
-    editor.setCatalogName(fromWindows1251(savegame::ReadCatalogName(slot)));
+    editor.setCatalogName(fromWindows1251(savegame::readCatalogName(slot)));
 }
 
 } // namespace app

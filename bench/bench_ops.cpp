@@ -131,7 +131,7 @@ void BenchOps::probeSlots()
     {
         available = 0;
         for (savegame::SaveSlot slot = 0; slot < savegame::SlotCount; ++slot)
-            available += savegame::ProbeSlot(slot) ? 1 : 0;
+            available += savegame::probeSlot(slot).has_value() ? 1 : 0;
     }
     // The demo leaves out slots 3 and 8 and makes slot 6 read-only.
     QCOMPARE(available, 8);
@@ -150,7 +150,7 @@ void BenchOps::readCatalogName()
     std::string name;
     QBENCHMARK
     {
-        name = savegame::ReadCatalogName(slot);
+        name = savegame::readCatalogName(slot);
     }
     QVERIFY2(!name.empty(), "the demo catalog names every present slot");
 }

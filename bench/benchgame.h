@@ -24,13 +24,13 @@ public:
         ready = game.isValid() && settings.isValid() && demo.waitForFinished()
             && demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0;
         QDir::setCurrent(game.path());
-        settings::setExecutableDirForTesting(settings.path());
+        settings::setExecutableFolderForTesting(settings.path());
     }
     BenchGame(const BenchGame &) = delete;
     BenchGame &operator=(const BenchGame &) = delete;
     ~BenchGame()
     {
-        settings::setExecutableDirForTesting(QString());
+        settings::setExecutableFolderForTesting(QString());
         QDir::setCurrent(m_previousDir);
     }
 

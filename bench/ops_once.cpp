@@ -63,9 +63,9 @@ int main(int argc, char *argv[])
         {"probe",
          [] {
              for (savegame::SaveSlot probed = 0; probed < savegame::SlotCount; ++probed)
-                 (void)savegame::ProbeSlot(probed);
+                 (void)savegame::probeSlot(probed).has_value();
          }},
-        {"catalog", [] { (void)savegame::ReadCatalogName(BenchSlot); }},
+        {"catalog", [] { (void)savegame::readCatalogName(BenchSlot); }},
     };
     const auto operation = argc == 2 ? operations.find(argv[1]) : operations.end();
     if (operation == operations.end()) {

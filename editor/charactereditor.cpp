@@ -134,10 +134,10 @@ CharacterEditor::CharacterEditor(QWidget *parent)
     for (int k = 0; k < MemberCount; ++k) {
         // Only a change from unchecked to checked shows a member; the
         // program itself only ever unchecks these buttons.
-        connect(members[static_cast<std::size_t>(k)], &QRadioButton::toggled, this, [this, k](bool checked) {
-            if (checked)
-                feedback::runHandler([this, k] { showMember(k); });
-        });
+        connect(members[static_cast<std::size_t>(k)], &QRadioButton::toggled, this, asHandler([this, k](bool checked) {
+                    if (checked)
+                        showMember(k);
+                }));
     }
     connect(Button1, &QPushButton::clicked, this, asHandler([this] { saveSelectedMember(); }));
     connect(Button2, &QPushButton::clicked, this, asHandler([this] { storeSettingAndClose(); }));
@@ -311,7 +311,7 @@ CharacterEditor::SaveReport CharacterEditor::saveMember(MemberIndex member)
         [&](std::string_view edit) {
             QLineEdit *source = editOf(edit);
             try {
-                return typed[rowOf(edit)] = ParseFieldValue(source->text().toStdString());
+                return typed[rowOf(edit)] = parseFieldValue(source->text().toStdString());
             } catch (const ConversionError &) {
                 m_refused = source;
                 throw;
@@ -440,7 +440,7 @@ void CharacterEditor::saveSelectedMember()
     for (QRadioButton *button : members) {
         if (button->isChecked()) {
             announceSaved(report);
-            feedback::PlayWaveResource(QStringLiteral("mywave"));
+            feedback::playWaveResource(QStringLiteral("mywave"));
             return;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 // Std
+#include <concepts>
 #include <exception>
 #include <utility>
 
@@ -24,10 +25,17 @@ template <class F> void runHandler(F &&handler)
     }
 }
 
-// A slot for connect() that runs `handler` through runHandler.
+// A slot for connect() that runs `handler`, with the signal's arguments,
+// through runHandler: the one way a signal reaches a handler.
 template <class F> auto asHandler(F handler)
 {
-    return [handler = std::move(handler)]() { runHandler(handler); };
+    // Constrained, so that connect() finds how many of the signal's
+    // arguments the handler takes.
+    return [handler
+            = std::move(handler)](auto &&...arguments) requires std::invocable<const F &, decltype(arguments)...>
+    {
+        runHandler([&] { handler(std::forward<decltype(arguments)>(arguments)...); });
+    };
 }
 
 } // namespace feedback

@@ -172,7 +172,7 @@ bool play(const Pcm &sound)
 
 } // namespace
 
-void PlayWaveResource(const QString &name)
+void playWaveResource(const QString &name)
 {
     // Resource names are matched without regard to case, so they are
     // stored and looked up in capitals.

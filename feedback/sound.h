@@ -10,7 +10,7 @@ namespace feedback {
 // regard to case, at ":/WAV/<NAME>"), once, returning when it has ended.
 // Silent, and raising nothing, where the resource is missing or no sound
 // device can be opened.
-void PlayWaveResource(const QString &name);
+void playWaveResource(const QString &name);
 
 // Plays a complete RIFF WAVE image (16-bit PCM) from memory, synchronously.
 // Returns false when it could not be played.

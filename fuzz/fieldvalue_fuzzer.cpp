@@ -1,4 +1,4 @@
-// ParseFieldValue on arbitrary text, against a character-by-character state
+// parseFieldValue on arbitrary text, against a character-by-character state
 // machine with a wide accumulator: both must agree on the value, or both
 // reject the text with the same message.
 
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view text(reinterpret_cast<const char *>(data), size);
     const std::optional<std::int32_t> expected = model(text);
     try {
-        const std::int32_t got = savegame::ParseFieldValue(text);
+        const std::int32_t got = savegame::parseFieldValue(text);
         if (!expected || *expected != got)
             __builtin_trap();
     } catch (const savegame::ConversionError &error) {

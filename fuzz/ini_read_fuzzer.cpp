@@ -101,7 +101,7 @@ std::int32_t referenceParse(const std::string &value, std::int32_t fallback)
     if (!text.empty() && text[0] == '$') {
         first += 1;
         base = 16;
-    } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    } else if (text.size() >= 2 && text[0] == '0' && text[1] == 'x') {
         first += 2;
         base = 16;
     }

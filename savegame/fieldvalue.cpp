@@ -5,7 +5,7 @@
 
 namespace savegame {
 
-std::int32_t ParseFieldValue(std::string_view text)
+std::int32_t parseFieldValue(std::string_view text)
 {
     std::string_view rest = text;
     while (rest.starts_with(' '))

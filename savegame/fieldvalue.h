@@ -22,6 +22,6 @@ public:
 // decimal with an optional sign, or hexadecimal after $, x, X, 0x or 0X with
 // at most eight significant digits, read as two's complement. Nothing may
 // follow. Raises ConversionError for any other text.
-[[nodiscard]] std::int32_t ParseFieldValue(std::string_view text);
+[[nodiscard]] std::int32_t parseFieldValue(std::string_view text);
 
 } // namespace savegame

@@ -48,7 +48,7 @@ void storeIn(MemberSpan &span, const LayoutRow &row, std::int32_t value)
 std::uint8_t readPartySize(const std::string &path)
 {
     unsigned char size = 0;
-    if (readAt(OpenSaveFile(path).descriptor(), PartySizeOffset, &size, 1) != 1)
+    if (readAt(openSaveFile(path).descriptor(), PartySizeOffset, &size, 1) != 1)
         throw IoError(IoError::ReadBeyondEnd);
     return size;
 }
@@ -78,7 +78,7 @@ MemberFields fieldsOf(const MemberSpan &span, MemberIndex member)
 MemberFields readMember(const std::string &path, MemberIndex member)
 {
     MemberSpan span{};
-    if (readSpan(OpenSaveFile(path), member, span) < span.size())
+    if (readSpan(openSaveFile(path), member, span) < span.size())
         throw IoError(IoError::ReadBeyondEnd);
     return fieldsOf(span, member);
 }
@@ -86,7 +86,7 @@ MemberFields readMember(const std::string &path, MemberIndex member)
 WrittenMember writeChangedFields(const std::string &path, MemberIndex member, const FieldSource &valueOf,
                                  const ChangedFields &changed, SaveBackups &copies)
 {
-    SaveFile file = OpenSaveFile(path);
+    SaveFile file = openSaveFile(path);
     MemberSpan before{};
     const std::size_t held = readSpan(file, member, before);
 

@@ -54,7 +54,7 @@ void removeLeftovers(int folder)
 {
     std::vector<std::string> names;
     for (SaveSlot slot = 0; slot < SlotCount; ++slot)
-        names.push_back(SlotFileName(slot));
+        names.push_back(slotFileName(slot));
     removeLeftoverTemporaries(folder, names);
 }
 
@@ -466,7 +466,7 @@ FileDescriptor openListedCopy(const std::string &slotPath, const BackupCopy &cop
 std::optional<std::string> restoreBackupCopy(const std::string &slotPath, const BackupCopy &copy, std::time_t now)
 {
     const CopyPlaces places{fs::path(slotPath)};
-    const SaveFile slot = OpenSaveFile(slotPath);
+    const SaveFile slot = openSaveFile(slotPath);
     const int fd = slot.descriptor();
     if (!isBackupCopyName(copy.name, places.slotName))
         throw IoError(IoError::FileNotFound);

@@ -4,7 +4,7 @@ using namespace fileio;
 
 namespace savegame {
 
-SaveFile OpenSaveFile(const std::string &name)
+SaveFile openSaveFile(const std::string &name)
 {
     // No lock: the game may keep the file open alongside us, reading and
     // writing it, as it always could.

@@ -18,7 +18,7 @@ namespace savegame {
 class SaveFile
 {
 public:
-    friend SaveFile OpenSaveFile(const std::string &name);
+    friend SaveFile openSaveFile(const std::string &name);
 
     [[nodiscard]] int descriptor() const noexcept { return m_file.get(); }
     // The file as it was when opened.
@@ -46,6 +46,6 @@ inline constexpr std::uint64_t MaxSlotFileSize = 64 * 1024 * 1024;
 // Opens an existing regular file for reading and writing; never creates or
 // truncates it. One larger than MaxSlotFileSize is refused as "File too
 // large". Raises IoError.
-[[nodiscard]] SaveFile OpenSaveFile(const std::string &name);
+[[nodiscard]] SaveFile openSaveFile(const std::string &name);
 
 } // namespace savegame

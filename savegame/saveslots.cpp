@@ -103,7 +103,7 @@ std::string nameInField(std::string field)
 
 } // namespace
 
-std::string SlotFileName(SaveSlot slot)
+std::string slotFileName(SaveSlot slot)
 {
     checkSlot(slot);
     const char last = slot < 10 ? static_cast<char>('0' + slot) : 'a';
@@ -121,21 +121,16 @@ bool isGameFileName(std::string_view name)
     return (last >= '0' && last <= '9') || last == 'a';
 }
 
-bool ProbeSlot(SaveSlot slot) noexcept
-{
-    return probeSlotModified(slot).has_value();
-}
-
-std::optional<std::timespec> probeSlotModified(SaveSlot slot) noexcept
+std::optional<std::timespec> probeSlot(SaveSlot slot) noexcept
 {
     try {
-        return OpenSaveFile(SlotFileName(slot)).status().st_mtim;
+        return openSaveFile(slotFileName(slot)).status().st_mtim;
     } catch (...) {
         return std::nullopt;
     }
 }
 
-std::string ReadCatalogName(SaveSlot slot)
+std::string readCatalogName(SaveSlot slot)
 {
     return readCatalogNameFrom(CatalogFileName, slot);
 }

@@ -11,7 +11,7 @@ namespace settings {
 
 namespace {
 
-QString &testingDir()
+QString &testingFolder()
 {
     static QString dir;
     return dir;
@@ -19,26 +19,26 @@ QString &testingDir()
 
 } // namespace
 
-QString executableDir()
+QString executableFolder()
 {
-    if (!testingDir().isEmpty())
-        return testingDir();
+    if (!testingFolder().isEmpty())
+        return testingFolder();
     return QFile::decodeName(QByteArray::fromStdString(fileio::executableFolder()));
 }
 
-bool settingsBesideExecutable(const QString &executableDir, const QString &installedBinDir)
+bool settingsBesideExecutable(const QString &executableFolder, const QString &installedBinDir)
 {
-    const std::string canonical = fileio::canonicalPath(QFile::encodeName(executableDir).toStdString());
+    const std::string canonical = fileio::canonicalPath(QFile::encodeName(executableFolder).toStdString());
     if (canonical.empty() || canonical == fileio::canonicalPath(QFile::encodeName(installedBinDir).toStdString()))
         return false;
     return fileio::takesNewFiles(canonical);
 }
 
-QString settingsFilePathFor(const QString &executableDir, bool besideExecutable, const QString &configHome)
+QString settingsFilePathFor(const QString &executableFolder, bool besideExecutable, const QString &configHome)
 {
     const QString name = QStringLiteral("kn3.ini");
     if (besideExecutable)
-        return executableDir + QLatin1Char('/') + name;
+        return executableFolder + QLatin1Char('/') + name;
     // Without a home there is no configuration folder and no settings file:
     // reads give the defaults, writes are refused.
     if (configHome.isEmpty())
@@ -48,14 +48,14 @@ QString settingsFilePathFor(const QString &executableDir, bool besideExecutable,
 
 QString settingsFilePath()
 {
-    const QString dir = executableDir();
+    const QString dir = executableFolder();
     return settingsFilePathFor(dir, settingsBesideExecutable(dir, QStringLiteral(VELMORA_INSTALL_BINDIR)),
                                QFile::decodeName(QByteArray::fromStdString(fileio::configHome())));
 }
 
-void setExecutableDirForTesting(const QString &dir)
+void setExecutableFolderForTesting(const QString &dir)
 {
-    testingDir() = dir;
+    testingFolder() = dir;
 }
 
 } // namespace settings

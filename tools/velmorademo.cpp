@@ -242,7 +242,7 @@ int main(int argc, char **argv)
         fs::create_directories(folder);
         int written = 0;
         for (SaveSlot slot = 0; slot < SlotCount; ++slot) {
-            const fs::path path = folder / SlotFileName(slot);
+            const fs::path path = folder / slotFileName(slot);
             const SlotPlan &plan = Plans[static_cast<std::size_t>(slot)];
             if (!plan.present) {
                 fs::remove(path);

@@ -47,7 +47,7 @@ qint64 takePlayed(testsupport::AlsaCapture &alsa)
 // boxes shown and each one's icon and text, one a line.
 const testsupport::ChildJob SaveInEditor("save in editor", [](const testsupport::JobArguments &arguments) {
     ::alarm(60); // a child that hangs ends without an answer
-    settings::setExecutableDirForTesting(arguments.path(0));
+    settings::setExecutableFolderForTesting(arguments.path(0));
     const QString save = arguments.path(1);
     const int member = int(arguments.number(2));
     testsupport::EditorWindow window;

@@ -257,7 +257,7 @@ void TestSound::playsResourceOnce()
 
     QElapsedTimer timer;
     timer.start();
-    feedback::PlayWaveResource(name);
+    feedback::playWaveResource(name);
     const qint64 elapsed = timer.elapsed();
 
     const QByteArray played = m_alsa.played();
@@ -280,7 +280,7 @@ void TestSound::missingResourcePlaysNothing()
 
     QElapsedTimer timer;
     timer.start();
-    feedback::PlayWaveResource(name);
+    feedback::playWaveResource(name);
     QVERIFY2(timer.elapsed() < QuickMs, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
     QVERIFY2(!QFile::exists(m_alsa.playedPath()), "the output device was opened");
 }
@@ -382,7 +382,7 @@ void TestSound::missingDeviceIsSilentAndQuick()
         StderrCapture capture(m_dir->filePath("stderr.txt"));
         QElapsedTimer timer;
         timer.start();
-        feedback::PlayWaveResource("mywave");
+        feedback::playWaveResource("mywave");
         resourceMs = timer.restart();
         feedback::beep(3000, 100);
         beepMs = timer.restart();

@@ -95,13 +95,13 @@ const testsupport::ChildJob Action("action", [](const testsupport::JobArguments 
     const std::string action = arguments.text(0);
     const int code = arguments.size() > 1 ? int(arguments.number(1)) : 0;
     if (action == "probe slot")
-        return ProbeSlot(3) ? Accepted : Refused;
+        return probeSlot(3).has_value() ? Accepted : Refused;
     if (action == "party size")
         return refusedWith(code, [] { (void)readPartySize("konung3.sa3"); });
     if (action == "member")
         return refusedWith(code, [] { (void)readMember("konung3.sa3", 0); });
     if (action == "catalog name")
-        return refusedWith(code, [] { (void)ReadCatalogName(0); });
+        return refusedWith(code, [] { (void)readCatalogName(0); });
     if (action == "read settings")
         return settings::IniFile(arguments.path(2)).readInteger("param", "cb1", 55) == 55 ? Refused : Accepted;
     if (action == "write settings") {

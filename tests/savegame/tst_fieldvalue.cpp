@@ -44,7 +44,7 @@ void TestFieldValue::accepted()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, value);
-    QCOMPARE(ParseFieldValue(text.toStdString()), value);
+    QCOMPARE(parseFieldValue(text.toStdString()), value);
 }
 
 void TestFieldValue::rejected_data()
@@ -76,7 +76,7 @@ void TestFieldValue::rejected()
 {
     QFETCH(QByteArray, text);
     try {
-        const int value = ParseFieldValue(text.toStdString());
+        const int value = parseFieldValue(text.toStdString());
         QFAIL(qPrintable(QStringLiteral("accepted as %1").arg(value)));
     } catch (const ConversionError &e) {
         QCOMPARE(QByteArray(e.what()), "'" + text + "' is not a valid integer value");

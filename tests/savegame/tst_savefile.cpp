@@ -21,7 +21,7 @@ namespace {
 
 // Opens the save file given.
 const testsupport::ChildJob Open("open", [](const testsupport::JobArguments &arguments) {
-    (void)OpenSaveFile(arguments.text(0));
+    (void)openSaveFile(arguments.text(0));
     return 1;
 });
 

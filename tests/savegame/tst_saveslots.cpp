@@ -50,12 +50,12 @@ QByteArray line(int length)
 
 // 1 where the slot given is available.
 const testsupport::ChildJob Probe("probe", [](const testsupport::JobArguments &arguments) {
-    return ProbeSlot(SaveSlot(arguments.number(0))) ? 1 : 0;
+    return savegame::probeSlot(SaveSlot(arguments.number(0))).has_value() ? 1 : 0;
 });
 
 // 1 where the catalog names the slot given first by the name given second.
 const testsupport::ChildJob CatalogName("catalog name", [](const testsupport::JobArguments &arguments) {
-    return ReadCatalogName(SaveSlot(arguments.number(0))) == arguments.text(1) ? 1 : 0;
+    return readCatalogName(SaveSlot(arguments.number(0))) == arguments.text(1) ? 1 : 0;
 });
 
 int openDescriptors()
@@ -118,7 +118,7 @@ void TestSaveSlots::slotFileName()
 {
     QFETCH(int, slot);
     QFETCH(QString, name);
-    QCOMPARE(QString::fromStdString(SlotFileName(slot)), name);
+    QCOMPARE(QString::fromStdString(savegame::slotFileName(slot)), name);
 }
 
 // What the game folder search and the copies' clean-up take for the game's
@@ -187,7 +187,7 @@ void TestSaveSlots::probeSlot()
     QCOMPARE(outcome.value == 1, available);
 
     // The probe neither creates nor changes a file.
-    const QString probed = m_dir->filePath(QString::fromStdString(SlotFileName(slot)));
+    const QString probed = m_dir->filePath(QString::fromStdString(savegame::slotFileName(slot)));
     if (kind == FileKind::Missing || probed != path)
         QVERIFY2(!QFileInfo::exists(probed), "the probe created the slot file");
     else if (kind != FileKind::Folder && kind != FileKind::WriteOnly)
@@ -266,7 +266,7 @@ void TestSaveSlots::catalogNames()
     const CurrentFolderScope inside(m_dir->path());
     QVERIFY(inside.entered());
     for (int slot = 0; slot < 11; ++slot) {
-        const std::string name = ReadCatalogName(slot);
+        const std::string name = readCatalogName(slot);
         QVERIFY2(QByteArray::fromStdString(name) == expected[slot],
                  qPrintable(QStringLiteral("slot %1 reads \"%2\", expected \"%3\"")
                                 .arg(QString::number(slot),
@@ -336,17 +336,17 @@ void TestSaveSlots::leavesNothingOpen()
     const int before = openDescriptors();
     for (int round = 0; round < 20; ++round) {
         for (int slot = 0; slot < 11; ++slot) {
-            (void)ProbeSlot(slot);
-            (void)ReadCatalogName(slot);
+            (void)savegame::probeSlot(slot).has_value();
+            (void)readCatalogName(slot);
         }
     }
     QVERIFY(QFile::remove("konung3.sav"));
     QVERIFY(QDir().mkdir("konung3.sav"));
     for (int round = 0; round < 20; ++round)
-        QVERIFY_THROWS_EXCEPTION(IoError, (void)ReadCatalogName(round % 11));
+        QVERIFY_THROWS_EXCEPTION(IoError, (void)readCatalogName(round % 11));
     QCOMPARE(openDescriptors(), before);
-    QVERIFY(ProbeSlot(0));
-    QVERIFY(!ProbeSlot(1));
+    QVERIFY(savegame::probeSlot(0).has_value());
+    QVERIFY(!savegame::probeSlot(1).has_value());
 }
 
 QTEST_GUILESS_MAIN(TestSaveSlots)

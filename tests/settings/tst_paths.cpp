@@ -41,7 +41,7 @@ const testsupport::ChildJob SettingsFile("settings file", [](const testsupport::
     environment.set("HOME", arguments.number(2) ? QFile::encodeName(row + QStringLiteral("/home")) : QByteArray());
     environment.set("XDG_CONFIG_HOME",
                     arguments.number(3) ? QFile::encodeName(row + QStringLiteral("/config")) : QByteArray());
-    settings::setExecutableDirForTesting(arguments.path(1));
+    settings::setExecutableFolderForTesting(arguments.path(1));
     const passwd *user = ::getpwuid(::geteuid());
     const QString answer
         = settings::settingsFilePath() + QLatin1Char('\n') + QFile::decodeName(user ? user->pw_dir : "");
@@ -55,7 +55,7 @@ class TestPaths : public QObject
     Q_OBJECT
 
 public:
-    // What executableDir() said before the application object existed,
+    // What executableFolder() said before the application object existed,
     // when only the kernel can tell.
     explicit TestPaths(QString beforeApplication)
         : m_beforeApplication(std::move(beforeApplication))
@@ -93,7 +93,7 @@ void TestPaths::isTheFolderOfTheRunningProgram_data()
 {
     QTest::addColumn<QString>("dir");
     QTest::newRow("before the application object") << m_beforeApplication;
-    QTest::newRow("with the application object") << settings::executableDir();
+    QTest::newRow("with the application object") << settings::executableFolder();
 }
 
 void TestPaths::isTheFolderOfTheRunningProgram()
@@ -109,11 +109,11 @@ void TestPaths::isTheFolderOfTheRunningProgram()
 
 void TestPaths::testingOverrideAndRestore()
 {
-    const QString real = settings::executableDir();
-    settings::setExecutableDirForTesting(QStringLiteral("/nonexistent/velmora"));
-    QCOMPARE(settings::executableDir(), QStringLiteral("/nonexistent/velmora"));
-    settings::setExecutableDirForTesting(QString());
-    QCOMPARE(settings::executableDir(), real);
+    const QString real = settings::executableFolder();
+    settings::setExecutableFolderForTesting(QStringLiteral("/nonexistent/velmora"));
+    QCOMPARE(settings::executableFolder(), QStringLiteral("/nonexistent/velmora"));
+    settings::setExecutableFolderForTesting(QString());
+    QCOMPARE(settings::executableFolder(), real);
 }
 
 void TestPaths::settingsFilePathFor_data()
@@ -166,15 +166,15 @@ void TestPaths::settingsBesideExecutable()
     const QString folder = row + QStringLiteral("/bin");
     if (mode != 0)
         QVERIFY(QDir().mkdir(folder) && setMode(folder, static_cast<mode_t>(mode)));
-    QString executableDir = folder;
+    QString executableFolder = folder;
     if (throughLink) {
-        executableDir = row + QStringLiteral("/link");
-        QVERIFY(QFile::link(folder, executableDir));
+        executableFolder = row + QStringLiteral("/link");
+        QVERIFY(QFile::link(folder, executableFolder));
     }
     const QString installFolder = isInstallFolder ? folder : QStringLiteral("/usr/bin");
 
     const QString answer
-        = testsupport::textFromUnprivileged(QStringLiteral("/"), BesideExecutable, {executableDir, installFolder});
+        = testsupport::textFromUnprivileged(QStringLiteral("/"), BesideExecutable, {executableFolder, installFolder});
     if (mode != 0)
         QVERIFY(setMode(folder, 0755));
     QCOMPARE(answer, expected ? QStringLiteral("beside") : QStringLiteral("elsewhere"));
@@ -226,7 +226,7 @@ void TestPaths::settingsFileOfTheRunningCopy()
 int main(int argc, char *argv[])
 {
     testsupport::runChildJobIfAsked<QCoreApplication>();
-    const QString beforeApplication = settings::executableDir();
+    const QString beforeApplication = settings::executableFolder();
     QCoreApplication app(argc, argv);
     TestPaths test(beforeApplication);
     QTEST_SET_MAIN_SOURCE_PATH

@@ -20,10 +20,10 @@ class GameFolder
 public:
     GameFolder()
     {
-        settings::setExecutableDirForTesting(settings.path());
+        settings::setExecutableFolderForTesting(settings.path());
         environment.set("XDG_STATE_HOME", QFile::encodeName(stateHome()));
     }
-    ~GameFolder() { settings::setExecutableDirForTesting(QString()); }
+    ~GameFolder() { settings::setExecutableFolderForTesting(QString()); }
     GameFolder(const GameFolder &) = delete;
     GameFolder &operator=(const GameFolder &) = delete;
 

@@ -91,7 +91,7 @@ const testsupport::ChildJob RunTool("run tool", [](const testsupport::JobArgumen
 const testsupport::ChildJob Probes("probes", [](const testsupport::JobArguments &) {
     int available = 0;
     for (SaveSlot slot = 0; slot < 11; ++slot)
-        available |= ProbeSlot(slot) ? 1 << slot : 0;
+        available |= probeSlot(slot).has_value() ? 1 << slot : 0;
     return available;
 });
 
