@@ -24,13 +24,14 @@
 #include <cstdint>
 #include <optional>
 
-class QLabel;
 class QLineEdit;
 class QRadioButton;
 
 namespace editor {
 
+class MemberAnnouncement;
 class SaveNotice;
+class SaveStatus;
 
 class CharacterEditor : public QWidget, private Ui::CharacterEditor
 {
@@ -130,11 +131,15 @@ private:
         savegame::MemberFields values;
     };
     std::optional<Shown> m_shown;
+    // What the save of `shown`, or of every field where nothing was shown,
+    // met: another program's changes kept or replaced, typed numbers cut.
+    [[nodiscard]] QStringList saveFacts(const Shown *shown, const savegame::WrittenMember &written,
+                                        const std::array<std::int32_t, savegame::SaveLayout.size()> &typed) const;
     bool m_filling = false;
     QStringList m_saveFacts;
-    QLabel *m_status = nullptr;
+    SaveStatus *m_status = nullptr;
     // Tells a screen reader the member's name as a member is shown.
-    QWidget *m_memberAnnouncement = nullptr;
+    MemberAnnouncement *m_memberAnnouncement = nullptr;
     // The edit whose text the save being made refused.
     QLineEdit *m_refused = nullptr;
 };
