@@ -52,10 +52,6 @@ public:
     // The slot chooser puts the save's catalog name here.
     void setCatalogName(const QString &name);
 
-    // Held for the whole run: the stored item-editing setting.
-    [[nodiscard]] std::int32_t itemEditMode() const noexcept { return m_itemEditMode; }
-    [[nodiscard]] bool hasSettingsHandle() const noexcept { return m_settings.has_value(); }
-
     [[nodiscard]] static QString aboutText();
 
     // The name the window gives the field of the named edit, in the run's
@@ -111,6 +107,7 @@ private:
     QString m_saveFileName;
     // One edit per layout row, in the layout's order (none for HeroId).
     std::array<QLineEdit *, savegame::SaveLayout.size()> m_edits{};
+    // The stored item-editing setting, as the last activation read it.
     std::int32_t m_itemEditMode = 0;
     // The settings file, opened by an activation and released by closing.
     std::optional<settings::IniFile> m_settings;
