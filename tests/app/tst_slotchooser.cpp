@@ -37,6 +37,7 @@
 
 // POSIX
 #include <iconv.h>
+#include <sys/stat.h>
 
 using app::SlotChooser;
 using editor::CharacterEditor;
@@ -103,6 +104,11 @@ public:
     int selectedCopy = -1;
     QString listName;
     bool sawFolderDialog = false;
+    // What the folder dialog told of the folders it cannot show: its note
+    // as shown (empty where none showed within the dialog) and as a screen
+    // reader hears the dialog.
+    QString folderNote;
+    QString folderDialogDescription;
 
 private:
     void poll()
@@ -149,6 +155,10 @@ private:
         } else if (auto *dialog = qobject_cast<QFileDialog *>(modal);
                    dialog && dialog->isVisible() && !sawFolderDialog) {
             sawFolderDialog = true;
+            if (const auto *note = dialog->findChild<QLabel *>(QStringLiteral("FolderNote")); note && note->isVisible()
+                && dialog->rect().contains(QRect(note->mapTo(dialog, QPoint()), note->size())))
+                folderNote = note->text();
+            folderDialogDescription = dialog->accessibleDescription();
             if (m_answer.isEmpty()) {
                 dialog->reject();
             } else {
@@ -797,6 +807,20 @@ private slots:
         QVERIFY2(kept, "no copy holds the file as the restore left it");
     }
 
+    // What the folder dialog's note rests on: Qt's listings leave out a
+    // name that is not UTF-8, and its text cannot hold one, so neither
+    // browsing nor typing reaches such a folder. Should a Qt list them, the
+    // note is to change.
+    void aFolderNamedInNoUtf8IsNotListed()
+    {
+        QTemporaryDir games;
+        const QByteArray latin1 = QFile::encodeName(games.path()) + "/k\xF6nung";
+        QVERIFY(::mkdir(latin1.constData(), 0700) == 0);
+        QVERIFY(QDir(games.path()).mkdir(QStringLiteral("konung")));
+        QCOMPARE(QDir(games.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"konung"});
+        QVERIFY(QFile::encodeName(QFile::decodeName(latin1)) != latin1);
+    }
+
     // Cancelled, nothing changes; chosen, the chooser offers that folder's
     // slots alone and the editor, which showed the other's, closes.
     void chooseTheGameFolderFromTheMenu()
@@ -814,6 +838,12 @@ private slots:
             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), chooser->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(chooser.get(), &event);
             QVERIFY(watcher.sawFolderDialog);
+            // Qt lists no folder whose name is not UTF-8, and the dialog
+            // says so, to the eye and to a screen reader.
+            const QString note = QStringLiteral("Folders whose names are not UTF-8 are not shown here: to open one, "
+                                                "give its path on the command line (velmora FOLDER).");
+            QCOMPARE(watcher.folderNote, note);
+            QCOMPARE(watcher.folderDialogDescription, note);
         }
         QCOMPARE(QDir::currentPath(), before);
         QVERIFY(editorWindow->isVisible());
