@@ -46,7 +46,6 @@ public:
 
     // The save file to work on, relative to the current directory; set by
     // the slot chooser before it shows the window.
-    [[nodiscard]] const QString &saveFileName() const noexcept { return m_saveFileName; }
     void setSaveFileName(const QString &name) { m_saveFileName = name; }
 
     // The slot chooser puts the save's catalog name here.

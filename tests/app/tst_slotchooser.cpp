@@ -262,7 +262,6 @@ private slots:
             expected[slot] = !readOnly.contains(slot);
         QCOMPARE(slotsEnabled(), expected);
         QVERIFY(!editorWindow->isVisible());
-        QVERIFY(editorWindow->saveFileName().isEmpty());
     }
 
     // The window's texts are drawn without merging in other fonts, so each
@@ -301,7 +300,6 @@ private slots:
         QVERIFY(boxes.seen.isEmpty());
         QVERIFY(editorWindow->isVisible());
         QCOMPARE(active(), editorWindow.get());
-        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa3"));
         // Windows-1251 decoded, and shown as plain text.
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("Три <b>x</b>"));
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->textFormat(), Qt::PlainText);
@@ -342,17 +340,19 @@ private slots:
         // The file appears while the editor is the active window: the press
         // on its still disabled button runs the chooser's activation, which
         // enables the button, but the click is not the button's.
-        putSave(5, 1);
+        putSave(5, 3);
         QVERIFY(!slotButton(5)->isEnabled());
         click(slotButton(5));
         QCOMPARE(active(), chooser.get());
         QVERIFY(slotButton(5)->isEnabled());
-        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa0"));
+        // The editor still offers the party of one of konung3.sa0.
+        QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton2"))->isEnabled());
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("zero"));
 
-        // Enabled at the next press, it opens its slot.
+        // Enabled at the next press, it opens its slot: a party of three.
         click(slotButton(5));
-        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa5"));
+        QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton3"))->isEnabled());
+        QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton4"))->isEnabled());
         QCOMPARE(active(), editorWindow.get());
     }
 
@@ -372,7 +372,6 @@ private slots:
 
         QTest::keyClick(chooser->focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(editorWindow->isVisible());
-        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa7"));
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QString());
         QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton3"))->isEnabled());
         QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton4"))->isEnabled());
@@ -392,7 +391,6 @@ private slots:
         putSave(8, 1); // the chooser's activation on the way enables it
         click(slotButton(4));
         QVERIFY(slotButton(8)->isEnabled());
-        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa4"));
         QCOMPARE(active(), editorWindow.get());
         QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton6"))->isChecked());
         QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton2"))->isEnabled());
@@ -455,7 +453,7 @@ private slots:
     {
         QFile::remove(folder->gamePath(QStringLiteral("konung3.sav")));
         putSave(0, 1);
-        putSave(1, 1);
+        putSave(1, 2);
         desktop::WindowActivation::instance().showWindow(chooser.get());
         BoxWatcher boxes;
         click(slotButton(0));
@@ -463,7 +461,9 @@ private slots:
         QCOMPARE(boxes.seen[0].text, QStringLiteral("File not found."));
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Velmora"));
         QVERIFY(editorWindow->isVisible());
-        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa0"));
+        // The party of one of konung3.sa0.
+        QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton1"))->isEnabled());
+        QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton2"))->isEnabled());
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("Label42"));
 
         QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sav")), catalog({"first", "second"})));
@@ -656,7 +656,6 @@ private slots:
         QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton3"))->isChecked());
         QCOMPARE(editor<QLineEdit>(QStringLiteral("UROVEN"))->text(), restored ? QStringLiteral("77") : shown);
         QCOMPARE(editor<QLineEdit>(QStringLiteral("ZOLOTO"))->text() == QLatin1String("typed"), !restored);
-        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa1"));
         QVERIFY(!editor<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked());
         const auto *status = editorWindow->findChild<QLabel *>(QStringLiteral("SaveStatus"));
         QCOMPARE(status && status->isVisible() ? status->text() : QString(),
