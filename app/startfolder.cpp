@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 
 // Std
 #include <cstdlib>
@@ -69,9 +71,25 @@ std::optional<std::string> chooseGameFolder()
 
 std::optional<std::string> askForGameFolder(QWidget *parent)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        parent, StartFolder::tr("Choose the game folder"),
-        QFile::decodeName(QByteArray::fromStdString(fileio::homeFolder())), QFileDialog::ShowDirsOnly);
+    QFileDialog dialog(parent, StartFolder::tr("Choose the game folder"),
+                       QFile::decodeName(QByteArray::fromStdString(fileio::homeFolder())));
+    dialog.setFileMode(QFileDialog::Directory);
+    // Qt's own dialog, which has room for the note: a desktop's would list
+    // such folders, then hand back a name Qt has already changed.
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    // Qt leaves a name it cannot decode out of its listings, and a typed one
+    // does not survive as text either: the note tells the way that works.
+    auto *note = new QLabel(StartFolder::tr("Folders whose names are not UTF-8 are not shown here: to open one, "
+                                            "give its path on the command line (velmora FOLDER)."),
+                            &dialog);
+    note->setObjectName(QStringLiteral("FolderNote"));
+    note->setWordWrap(true);
+    dialog.setAccessibleDescription(note->text());
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+        grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString chosen = dialog.selectedFiles().constFirst();
     if (chosen.isEmpty())
         return std::nullopt;
     return QFile::encodeName(chosen).toStdString();

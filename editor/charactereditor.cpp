@@ -8,10 +8,12 @@
 #include "fileaccess.h"
 #include "handlers.h"
 #include "keyboard.h"
+#include "memberannouncement.h"
 #include "memberfile.h"
 #include "messagebox.h"
 #include "paths.h"
 #include "savenotice.h"
+#include "savestatus.h"
 #include "sound.h"
 #include "uistyle.h"
 #include "userfolders.h"
@@ -19,13 +21,9 @@
 #include "windowplacement.h"
 
 // Qt
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFontMetrics>
-#include <QRegularExpression>
 
 // Std
 #include <algorithm>
@@ -41,73 +39,11 @@ namespace {
 constexpr std::string_view SettingSection = "param";
 constexpr std::string_view SettingKey = "cb1";
 
-// Where the member's name is told to a screen reader as it is shown, with
-// the selection: a notification over the name that draws nothing itself.
-class MemberAnnouncement : public QWidget
-{
-public:
-    using QWidget::QWidget;
-};
-
-class MemberAnnouncementAccessible : public QAccessibleWidget
-{
-public:
-    explicit MemberAnnouncementAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::Notification)
-    {
-    }
-
-    [[nodiscard]] QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name)
-            return widget()->accessibleName();
-        return QAccessibleWidget::text(kind);
-    }
-};
-
-QAccessibleInterface *memberAnnouncementAccessible(const QString &, QObject *object)
-{
-    if (auto *announcement = dynamic_cast<MemberAnnouncement *>(object))
-        return new MemberAnnouncementAccessible(announcement);
-    return nullptr;
-}
-
-// The free place under the middle group boxes, clear of every control.
-constexpr QRect StatusPlace{128, 340, 218, 55};
-
-// As much of `text` as the label shows in its lines, cut at a word with
-// "…" where it would not fit.
-QString fittedText(const QString &text, const QLabel &label)
-{
-    const QFontMetrics metrics(label.font());
-    const auto fits = [&](const QString &candidate) {
-        return metrics.boundingRect(QRect(QPoint(), label.size()), Qt::TextWordWrap, candidate).height()
-            <= label.height();
-    };
-    if (fits(text))
-        return text;
-    QString shown = text;
-    while (!shown.isEmpty()) {
-        const qsizetype cut = shown.lastIndexOf(QRegularExpression(QStringLiteral("[ ,\\n]")));
-        shown = shown.left(std::max<qsizetype>(cut, 0));
-        while (shown.endsWith(QLatin1Char(',')) || shown.endsWith(QLatin1Char(' ')))
-            shown.chop(1);
-        if (fits(shown + QStringLiteral(" …")))
-            return shown + QStringLiteral(" …");
-    }
-    return QString();
-}
-
 } // namespace
 
 CharacterEditor::CharacterEditor(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&memberAnnouncementAccessible);
-        return true;
-    }();
-    (void)factoryInstalled;
     setupUi(this);
     setWindowTitle(QString::fromLatin1(feedback::AppTitle));
     look::applyLayoutStyles(this);
@@ -264,16 +200,9 @@ void CharacterEditor::showMember(MemberIndex member)
     for (QRadioButton *button : memberButtons())
         button->setAccessibleDescription(button->isChecked() ? Label10->text() : QString());
     if (!Label10->text().isEmpty()) {
-        if (!m_memberAnnouncement) {
-            m_memberAnnouncement = new MemberAnnouncement(this);
-            m_memberAnnouncement->setObjectName(QStringLiteral("MemberAnnouncement"));
-            m_memberAnnouncement->setAttribute(Qt::WA_TransparentForMouseEvents);
-            m_memberAnnouncement->setGeometry(Label10->geometry());
-        }
-        m_memberAnnouncement->setAccessibleName(Label10->text());
-        // Shown anew, so that a reader hears it again.
-        m_memberAnnouncement->hide();
-        m_memberAnnouncement->show();
+        if (!m_memberAnnouncement)
+            m_memberAnnouncement = new MemberAnnouncement(this, Label10->geometry());
+        m_memberAnnouncement->announce(Label10->text());
     }
 }
 
@@ -319,72 +248,13 @@ CharacterEditor::SaveReport CharacterEditor::saveMember(MemberIndex member)
         },
         changed, m_backups);
 
-    QStringList kept;
-    QStringList replaced;
-    QStringList cut;
-    // In the order the window shows them.
-    for (std::string_view edit : FillOrder) {
-        const std::size_t row = rowOf(edit);
-        const bool mine = changed(edit);
-        if (shown && written.found.values[row] != shown->values.values[row]) {
-            if (!mine)
-                kept << fieldLabel(edit);
-            else if (written.stored.values[row] != written.found.values[row])
-                replaced << fieldLabel(edit);
-        }
-        if (mine && typed[row] != std::int32_t{written.stored.values[row]})
-            cut << tr("%1: %2 does not fit, stored %3")
-                       .arg(fieldLabel(edit), editOf(edit)->text().trimmed())
-                       .arg(written.stored.values[row]);
-    }
-    QStringList facts;
-    if (!kept.isEmpty())
-        facts << tr("Kept another program's changes: %1").arg(kept.join(QStringLiteral(", ")));
-    if (!replaced.isEmpty())
-        facts << tr("Another program's changes replaced: %1").arg(replaced.join(QStringLiteral(", ")));
-    facts << cut;
+    const QStringList facts = saveFacts(shown, written, typed);
 
     // The screen shows what the file holds, as a display of the member would.
     showFields(written.stored);
     m_saveFacts = facts;
     rememberShown(member, written.stored);
     return {written.outcome == SaveOutcome::Written, facts};
-}
-
-void CharacterEditor::updateStatus()
-{
-    if (m_filling)
-        return;
-    QStringList unsaved;
-    if (m_shown) {
-        for (std::string_view edit : FillOrder) {
-            const std::size_t row = static_cast<std::size_t>(&fieldOfEdit(edit) - SaveLayout.data());
-            if (m_edits[row]->text() != m_shown->texts[row])
-                unsaved << fieldLabel(edit);
-        }
-    }
-    const QString notSaved
-        = unsaved.isEmpty() ? QString() : tr("Not saved: %1").arg(unsaved.join(QStringLiteral(", ")));
-    // Heard when the player comes to the save button, not at every key.
-    if (Button1->accessibleDescription() != notSaved)
-        Button1->setAccessibleDescription(notSaved);
-
-    const QString full = unsaved.isEmpty() ? m_saveFacts.join(QLatin1Char('\n')) : notSaved;
-    // Made when there is first something to say, as the save's notice is.
-    if (!m_status) {
-        if (full.isEmpty())
-            return;
-        m_status = new QLabel(this);
-        m_status->setObjectName(QStringLiteral("SaveStatus"));
-        m_status->setGeometry(StatusPlace);
-        m_status->setTextFormat(Qt::PlainText);
-        m_status->setWordWrap(true);
-        m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_status->show();
-    }
-    m_status->setText(fittedText(full, *m_status));
-    m_status->setToolTip(full);
-    m_status->setAccessibleName(full);
 }
 
 void CharacterEditor::slotFileRestored(const QString &name)

@@ -24,13 +24,14 @@
 #include <cstdint>
 #include <optional>
 
-class QLabel;
 class QLineEdit;
 class QRadioButton;
 
 namespace editor {
 
+class MemberAnnouncement;
 class SaveNotice;
+class SaveStatus;
 
 class CharacterEditor : public QWidget, private Ui::CharacterEditor
 {
@@ -45,15 +46,10 @@ public:
 
     // The save file to work on, relative to the current directory; set by
     // the slot chooser before it shows the window.
-    [[nodiscard]] const QString &saveFileName() const noexcept { return m_saveFileName; }
     void setSaveFileName(const QString &name) { m_saveFileName = name; }
 
     // The slot chooser puts the save's catalog name here.
     void setCatalogName(const QString &name);
-
-    // Held for the whole run: the stored item-editing setting.
-    [[nodiscard]] std::int32_t itemEditMode() const noexcept { return m_itemEditMode; }
-    [[nodiscard]] bool hasSettingsHandle() const noexcept { return m_settings.has_value(); }
 
     [[nodiscard]] static QString aboutText();
 
@@ -110,6 +106,7 @@ private:
     QString m_saveFileName;
     // One edit per layout row, in the layout's order (none for HeroId).
     std::array<QLineEdit *, savegame::SaveLayout.size()> m_edits{};
+    // The stored item-editing setting, as the last activation read it.
     std::int32_t m_itemEditMode = 0;
     // The settings file, opened by an activation and released by closing.
     std::optional<settings::IniFile> m_settings;
@@ -130,11 +127,15 @@ private:
         savegame::MemberFields values;
     };
     std::optional<Shown> m_shown;
+    // What the save of `shown`, or of every field where nothing was shown,
+    // met: another program's changes kept or replaced, typed numbers cut.
+    [[nodiscard]] QStringList saveFacts(const Shown *shown, const savegame::WrittenMember &written,
+                                        const std::array<std::int32_t, savegame::SaveLayout.size()> &typed) const;
     bool m_filling = false;
     QStringList m_saveFacts;
-    QLabel *m_status = nullptr;
+    SaveStatus *m_status = nullptr;
     // Tells a screen reader the member's name as a member is shown.
-    QWidget *m_memberAnnouncement = nullptr;
+    MemberAnnouncement *m_memberAnnouncement = nullptr;
     // The edit whose text the save being made refused.
     QLineEdit *m_refused = nullptr;
 };

@@ -71,6 +71,7 @@ QString SaveNotice::shownFolder(const std::string &copyPath, const QString &save
 
 SaveNotice::SaveNotice(QWidget *window, const QRect &place)
     : QLabel(window)
+    , m_hide(this)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&noticeAccessible);
@@ -82,6 +83,7 @@ SaveNotice::SaveNotice(QWidget *window, const QRect &place)
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     hide();
+    m_hide.setObjectName(QStringLiteral("SaveNoticeTime"));
     m_hide.setSingleShot(true);
     m_hide.setInterval(ShownFor);
     connect(&m_hide, &QTimer::timeout, this, &SaveNotice::withdraw);

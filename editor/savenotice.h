@@ -20,6 +20,8 @@ class SaveNotice : public QLabel
 public:
     // Where it stands in the editor's client area: clear of every control.
     static constexpr QRect Place{50, 522, 270, 32};
+    // How long it stays: the interval of its child timer "SaveNoticeTime",
+    // which a test may run shorter.
     static constexpr int ShownFor = 8000; // ms
 
     // At `place` in the window's client area, clear of its controls.

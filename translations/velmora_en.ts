@@ -389,6 +389,10 @@
         <source>Choose the game folder</source>
         <translation>Choose the game folder</translation>
     </message>
+    <message>
+        <source>Folders whose names are not UTF-8 are not shown here: to open one, give its path on the command line (velmora FOLDER).</source>
+        <translation>Folders whose names are not UTF-8 are not shown here: to open one, give its path on the command line (velmora FOLDER).</translation>
+    </message>
 </context>
 <context>
     <name>app::CopyList</name>

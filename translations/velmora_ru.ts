@@ -389,6 +389,10 @@
         <source>Choose the game folder</source>
         <translation>Выберите папку игры</translation>
     </message>
+    <message>
+        <source>Folders whose names are not UTF-8 are not shown here: to open one, give its path on the command line (velmora FOLDER).</source>
+        <translation>Папки, имена которых не в UTF-8, здесь не показаны: чтобы открыть такую, укажите её путь в командной строке (velmora ПАПКА).</translation>
+    </message>
 </context>
 <context>
     <name>app::CopyList</name>

@@ -104,7 +104,9 @@ private slots:
     void editorBuiltWhenASlotIsReachedFor()
     {
         QFETCH(bool, byKey);
-        QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sa4")), saveBytes()));
+        QByteArray bytes = saveBytes();
+        putByte(bytes, PartySize, 2);
+        QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sa4")), bytes));
         QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sav")), QByteArray(1100, '\0') + "\r\n"));
         ProgramWindows windows;
         windows.showSlotChooser();
@@ -131,7 +133,9 @@ private slots:
         QCOMPARE(editors().size(), 1);
         QVERIFY(editor);
         QVERIFY(editor->isVisible());
-        QCOMPARE(editor->saveFileName(), QStringLiteral("konung3.sa4"));
+        // It offers the party of two of the slot's file.
+        QVERIFY(editor->findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->isEnabled());
+        QVERIFY(!editor->findChild<QRadioButton *>(QStringLiteral("RadioButton3"))->isEnabled());
     }
 
     void slotClickedBeforeTheEditorWasBuilt()
@@ -155,7 +159,6 @@ private slots:
         const QPointer<CharacterEditor> editor = editors().first();
         QVERIFY(editor->isVisible());
         QCOMPARE(desktop::WindowActivation::instance().activeWindow(), editor.data());
-        QCOMPARE(editor->saveFileName(), QStringLiteral("konung3.sa2"));
         QVERIFY(editor->findChild<QRadioButton *>(QStringLiteral("RadioButton3"))->isEnabled());
         QVERIFY(!editor->findChild<QRadioButton *>(QStringLiteral("RadioButton4"))->isEnabled());
         QCOMPARE(editor->findChild<QLabel *>(QStringLiteral("Label42"))->text(), QStringLiteral("two"));

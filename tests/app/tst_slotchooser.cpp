@@ -37,6 +37,7 @@
 
 // POSIX
 #include <iconv.h>
+#include <sys/stat.h>
 
 using app::SlotChooser;
 using editor::CharacterEditor;
@@ -103,6 +104,11 @@ public:
     int selectedCopy = -1;
     QString listName;
     bool sawFolderDialog = false;
+    // What the folder dialog told of the folders it cannot show: its note
+    // as shown (empty where none showed within the dialog) and as a screen
+    // reader hears the dialog.
+    QString folderNote;
+    QString folderDialogDescription;
 
 private:
     void poll()
@@ -149,6 +155,10 @@ private:
         } else if (auto *dialog = qobject_cast<QFileDialog *>(modal);
                    dialog && dialog->isVisible() && !sawFolderDialog) {
             sawFolderDialog = true;
+            if (const auto *note = dialog->findChild<QLabel *>(QStringLiteral("FolderNote")); note && note->isVisible()
+                && dialog->rect().contains(QRect(note->mapTo(dialog, QPoint()), note->size())))
+                folderNote = note->text();
+            folderDialogDescription = dialog->accessibleDescription();
             if (m_answer.isEmpty()) {
                 dialog->reject();
             } else {
@@ -252,7 +262,6 @@ private slots:
             expected[slot] = !readOnly.contains(slot);
         QCOMPARE(slotsEnabled(), expected);
         QVERIFY(!editorWindow->isVisible());
-        QVERIFY(editorWindow->saveFileName().isEmpty());
     }
 
     // The window's texts are drawn without merging in other fonts, so each
@@ -291,7 +300,6 @@ private slots:
         QVERIFY(boxes.seen.isEmpty());
         QVERIFY(editorWindow->isVisible());
         QCOMPARE(active(), editorWindow.get());
-        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa3"));
         // Windows-1251 decoded, and shown as plain text.
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("Три <b>x</b>"));
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->textFormat(), Qt::PlainText);
@@ -332,17 +340,19 @@ private slots:
         // The file appears while the editor is the active window: the press
         // on its still disabled button runs the chooser's activation, which
         // enables the button, but the click is not the button's.
-        putSave(5, 1);
+        putSave(5, 3);
         QVERIFY(!slotButton(5)->isEnabled());
         click(slotButton(5));
         QCOMPARE(active(), chooser.get());
         QVERIFY(slotButton(5)->isEnabled());
-        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa0"));
+        // The editor still offers the party of one of konung3.sa0.
+        QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton2"))->isEnabled());
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("zero"));
 
-        // Enabled at the next press, it opens its slot.
+        // Enabled at the next press, it opens its slot: a party of three.
         click(slotButton(5));
-        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa5"));
+        QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton3"))->isEnabled());
+        QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton4"))->isEnabled());
         QCOMPARE(active(), editorWindow.get());
     }
 
@@ -362,7 +372,6 @@ private slots:
 
         QTest::keyClick(chooser->focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(editorWindow->isVisible());
-        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa7"));
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QString());
         QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton3"))->isEnabled());
         QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton4"))->isEnabled());
@@ -382,7 +391,6 @@ private slots:
         putSave(8, 1); // the chooser's activation on the way enables it
         click(slotButton(4));
         QVERIFY(slotButton(8)->isEnabled());
-        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa4"));
         QCOMPARE(active(), editorWindow.get());
         QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton6"))->isChecked());
         QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton2"))->isEnabled());
@@ -445,7 +453,7 @@ private slots:
     {
         QFile::remove(folder->gamePath(QStringLiteral("konung3.sav")));
         putSave(0, 1);
-        putSave(1, 1);
+        putSave(1, 2);
         desktop::WindowActivation::instance().showWindow(chooser.get());
         BoxWatcher boxes;
         click(slotButton(0));
@@ -453,7 +461,9 @@ private slots:
         QCOMPARE(boxes.seen[0].text, QStringLiteral("File not found."));
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Velmora"));
         QVERIFY(editorWindow->isVisible());
-        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa0"));
+        // The party of one of konung3.sa0.
+        QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton1"))->isEnabled());
+        QVERIFY(!editor<QRadioButton>(QStringLiteral("RadioButton2"))->isEnabled());
         QCOMPARE(editor<QLabel>(QStringLiteral("Label42"))->text(), QStringLiteral("Label42"));
 
         QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sav")), catalog({"first", "second"})));
@@ -646,7 +656,6 @@ private slots:
         QVERIFY(editor<QRadioButton>(QStringLiteral("RadioButton3"))->isChecked());
         QCOMPARE(editor<QLineEdit>(QStringLiteral("UROVEN"))->text(), restored ? QStringLiteral("77") : shown);
         QCOMPARE(editor<QLineEdit>(QStringLiteral("ZOLOTO"))->text() == QLatin1String("typed"), !restored);
-        QCOMPARE(editorWindow->saveFileName(), QStringLiteral("konung3.sa1"));
         QVERIFY(!editor<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked());
         const auto *status = editorWindow->findChild<QLabel *>(QStringLiteral("SaveStatus"));
         QCOMPARE(status && status->isVisible() ? status->text() : QString(),
@@ -797,6 +806,20 @@ private slots:
         QVERIFY2(kept, "no copy holds the file as the restore left it");
     }
 
+    // What the folder dialog's note rests on: Qt's listings leave out a
+    // name that is not UTF-8, and its text cannot hold one, so neither
+    // browsing nor typing reaches such a folder. Should a Qt list them, the
+    // note is to change.
+    void aFolderNamedInNoUtf8IsNotListed()
+    {
+        QTemporaryDir games;
+        const QByteArray latin1 = QFile::encodeName(games.path()) + "/k\xF6nung";
+        QVERIFY(::mkdir(latin1.constData(), 0700) == 0);
+        QVERIFY(QDir(games.path()).mkdir(QStringLiteral("konung")));
+        QCOMPARE(QDir(games.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"konung"});
+        QVERIFY(QFile::encodeName(QFile::decodeName(latin1)) != latin1);
+    }
+
     // Cancelled, nothing changes; chosen, the chooser offers that folder's
     // slots alone and the editor, which showed the other's, closes.
     void chooseTheGameFolderFromTheMenu()
@@ -814,6 +837,12 @@ private slots:
             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), chooser->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(chooser.get(), &event);
             QVERIFY(watcher.sawFolderDialog);
+            // Qt lists no folder whose name is not UTF-8, and the dialog
+            // says so, to the eye and to a screen reader.
+            const QString note = QStringLiteral("Folders whose names are not UTF-8 are not shown here: to open one, "
+                                                "give its path on the command line (velmora FOLDER).");
+            QCOMPARE(watcher.folderNote, note);
+            QCOMPARE(watcher.folderDialogDescription, note);
         }
         QCOMPARE(QDir::currentPath(), before);
         QVERIFY(editorWindow->isVisible());

@@ -126,24 +126,26 @@ private slots:
     {
         QTest::addColumn<QByteArray>("ini"); // empty: no settings file
         QTest::addColumn<bool>("before");    // the box and edits as left before
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("effect"); // of the box by the setting read (itemBoxEffect)
         QTest::addColumn<bool>("checked");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("1 unlocks") << QByteArray("[param]\ncb1=1\n") << false << 1 << true << true;
-        QTest::newRow("0 locks") << QByteArray("[param]\ncb1=0\n") << true << 0 << false << false;
-        QTest::newRow("$1 counts as 1") << QByteArray("[param]\ncb1=$1\n") << false << 1 << true << true;
-        QTest::newRow("0x1 counts as 1") << QByteArray("[param]\ncb1=0x1\n") << false << 1 << true << true;
-        QTest::newRow("2 leaves an unlocked box") << QByteArray("[param]\ncb1=2\n") << true << 2 << true << true;
-        QTest::newRow("2 leaves a locked box") << QByteArray("[param]\ncb1=2\n") << false << 2 << false << false;
-        QTest::newRow("text leaves it") << QByteArray("[param]\ncb1=yes\n") << true << 55 << true << true;
-        QTest::newRow("empty value leaves it") << QByteArray("[param]\ncb1=\n") << false << 55 << false << false;
-        QTest::newRow("no settings file") << QByteArray() << false << 55 << false << false;
+        QTest::newRow("1 unlocks") << QByteArray("[param]\ncb1=1\n") << false << "locks" << true << true;
+        QTest::newRow("0 locks") << QByteArray("[param]\ncb1=0\n") << true << "asks" << false << false;
+        QTest::newRow("$1 counts as 1") << QByteArray("[param]\ncb1=$1\n") << false << "locks" << true << true;
+        QTest::newRow("0x1 counts as 1") << QByteArray("[param]\ncb1=0x1\n") << false << "locks" << true << true;
+        QTest::newRow("2 leaves an unlocked box")
+            << QByteArray("[param]\ncb1=2\n") << true << "nothing" << true << true;
+        QTest::newRow("2 leaves a locked box")
+            << QByteArray("[param]\ncb1=2\n") << false << "nothing" << false << false;
+        QTest::newRow("text leaves it") << QByteArray("[param]\ncb1=yes\n") << true << "nothing" << true << true;
+        QTest::newRow("empty value leaves it") << QByteArray("[param]\ncb1=\n") << false << "nothing" << false << false;
+        QTest::newRow("no settings file") << QByteArray() << false << "nothing" << false << false;
     }
     void storedSettingIsApplied()
     {
         QFETCH(QByteArray, ini);
         QFETCH(bool, before);
-        QFETCH(int, mode);
+        QFETCH(QString, effect);
         QFETCH(bool, checked);
         QFETCH(bool, enabled);
 
@@ -160,13 +162,15 @@ private slots:
         else
             writeSettings(ini);
 
-        BoxWatcher boxes;
-        f->open(save);
-        f->form->prepareOnActivation(); // a second activation applies it again without asking
-        QCOMPARE(f->form->itemEditMode(), mode);
-        QCOMPARE(f->w<QCheckBox>("CheckBox1")->isChecked(), checked);
-        QCOMPARE(f->itemsEnabled(), QList<bool>(5, enabled));
-        QVERIFY2(boxes.seen.isEmpty(), "no confirmation may be asked on activation");
+        {
+            BoxWatcher boxes;
+            f->open(save);
+            f->form->prepareOnActivation(); // a second activation applies it again without asking
+            QCOMPARE(f->w<QCheckBox>("CheckBox1")->isChecked(), checked);
+            QCOMPARE(f->itemsEnabled(), QList<bool>(5, enabled));
+            QVERIFY2(boxes.seen.isEmpty(), "no confirmation may be asked on activation");
+        }
+        QCOMPARE(f->itemBoxEffect(), effect);
     }
 
     void activationAssignsHintsAndFocus()
@@ -214,7 +218,8 @@ private slots:
         writeSettings("[param]\ncb1=1\n");
         f->open(saveWithParty(2, QStringLiteral("konung3.sa1")));
         f->click(f->member(1));
-        QCOMPARE(f->form->itemEditMode(), 1);
+        QVERIFY(f->w<QCheckBox>("CheckBox1")->isChecked());
+        QCOMPARE(f->itemsEnabled(), QList<bool>(5, true));
 
         // Now stored 0: had the failed activation got to the settings, the
         // box would be unchecked.
@@ -231,20 +236,26 @@ private slots:
         QCOMPARE(f->w<QLabel>("Label10")->text(), QString());
         QVERIFY(!f->member(1)->isChecked());
         QCOMPARE(membersEnabled(), firstEnabled(2));
-        QCOMPARE(f->form->itemEditMode(), 1);
         QVERIFY(f->w<QCheckBox>("CheckBox1")->isChecked());
         QVERIFY(f->form->isVisible());
+        // The setting read by the activation that worked still holds.
+        QCOMPARE(f->itemBoxEffect(), QStringLiteral("locks"));
     }
 
     void failedFirstActivationAssignsNoHints()
     {
-        BoxWatcher boxes;
-        f->open(QStringLiteral("konung3.sa7"));
-        QCOMPARE(boxes.seen.size(), 1);
+        // Had the activation got to the settings, the box would be ticked.
+        writeSettings("[param]\ncb1=1\n");
+        {
+            BoxWatcher boxes;
+            f->open(QStringLiteral("konung3.sa7"));
+            QCOMPARE(boxes.seen.size(), 1);
+        }
         QCOMPARE(f->w("Button1")->toolTip(), QString());
         QCOMPARE(f->w("Button2")->toolTip(), QStringLiteral("ЗАКРЫТЬ"));
-        QCOMPARE(f->form->itemEditMode(), 0);
-        QVERIFY(!f->form->hasSettingsHandle());
+        QVERIFY(!f->w<QCheckBox>("CheckBox1")->isChecked());
+        QCOMPARE(f->itemsEnabled(), QList<bool>(5, false));
+        QCOMPARE(f->itemBoxEffect(), QStringLiteral("asks"));
     }
 
     void fighterThreeFillsEveryEdit()

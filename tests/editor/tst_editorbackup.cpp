@@ -17,6 +17,7 @@
 // Qt
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 // Std
 #include <string>
@@ -62,7 +63,17 @@ const testsupport::ChildJob SaveInEditor("save in editor", [](const testsupport:
     return testsupport::JobAnswer(int(boxes.seen.size()), seen);
 });
 
+// What came before the save a row of savedNotice measures: values typed
+// into the member; a save of them; that save, then the slot file replaced
+// by another file under its name.
+enum class Before { Typed, Saved, SavedThenReplaced };
+// The folders where a copy cannot be made: none, the game folder's, both.
+enum class Blocked { None, GameFolder, BothFolders };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Before)
+Q_DECLARE_METATYPE(Blocked)
 
 class TestEditorBackup : public QObject
 {
@@ -264,31 +275,42 @@ private slots:
 
     void savedNotice_data()
     {
-        QTest::addColumn<QString>("cause"); // of what the save meets
+        // What the save meets: what came before its click, the member
+        // chosen then (1, typed into; 2, shown anew from the file; -1,
+        // none), the text typed into the gold's edit last, and the
+        // folders where no copy can go.
+        QTest::addColumn<Before>("before");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("gold");
+        QTest::addColumn<Blocked>("blocked");
         QTest::addColumn<QString>("shown"); // the notice's words; empty: no notice
-        QTest::newRow("the copy in the game folder") << ""
-                                                     << "Saved. The file as it was before is in velmora-backup";
-        QTest::newRow("a save that changed nothing") << "unchanged"
-                                                     << "Saved. Nothing had changed.";
-        QTest::newRow("the copy in the state folder") << "game folder blocked"
-                                                      << "state folder";
+        const QString inGame = QStringLiteral("Saved. The file as it was before is in velmora-backup");
+        const QString inState = QStringLiteral("Saved. The file as it was before is in <state folder>");
+        const QString unchanged = QStringLiteral("Saved. Nothing had changed.");
+        QTest::newRow("the copy in the game folder") << Before::Typed << 1 << "" << Blocked::None << inGame;
+        QTest::newRow("a save that changed nothing") << Before::Typed << 2 << "" << Blocked::None << unchanged;
+        QTest::newRow("the copy in the state folder") << Before::Typed << 1 << "" << Blocked::GameFolder << inState;
         // Another file in the slot file's place since the run's first save
         // of it gets its own copy, and the notice names where that went.
-        QTest::newRow("the slot file replaced since the run copied it") << "replaced"
-                                                                        << "state folder";
-        QTest::newRow("a rejected value") << "rejected"
-                                          << "";
-        QTest::newRow("no member chosen") << "no member"
-                                          << "";
-        QTest::newRow("no copy possible") << "no copy"
-                                          << "";
+        QTest::newRow("the slot file replaced since the run copied it")
+            << Before::SavedThenReplaced << 1 << "4321" << Blocked::GameFolder << inState;
+        // Nothing written, nothing copied: the run's copy under the slot's
+        // name is of the file replaced, and the notice does not name it.
+        QTest::newRow("the slot file replaced, nothing typed")
+            << Before::SavedThenReplaced << 1 << "" << Blocked::None << unchanged;
+        QTest::newRow("a rejected value") << Before::Saved << 1 << "12a" << Blocked::None << "";
+        QTest::newRow("no member chosen") << Before::Saved << -1 << "" << Blocked::None << "";
+        QTest::newRow("no copy possible") << Before::Typed << 1 << "" << Blocked::BothFolders << "";
     }
     // After a save that succeeded, and only then, the editor says so and
     // where the copy of the file as it was lies, clear of every control;
     // a save that fails takes back what an earlier one said.
     void savedNotice()
     {
-        QFETCH(QString, cause);
+        QFETCH(Before, before);
+        QFETCH(int, chosen);
+        QFETCH(QString, gold);
+        QFETCH(Blocked, blocked);
         QFETCH(QString, shown);
 
         const QByteArray bytes = party(6, 11);
@@ -304,35 +326,30 @@ private slots:
         (void)prepareSave(save, bytes, 1);
         QVERIFY2(!notice->isVisible(), "opening a slot keeps what the last save said");
 
-        if (cause == QLatin1String("unchanged"))
+        if (chosen == 2)
             f->click(f->member(2)); // shown from the file: nothing to write
-        if (cause == QLatin1String("replaced")) {
-            f->click(f->w("Button1"));
-            QVERIFY(notice->isVisible());
-            // Another file, holding what the editor shows: only the gold
-            // the player types next differs.
-            QVERIFY(writeFile(f->gamePath(QStringLiteral("n")), readFile(f->gamePath(save))));
-            QVERIFY(std::rename(QFile::encodeName(f->gamePath(QStringLiteral("n"))).constData(),
-                                QFile::encodeName(f->gamePath(save)).constData())
-                    == 0);
-            f->edit("ZOLOTO")->setText(QStringLiteral("4321"));
-        }
-        if (cause == QLatin1String("game folder blocked") || cause == QLatin1String("no copy")
-            || cause == QLatin1String("replaced")) {
-            QVERIFY(QDir(folderPath()).removeRecursively());
-            QVERIFY(writeFile(folderPath(), "in the way"));
-        }
-        if (cause == QLatin1String("no copy"))
-            QVERIFY(!blockStateFolder().isEmpty());
-        if (cause == QLatin1String("rejected") || cause == QLatin1String("no member")) {
+        if (before != Before::Typed) {
             // Said after a save that succeeded, it is taken back by the
             // next one that fails.
             f->click(f->w("Button1"));
             QVERIFY(notice->isVisible());
         }
-        if (cause == QLatin1String("rejected"))
-            f->edit("ZOLOTO")->setText(QStringLiteral("12a"));
-        if (cause == QLatin1String("no member")) {
+        if (before == Before::SavedThenReplaced) {
+            // Another file, holding what the editor shows.
+            QVERIFY(writeFile(f->gamePath(QStringLiteral("n")), readFile(f->gamePath(save))));
+            QVERIFY(std::rename(QFile::encodeName(f->gamePath(QStringLiteral("n"))).constData(),
+                                QFile::encodeName(f->gamePath(save)).constData())
+                    == 0);
+        }
+        if (!gold.isEmpty())
+            f->edit("ZOLOTO")->setText(gold);
+        if (blocked != Blocked::None) {
+            QVERIFY(QDir(folderPath()).removeRecursively());
+            QVERIFY(writeFile(folderPath(), "in the way"));
+        }
+        if (blocked == Blocked::BothFolders)
+            QVERIFY(!blockStateFolder().isEmpty());
+        if (chosen < 0) {
             f->form->prepareOnActivation(); // unchecks every member button
             QVERIFY(!f->member(1)->isChecked());
         }
@@ -346,10 +363,7 @@ private slots:
         }
         QVERIFY(boxes.seen.isEmpty());
         QVERIFY(notice && notice->isVisible());
-        if (shown == QLatin1String("state folder")) {
-            const QString folder = testsupport::stateBackupFolder(f->stateHome(), f->game.path());
-            shown = QStringLiteral("Saved. The file as it was before is in ") + folder;
-        }
+        shown.replace(QStringLiteral("<state folder>"), testsupport::stateBackupFolder(f->stateHome(), f->game.path()));
         QCOMPARE(notice->accessibleName(), shown);
 
         // Within the window, over no control, its lines inside it.
@@ -366,9 +380,13 @@ private slots:
             QVERIFY2(notice->fontMetrics().horizontalAdvance(line) <= place.width(), qPrintable(line));
         QVERIFY(2 * notice->fontMetrics().lineSpacing() <= place.height());
 
-        // It goes by itself after a few seconds.
-        if (cause.isEmpty())
-            QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), editor::SaveNotice::ShownFor + 2000);
+        // It goes by itself after a few seconds; the test does not wait them.
+        auto *time = notice->findChild<QTimer *>(QStringLiteral("SaveNoticeTime"));
+        QVERIFY(time);
+        QVERIFY(time->isActive());
+        QCOMPARE(time->interval(), editor::SaveNotice::ShownFor);
+        time->start(1);
+        QTRY_VERIFY(!notice->isVisible());
     }
 
     // As root, a read-only folder would take the copy all the same: the

@@ -117,13 +117,24 @@ private slots:
         QFETCH(int, clicks);
         QFETCH(QByteArray, stored);
         openWithSetting(ini);
-        BoxWatcher yes(QStringList(clicks, QStringLiteral("Yes")));
-        for (int i = 0; i < clicks; ++i)
-            f->click(box());
+        {
+            BoxWatcher yes(QStringList(clicks, QStringLiteral("Yes")));
+            for (int i = 0; i < clicks; ++i)
+                f->click(box());
+        }
         f->click(f->w("Button2"));
         QCOMPARE(readFile(f->settingsPath()), stored);
         QVERIFY(!f->form->isVisible());
-        QVERIFY(!f->form->hasSettingsHandle());
+
+        // The close let go of that file: after an activation that failed
+        // before the settings, the next close stores where they are now.
+        QTemporaryDir elsewhere;
+        settings::setExecutableFolderForTesting(elsewhere.path());
+        BoxWatcher failed;
+        f->open(QStringLiteral("konung3.sa9"));
+        QCOMPARE(failed.seen.size(), 1);
+        f->click(f->w("Button2"));
+        QCOMPARE(readFile(elsewhere.filePath(QStringLiteral("kn3.ini"))), stored);
     }
 
     void nextActivationUnlocksWithoutAsking()
@@ -147,7 +158,8 @@ private slots:
         const QByteArray before("; Velmora settings\r\n[other]\r\ncb1 = 7\r\n\r\n[PARAM]\r\nx=1\r\nCB1 = 1 \r\n"
                                 "y=2\r\n\r\n[last]\r\nz=\\\r\n");
         openWithSetting(before);
-        QCOMPARE(f->form->itemEditMode(), 1);
+        QVERIFY(box()->isChecked());
+        QCOMPARE(f->itemsEnabled(), QList<bool>(5, true));
         f->click(box()); // unchecked: stores 0
         f->click(f->w("Button2"));
         QByteArray expected = before;
@@ -162,9 +174,13 @@ private slots:
         BoxWatcher boxes;
         f->open(QStringLiteral("konung3.sa9"));
         QCOMPARE(boxes.seen.size(), 1);
-        QVERIFY(!f->form->hasSettingsHandle());
+        // Nothing was opened: the close stores where the settings are when
+        // it is clicked.
+        QTemporaryDir elsewhere;
+        settings::setExecutableFolderForTesting(elsewhere.path());
         f->click(f->w("Button2"));
-        QCOMPARE(readFile(f->settingsPath()), QByteArray("[param]\ncb1=0\n"));
+        QCOMPARE(readFile(elsewhere.filePath(QStringLiteral("kn3.ini"))), QByteArray("[param]\ncb1=0\n"));
+        QVERIFY(!QFile::exists(f->settingsPath()));
         QVERIFY(!f->form->isVisible());
     }
 
@@ -181,13 +197,16 @@ private slots:
         QCOMPARE(boxes.seen[0].text, QStringLiteral("Unable to write to %1.").arg(f->settingsPath()));
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
         QVERIFY(f->form->isVisible());
-        QVERIFY(f->form->hasSettingsHandle());
 
-        // The cause goes away; the next click succeeds.
+        // The cause goes away; the next click succeeds, in the file the
+        // activation read, though the settings would be elsewhere now.
         QVERIFY(QDir(f->settings.path()).rmdir(QStringLiteral("kn3.ini")));
+        QTemporaryDir elsewhere;
+        settings::setExecutableFolderForTesting(elsewhere.path());
         f->click(f->w("Button2"));
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(readFile(f->settingsPath()), QByteArray("[param]\ncb1=1\n"));
+        QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("kn3.ini"))));
         QVERIFY(!f->form->isVisible());
     }
 

@@ -5,6 +5,7 @@
 
 // lib
 #include "activation.h"
+#include "boxwatcher.h"
 #include "charactereditor.h"
 #include "gamefolder.h"
 #include "savefixture.h"
@@ -86,6 +87,27 @@ public:
         for (QLineEdit *e : items())
             states << e->isEnabled();
         return states;
+    }
+    // What the item box does now, by the setting the activation read, as
+    // the player finds it out: "asks" where ticking it asks for the warning
+    // (answered No), "locks" where unticking it locks the item edits,
+    // "unlocks" where ticking unlocks them unasked, else "nothing", the box
+    // ticked and unticked again (or the other way round). No other
+    // BoxWatcher may be answering meanwhile.
+    QString itemBoxEffect() const
+    {
+        QCheckBox *box = w<QCheckBox>("CheckBox1");
+        for (int i = 0; i < 2; ++i) {
+            const bool ticking = !box->isChecked();
+            const QList<bool> before = itemsEnabled();
+            testsupport::BoxWatcher no(QStringList{QStringLiteral("No")});
+            click(box);
+            if (!no.seen.isEmpty())
+                return QStringLiteral("asks");
+            if (itemsEnabled() != before)
+                return ticking ? QStringLiteral("unlocks") : QStringLiteral("locks");
+        }
+        return QStringLiteral("nothing");
     }
     // Types into every value edit a number that differs from the member's
     // field in `bytes` in every bit that `by` sets; returns `bytes` as a

@@ -598,8 +598,9 @@ void TestLayouts::tabOrder()
     QTemporaryDir game;
     QVERIFY2(game.isValid(), qPrintable(game.errorString()));
     if (auto *editor = qobject_cast<CharacterEditor *>(form.get())) {
-        editor->setSaveFileName(game.filePath(QStringLiteral("konung3.sa0")));
-        QVERIFY(testsupport::writeFile(editor->saveFileName(), testsupport::saveBytes()));
+        const QString save = game.filePath(QStringLiteral("konung3.sa0"));
+        editor->setSaveFileName(save);
+        QVERIFY(testsupport::writeFile(save, testsupport::saveBytes()));
     }
     for (const QString &name : enable)
         control(form.get(), name)->setEnabled(true);
