@@ -30,11 +30,9 @@ struct Place
     int depth = 0;
 };
 
-// The usual places, in the order they are searched: $WINEPREFIX and
-// ~/.wine; Steam's Proton prefixes and its `common` folders; the default
-// prefixes of Bottles and of the Flatpak Lutris; ~/Games, which holds the
-// prefixes and the games of Lutris and Heroic. Empty `home` or
-// `winePrefix` leave out the places below them.
+// The usual places, in the order they are searched; the table is in
+// gamefolders.cpp. Empty `home` or `winePrefix` leave out the places below
+// them.
 [[nodiscard]] std::vector<Place> usualPlaces(const std::string &home, const std::string &winePrefix);
 
 struct Limits
