@@ -70,7 +70,7 @@ std::optional<std::string> chooseGameFolder()
 std::optional<std::string> askForGameFolder(QWidget *parent)
 {
     const QString chosen = QFileDialog::getExistingDirectory(
-        parent, StartFolder::tr("Choose the game folder"),
+        parent, StartFolder::tr("Выберите папку игры"),
         QFile::decodeName(QByteArray::fromStdString(fileio::homeFolder())), QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())
         return std::nullopt;

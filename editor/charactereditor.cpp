@@ -333,15 +333,15 @@ CharacterEditor::SaveReport CharacterEditor::saveMember(MemberIndex member)
                 replaced << fieldLabel(edit);
         }
         if (mine && typed[row] != std::int32_t{written.stored.values[row]})
-            cut << tr("%1: %2 does not fit, stored %3")
+            cut << tr("%1: %2 не помещается, записано %3")
                        .arg(fieldLabel(edit), editOf(edit)->text().trimmed())
                        .arg(written.stored.values[row]);
     }
     QStringList facts;
     if (!kept.isEmpty())
-        facts << tr("Kept another program's changes: %1").arg(kept.join(QStringLiteral(", ")));
+        facts << tr("Оставлено записанное другой программой: %1").arg(kept.join(QStringLiteral(", ")));
     if (!replaced.isEmpty())
-        facts << tr("Another program's changes replaced: %1").arg(replaced.join(QStringLiteral(", ")));
+        facts << tr("Заменено записанное другой программой: %1").arg(replaced.join(QStringLiteral(", ")));
     facts << cut;
 
     // The screen shows what the file holds, as a display of the member would.
@@ -364,7 +364,7 @@ void CharacterEditor::updateStatus()
         }
     }
     const QString notSaved
-        = unsaved.isEmpty() ? QString() : tr("Not saved: %1").arg(unsaved.join(QStringLiteral(", ")));
+        = unsaved.isEmpty() ? QString() : tr("Не сохранено: %1").arg(unsaved.join(QStringLiteral(", ")));
     // Heard when the player comes to the save button, not at every key.
     if (Button1->accessibleDescription() != notSaved)
         Button1->setAccessibleDescription(notSaved);
@@ -399,11 +399,11 @@ void CharacterEditor::slotFileRestored(const QString &name)
     // The member as the copy holds it, in place of what was shown or typed;
     // the window is not activated, so the selection and the setting stay.
     showMember(static_cast<MemberIndex>(shown - members.begin()));
-    m_saveFacts = QStringList{tr("The values shown were replaced by those of the restored copy.")};
+    m_saveFacts = QStringList{tr("Показанные значения заменены значениями восстановленной копии.")};
     updateStatus();
     if (!m_saveNotice)
         m_saveNotice = new SaveNotice(this);
-    m_saveNotice->announce(tr("Restored."), m_saveFacts.constFirst());
+    m_saveNotice->announce(tr("Восстановлено."), m_saveFacts.constFirst());
 }
 
 void CharacterEditor::gameFolderChanged()
@@ -457,8 +457,8 @@ void CharacterEditor::announceSaved(const SaveReport &report)
         = report.written ? m_backups.copyOf(saveFilePath()) : std::optional<std::string>();
     const QStringList &facts = report.facts;
     // The facts stand beside the layout; the notice speaks them too.
-    m_saveNotice->announce(tr("Saved."),
-                           copy ? SaveNotice::copyPlace(*copy, m_saveFileName) : tr("Nothing had changed."),
+    m_saveNotice->announce(tr("Сохранено."),
+                           copy ? SaveNotice::copyPlace(*copy, m_saveFileName) : tr("Изменений не было."),
                            facts.isEmpty() ? QString() : facts.join(QStringLiteral(". ")) + QLatin1Char('.'));
 }
 
