@@ -267,9 +267,9 @@ private slots:
         QTest::addColumn<QString>("cause"); // of what the save meets
         QTest::addColumn<QString>("shown"); // the notice's words; empty: no notice
         QTest::newRow("the copy in the game folder") << ""
-                                                     << "Saved. The file as it was before is in velmora-backup";
+                                                     << "Сохранено. Файл в прежнем виде — в папке velmora-backup";
         QTest::newRow("a save that changed nothing") << "unchanged"
-                                                     << "Saved. Nothing had changed.";
+                                                     << "Сохранено. Изменений не было.";
         QTest::newRow("the copy in the state folder") << "game folder blocked"
                                                       << "state folder";
         // Another file in the slot file's place since the run's first save
@@ -348,7 +348,7 @@ private slots:
         QVERIFY(notice && notice->isVisible());
         if (shown == QLatin1String("state folder")) {
             const QString folder = testsupport::stateBackupFolder(f->stateHome(), f->game.path());
-            shown = QStringLiteral("Saved. The file as it was before is in ") + folder;
+            shown = QStringLiteral("Сохранено. Файл в прежнем виде — в папке ") + folder;
         }
         QCOMPARE(notice->accessibleName(), shown);
 
@@ -361,7 +361,7 @@ private slots:
         }
         const QStringList lines = notice->text().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], QStringLiteral("Saved."));
+        QCOMPARE(lines[0], QStringLiteral("Сохранено."));
         for (const QString &line : lines)
             QVERIFY2(notice->fontMetrics().horizontalAdvance(line) <= place.width(), qPrintable(line));
         QVERIFY(2 * notice->fontMetrics().lineSpacing() <= place.height());
