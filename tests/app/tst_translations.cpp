@@ -336,7 +336,7 @@ void TestTranslations::windowsInLanguage()
     for (auto it = m_sourceTexts.cbegin(); it != m_sourceTexts.cend(); ++it) {
         const QString shown = texts.value(it.key());
         if (russian) {
-            // The layouts' texts byte for byte.
+            // The texts as written, the layouts' and the code's, byte for byte.
             QVERIFY2(shown == it.value(),
                      qPrintable(QStringLiteral("%1: \"%2\", not \"%3\"").arg(it.key(), shown, *it)));
         } else {
