@@ -27,7 +27,7 @@ struct CommandLine
 
 QString cannotOpen(const QByteArray &path, const QString &reason)
 {
-    return CommandLine::tr("Cannot open the game folder \"%1\": %2").arg(QFile::decodeName(path), reason);
+    return CommandLine::tr("Не удаётся открыть папку игры «%1»: %2").arg(QFile::decodeName(path), reason);
 }
 
 // The usual reasons in the program's language, in the system's own words
@@ -35,11 +35,11 @@ QString cannotOpen(const QByteArray &path, const QString &reason)
 QString systemReason(int error)
 {
     switch (error) {
-    case ENOENT: return CommandLine::tr("No such file or directory");
-    case EACCES: return CommandLine::tr("Permission denied");
-    case ENOTDIR: return CommandLine::tr("Not a directory");
-    case ELOOP: return CommandLine::tr("Too many levels of symbolic links");
-    case ENAMETOOLONG: return CommandLine::tr("File name too long");
+    case ENOENT: return CommandLine::tr("нет такого файла или папки");
+    case EACCES: return CommandLine::tr("нет доступа");
+    case ENOTDIR: return CommandLine::tr("это не папка");
+    case ELOOP: return CommandLine::tr("слишком много символических ссылок подряд");
+    case ENAMETOOLONG: return CommandLine::tr("слишком длинное имя");
     default: return QString::fromLocal8Bit(std::strerror(error));
     }
 }
@@ -80,21 +80,21 @@ QByteArray folderOf(const QByteArray &path)
 StartRequest readCommandLine(const QByteArrayList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(CommandLine::tr("Edits the saved games in a game folder: the save files "
-                                                     "konung3.sa0 to konung3.saa and the catalog konung3.sav."));
+    parser.setApplicationDescription(CommandLine::tr(
+        "Изменяет сохранённые игры в папке игры: файлы сохранений konung3.sa0 … konung3.saa и каталог konung3.sav."));
     // Our own help and version options: the ones Qt adds would also offer
     // --help-all for options that the program does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  CommandLine::tr("Shows this help and exits."));
+                                  CommandLine::tr("Показывает эту справку и завершается."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     CommandLine::tr("Shows the version and exits."));
+                                     CommandLine::tr("Показывает версию и завершается."));
     parser.addOption(help);
     parser.addOption(version);
-    parser.addPositionalArgument(CommandLine::tr("FOLDER | FILE"),
-                                 CommandLine::tr("The game folder, or a save file or the catalog in it. "
-                                                 "Without it, the current folder if it holds the game, else "
-                                                 "the folder used last, else one found or chosen."),
-                                 CommandLine::tr("[FOLDER | FILE]"));
+    parser.addPositionalArgument(
+        CommandLine::tr("ПАПКА | ФАЙЛ"),
+        CommandLine::tr("Папка игры, или файл сохранения либо каталог в ней. Без неё — текущая папка, если в ней игра, "
+                        "иначе папка, открытая в прошлый раз, иначе найденная или выбранная."),
+        CommandLine::tr("[ПАПКА | ФАЙЛ]"));
 
     QStringList decoded;
     for (const QByteArray &argument : arguments)
@@ -105,7 +105,8 @@ StartRequest readCommandLine(const QByteArrayList &arguments)
         // Qt names the program by the application object, which does not
         // exist yet: the usage line is ours.
         QString text = parser.helpText();
-        text.replace(0, text.indexOf(QLatin1Char('\n')), CommandLine::tr("Usage: velmora [options] [FOLDER | FILE]"));
+        text.replace(0, text.indexOf(QLatin1Char('\n')),
+                     CommandLine::tr("Использование: velmora [параметры] [ПАПКА | ФАЙЛ]"));
         return {StartRequest::Action::PrintHelp, {}, text};
     }
     if (parser.isSet(version))
@@ -121,7 +122,7 @@ StartRequest readCommandLine(const QByteArrayList &arguments)
     if (paths.size() > 1)
         return {StartRequest::Action::Refuse,
                 {},
-                CommandLine::tr("One game folder at most, but %1 paths were given").arg(paths.size())};
+                CommandLine::tr("Можно указать только одну папку игры, а указано путей: %1").arg(paths.size())};
 
     const QByteArray &path = paths.front();
     const std::optional<struct stat> info = fileio::statusAt(AT_FDCWD, path.toStdString(), true);
@@ -134,8 +135,8 @@ StartRequest readCommandLine(const QByteArrayList &arguments)
     return {StartRequest::Action::Refuse,
             {},
             cannotOpen(path,
-                       CommandLine::tr("it is neither a folder, a save file (konung3.sa0 to konung3.saa) "
-                                       "nor the catalog (konung3.sav)"))};
+                       CommandLine::tr(
+                           "это не папка, не файл сохранения (konung3.sa0 … konung3.saa) и не каталог (konung3.sav)"))};
 }
 
 QString enterGameFolder(const QByteArray &folder)

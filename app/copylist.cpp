@@ -45,17 +45,17 @@ QString madeText(const savegame::BackupCopy &copy)
     if (copy.madeInThePast)
         return language::dateTimeText(made);
     if (made.isValid())
-        return CopyList::tr("%1 (later than now)").arg(language::dateTimeText(made));
+        return CopyList::tr("%1 (позже, чем сейчас)").arg(language::dateTimeText(made));
     // No date to write in the run's way: the name's own digits.
     char digits[96] = {};
     std::snprintf(digits, sizeof digits, "%04d-%02d-%02d %02d:%02d:%02d", copy.made.tm_year + 1900,
                   copy.made.tm_mon + 1, copy.made.tm_mday, copy.made.tm_hour, copy.made.tm_min, copy.made.tm_sec);
-    return CopyList::tr("%1 (no such time)").arg(QString::fromLatin1(digits));
+    return CopyList::tr("%1 (такого времени нет)").arg(QString::fromLatin1(digits));
 }
 
 QString memberName(savegame::MemberIndex member)
 {
-    return member == 0 ? CopyList::tr("Hero") : CopyList::tr("Fighter %1").arg(member + 1);
+    return member == 0 ? CopyList::tr("Герой") : CopyList::tr("Боец %1").arg(member + 1);
 }
 
 } // namespace
@@ -64,10 +64,10 @@ QString CopyList::differences(const savegame::CopyComparison &comparison, const 
                               const FieldLabels &labels)
 {
     if (comparison.sameBytes)
-        return tr("The same as %1 now").arg(slotName);
+        return tr("То же, что в %1 сейчас").arg(slotName);
     QStringList parts;
     if (comparison.partyInCopy != comparison.partyNow)
-        parts << tr("Party of %1, now %2").arg(comparison.partyInCopy).arg(comparison.partyNow);
+        parts << tr("Отряд из %1, сейчас %2").arg(comparison.partyInCopy).arg(comparison.partyNow);
     QStringList fields;
     savegame::MemberIndex member = -1;
     const auto endMember = [&] {
@@ -82,15 +82,15 @@ QString CopyList::differences(const savegame::CopyComparison &comparison, const 
             endMember();
             member = change.member;
         }
-        fields << tr("%1 %2, now %3").arg(labels(change.row->edit)).arg(change.inCopy).arg(change.now);
+        fields << tr("%1 %2, сейчас %3").arg(labels(change.row->edit)).arg(change.inCopy).arg(change.now);
     }
     endMember();
     if (comparison.changes.size() > named)
-        parts << tr("more fields that differ: %1").arg(comparison.changes.size() - named);
+        parts << tr("ещё отличающихся полей: %1").arg(comparison.changes.size() - named);
     if (comparison.changes.empty() && comparison.partyInCopy == comparison.partyNow)
-        parts << tr("Every field as now; the rest of the saved game differs");
+        parts << tr("Все поля как сейчас; отличается остальная часть сохранения");
     if (comparison.copySize != comparison.slotSize)
-        parts << tr("%1 bytes, now %2").arg(comparison.copySize).arg(comparison.slotSize);
+        parts << tr("%1 байт, сейчас %2").arg(comparison.copySize).arg(comparison.slotSize);
     return parts.join(QStringLiteral("; "));
 }
 
@@ -104,13 +104,13 @@ CopyList::CopyList(const std::string &slotPath, std::vector<savegame::BackupCopy
     setWindowTitle(QString::fromLatin1(feedback::AppTitle));
     auto *layout = new QVBoxLayout(this);
     auto *question = new QLabel(
-        tr("Put which copy back into %1? The file as it is now is copied first, so this can be undone too.")
+        tr("Какую копию вернуть в %1? Файл в нынешнем виде сначала будет скопирован, так что и это можно отменить.")
             .arg(slotName),
         this);
     question->setWordWrap(true);
     layout->addWidget(question);
 
-    preparePickList(*m_list, {tr("Copy made"), tr("How it differs from the file now"), tr("Folder")});
+    preparePickList(*m_list, {tr("Копия сделана"), tr("Чем отличается от файла сейчас"), tr("Папка")});
     // The list's name is the question, heard as the list takes the focus,
     // before the copy selected: a description would not be heard before
     // the copy.
@@ -120,7 +120,7 @@ CopyList::CopyList(const std::string &slotPath, std::vector<savegame::BackupCopy
         try {
             holds = differences(savegame::compareWithSlot(slotPath, copy), slotName, labels);
         } catch (const fileio::IoError &error) {
-            holds = tr("Cannot be read: %1").arg(QString::fromUtf8(error.what()));
+            holds = tr("Не читается: %1").arg(QString::fromUtf8(error.what()));
         }
         auto *item = new QTreeWidgetItem(m_list,
                                          {madeText(copy), holds, editor::SaveNotice::shownFolder(copy.path, slotName)});

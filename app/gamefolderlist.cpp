@@ -35,12 +35,12 @@ GameFolderList::GameFolderList(std::vector<gamefolders::Found> folders, QWidget 
 {
     setWindowTitle(QString::fromLatin1(feedback::AppTitle));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Saved games were found in several folders. Open which one?"), this));
+    layout->addWidget(new QLabel(tr("Сохранённые игры найдены в нескольких папках. Какую открыть?"), this));
 
     std::stable_sort(folders.begin(), folders.end(), [](const gamefolders::Found &a, const gamefolders::Found &b) {
         return gamefolders::isNewer(a.newestSave, b.newestSave);
     });
-    preparePickList(*m_list, {tr("Folder"), tr("Newest save")});
+    preparePickList(*m_list, {tr("Папка"), tr("Последнее сохранение")});
     for (const gamefolders::Found &folder : folders) {
         const QByteArray path(folder.path.data(), static_cast<qsizetype>(folder.path.size()));
         auto *item = new QTreeWidgetItem(m_list, {QFile::decodeName(path), shownTime(folder.newestSave)});

@@ -66,11 +66,9 @@ void settleGameFolder(bool given)
     try {
         rememberGameFolder(fileio::currentFolder());
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "velmora: %s\n",
-                     Start::tr("the game folder is not remembered: %1")
-                         .arg(QString::fromUtf8(error.what()))
-                         .toLocal8Bit()
-                         .constData());
+        std::fprintf(
+            stderr, "velmora: %s\n",
+            Start::tr("папка игры не запомнена: %1").arg(QString::fromUtf8(error.what())).toLocal8Bit().constData());
     }
 }
 

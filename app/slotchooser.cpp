@@ -117,7 +117,7 @@ void SlotChooser::showHints(const std::array<std::optional<std::timespec>, saveg
     }
     const std::string folder = fileio::currentFolder();
     setToolTip(
-        tr("Game folder: %1").arg(QFile::decodeName(QByteArray(folder.data(), static_cast<qsizetype>(folder.size())))));
+        tr("Папка игры: %1").arg(QFile::decodeName(QByteArray(folder.data(), static_cast<qsizetype>(folder.size())))));
 }
 
 std::optional<savegame::SaveSlot> SlotChooser::slotOf(const QWidget *control) const
@@ -174,10 +174,10 @@ void SlotChooser::showContextMenu(std::optional<savegame::SaveSlot> slot, const 
         QMenu menu(this);
         QAction *restore = nullptr;
         if (slot) {
-            restore = menu.addAction(tr("Restore a copy…"));
+            restore = menu.addAction(tr("Восстановить копию…"));
             restore->setEnabled(!savegame::listBackupCopies(savegame::slotFileName(*slot)).empty());
         }
-        QAction *folder = menu.addAction(tr("Choose the game folder…"));
+        QAction *folder = menu.addAction(tr("Выбрать папку игры…"));
         if (byKey) {
             // Made current once the menu is shown, so that a screen reader
             // hears it as the focus.
@@ -224,8 +224,8 @@ void SlotChooser::restoreSlot(savegame::SaveSlot slot)
         m_notice->setFont(merged);
     }
     const QString name = QString::fromStdString(file);
-    m_notice->announce(tr("%1 restored.").arg(name),
-                       made ? editor::SaveNotice::copyPlace(*made, name) : tr("It held that copy already."));
+    m_notice->announce(tr("%1 восстановлен.").arg(name),
+                       made ? editor::SaveNotice::copyPlace(*made, name) : tr("Он уже был таким, как эта копия."));
 }
 
 void SlotChooser::chooseGameFolder()

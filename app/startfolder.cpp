@@ -71,7 +71,7 @@ std::optional<std::string> chooseGameFolder()
 
 std::optional<std::string> askForGameFolder(QWidget *parent)
 {
-    QFileDialog dialog(parent, StartFolder::tr("Choose the game folder"),
+    QFileDialog dialog(parent, StartFolder::tr("Выберите папку игры"),
                        QFile::decodeName(QByteArray::fromStdString(fileio::homeFolder())));
     dialog.setFileMode(QFileDialog::Directory);
     // Qt's own dialog, which has room for the note: a desktop's would list
@@ -79,9 +79,10 @@ std::optional<std::string> askForGameFolder(QWidget *parent)
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     // Qt leaves a name it cannot decode out of its listings, and a typed one
     // does not survive as text either: the note tells the way that works.
-    auto *note = new QLabel(StartFolder::tr("Folders whose names are not UTF-8 are not shown here: to open one, "
-                                            "give its path on the command line (velmora FOLDER)."),
-                            &dialog);
+    auto *note = new QLabel(
+        StartFolder::tr("Папки, имена которых не в UTF-8, здесь не показаны: чтобы открыть такую, укажите её "
+                        "путь в командной строке (velmora ПАПКА)."),
+        &dialog);
     note->setObjectName(QStringLiteral("FolderNote"));
     note->setWordWrap(true);
     dialog.setAccessibleDescription(note->text());

@@ -128,38 +128,36 @@ QString noDisplayText(const DisplayEnvironment &environment, const QByteArrayLis
             if (!installed)
                 what = text(language,
                             QT_TRANSLATE_NOOP("DisplayPlatform",
-                                              "Qt's X11 platform plugin is not installed (package libqt6gui6)"));
+                                              "модуль платформы X11 для Qt не установлен (пакет libqt6gui6)"));
             else if (environment.display.isEmpty())
-                what = text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "DISPLAY is not set"));
+                what = text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "DISPLAY не задан"));
             else
-                what = text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "the X display %1 cannot be reached"))
+                what = text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "экран X %1 недоступен"))
                            .arg(QString::fromLocal8Bit(environment.display));
         } else if (name.startsWith("wayland")) {
             // Where WAYLAND_DISPLAY is not set, Wayland's own default.
             const QByteArray display
                 = environment.waylandDisplay.isEmpty() ? QByteArrayLiteral("wayland-0") : environment.waylandDisplay;
             what = installed
-                ? text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "the Wayland display %1 cannot be reached"))
+                ? text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "экран Wayland %1 недоступен"))
                       .arg(QString::fromLocal8Bit(display))
                 : text(language,
                        QT_TRANSLATE_NOOP("DisplayPlatform",
-                                         "Qt's Wayland platform plugin is "
-                                         "not installed (package qt6-wayland)"));
+                                         "модуль платформы Wayland для Qt не установлен (пакет qt6-wayland)"));
         } else {
             what = text(language,
                         QT_TRANSLATE_NOOP("DisplayPlatform",
-                                          "the Qt platform %1 that QT_QPA_PLATFORM names cannot start"))
+                                          "платформа Qt %1, указанная в QT_QPA_PLATFORM, не запускается"))
                        .arg(QString::fromLocal8Bit(name));
         }
         if (!missing.contains(what))
             missing.append(what);
     }
     if (missing.isEmpty())
-        missing.append(
-            text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "neither DISPLAY nor WAYLAND_DISPLAY is set")));
+        missing.append(text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "не задан ни DISPLAY, ни WAYLAND_DISPLAY")));
     else if (!x11 && environment.display.isEmpty())
-        missing.append(text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "DISPLAY is not set")));
-    return text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "no display to show the windows on: %1."))
+        missing.append(text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "DISPLAY не задан")));
+    return text(language, QT_TRANSLATE_NOOP("DisplayPlatform", "нет экрана, на котором показать окна: %1."))
         .arg(missing.join(QStringLiteral("; ")));
 }
 

@@ -269,11 +269,11 @@ void CharacterEditor::slotFileRestored(const QString &name)
     // The member as the copy holds it, in place of what was shown or typed;
     // the window is not activated, so the selection and the setting stay.
     showMember(static_cast<MemberIndex>(shown - members.begin()));
-    m_saveFacts = QStringList{tr("The values shown were replaced by those of the restored copy.")};
+    m_saveFacts = QStringList{tr("Показанные значения заменены значениями восстановленной копии.")};
     updateStatus();
     if (!m_saveNotice)
         m_saveNotice = new SaveNotice(this);
-    m_saveNotice->announce(tr("Restored."), m_saveFacts.constFirst());
+    m_saveNotice->announce(tr("Восстановлено."), m_saveFacts.constFirst());
 }
 
 void CharacterEditor::gameFolderChanged()
@@ -327,8 +327,8 @@ void CharacterEditor::announceSaved(const SaveReport &report)
         = report.written ? m_backups.copyOf(saveFilePath()) : std::optional<std::string>();
     const QStringList &facts = report.facts;
     // The facts stand beside the layout; the notice speaks them too.
-    m_saveNotice->announce(tr("Saved."),
-                           copy ? SaveNotice::copyPlace(*copy, m_saveFileName) : tr("Nothing had changed."),
+    m_saveNotice->announce(tr("Сохранено."),
+                           copy ? SaveNotice::copyPlace(*copy, m_saveFileName) : tr("Изменений не было."),
                            facts.isEmpty() ? QString() : facts.join(QStringLiteral(". ")) + QLatin1Char('.'));
 }
 

@@ -48,7 +48,7 @@ QAccessibleInterface *noticeAccessible(const QString &, QObject *object)
 
 QString SaveNotice::copyPlace(const std::string &copyPath, const QString &saveFile)
 {
-    return tr("The file as it was before is in %1").arg(shownFolder(copyPath, saveFile));
+    return tr("Файл в прежнем виде — в папке %1").arg(shownFolder(copyPath, saveFile));
 }
 
 QString SaveNotice::shownFolder(const std::string &copyPath, const QString &saveFile)

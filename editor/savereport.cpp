@@ -27,15 +27,15 @@ QStringList CharacterEditor::saveFacts(const Shown *shown, const WrittenMember &
                 replaced << fieldLabel(edit);
         }
         if (mine && typed[row] != std::int32_t{written.stored.values[row]})
-            cut << tr("%1: %2 does not fit, stored %3")
+            cut << tr("%1: %2 не помещается, записано %3")
                        .arg(fieldLabel(edit), editOf(edit)->text().trimmed())
                        .arg(written.stored.values[row]);
     }
     QStringList facts;
     if (!kept.isEmpty())
-        facts << tr("Kept another program's changes: %1").arg(kept.join(QStringLiteral(", ")));
+        facts << tr("Оставлено записанное другой программой: %1").arg(kept.join(QStringLiteral(", ")));
     if (!replaced.isEmpty())
-        facts << tr("Another program's changes replaced: %1").arg(replaced.join(QStringLiteral(", ")));
+        facts << tr("Заменено записанное другой программой: %1").arg(replaced.join(QStringLiteral(", ")));
     facts << cut;
     return facts;
 }
@@ -53,7 +53,7 @@ void CharacterEditor::updateStatus()
         }
     }
     const QString notSaved
-        = unsaved.isEmpty() ? QString() : tr("Not saved: %1").arg(unsaved.join(QStringLiteral(", ")));
+        = unsaved.isEmpty() ? QString() : tr("Не сохранено: %1").arg(unsaved.join(QStringLiteral(", ")));
     // Heard when the player comes to the save button, not at every key.
     if (Button1->accessibleDescription() != notSaved)
         Button1->setAccessibleDescription(notSaved);

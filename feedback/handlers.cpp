@@ -19,7 +19,7 @@ QString messageOf(const std::exception &error)
 {
     if (const auto *replaced = dynamic_cast<const fileio::FileReplacedError *>(&error)) {
         const QByteArray path(replaced->path().data(), static_cast<qsizetype>(replaced->path().size()));
-        return QCoreApplication::translate("platform", "%1 was replaced by another program while it was being saved")
+        return QCoreApplication::translate("Handlers", "%1 заменён другой программой во время сохранения")
             .arg(QFile::decodeName(path));
     }
     return QString::fromUtf8(error.what());
@@ -36,7 +36,7 @@ void reportHandlerError(const std::exception &error)
 
 void reportUnknownHandlerError()
 {
-    showErrorBox(QCoreApplication::translate("platform", "Unknown error"),
+    showErrorBox(QCoreApplication::translate("Handlers", "Неизвестная ошибка"),
                  desktop::WindowActivation::instance().activeWindow());
 }
 

@@ -8,7 +8,6 @@
 #include <QTranslator>
 
 // Std
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -16,10 +15,11 @@ namespace language {
 
 namespace {
 
-QString programTranslations(Language language)
+// The program's texts are written in Russian: English is their one
+// translation.
+QString englishTranslations()
 {
-    return language == Language::Russian ? QStringLiteral(":/i18n/velmora_ru.qm")
-                                         : QStringLiteral(":/i18n/velmora_en.qm");
+    return QStringLiteral(":/i18n/velmora_en.qm");
 }
 
 // The language part of a locale or LANGUAGE entry: "ru" of "ru_RU.UTF-8@x".
@@ -79,32 +79,26 @@ Language systemLanguage()
 
 void installTranslations(Language language)
 {
-    // Ours, and Qt's for the dialogs and buttons it names itself.
-    static std::array<std::unique_ptr<QTranslator>, 2> installed;
-    for (std::unique_ptr<QTranslator> &translator : installed) {
-        if (translator)
-            QCoreApplication::removeTranslator(translator.get());
-        translator.reset();
-    }
-
+    // The program's texts are written in Russian and Qt's in English: an
+    // English run loads ours, a Russian one Qt's, for the dialogs and buttons
+    // it names itself.
+    static std::unique_ptr<QTranslator> installed;
+    if (installed)
+        QCoreApplication::removeTranslator(installed.get());
+    installed = std::make_unique<QTranslator>();
     installedLanguage() = language;
-    const bool russian = language == Language::Russian;
-    installed[0] = std::make_unique<QTranslator>();
-    if (installed[0]->load(programTranslations(language)))
-        QCoreApplication::installTranslator(installed[0].get());
-    // Qt's own texts are English already.
-    if (russian) {
-        installed[1] = std::make_unique<QTranslator>();
-        if (installed[1]->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QCoreApplication::installTranslator(installed[1].get());
-    }
+    const bool loaded = language == Language::English
+        ? installed->load(englishTranslations())
+        : installed->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (loaded)
+        QCoreApplication::installTranslator(installed.get());
 }
 
 QString translatedText(Language language, const char *context, const char *source)
 {
     QTranslator translator;
     QString text;
-    if (translator.load(programTranslations(language)))
+    if (language == Language::English && translator.load(englishTranslations()))
         text = translator.translate(context, source);
     return text.isEmpty() ? QString::fromUtf8(source) : text;
 }

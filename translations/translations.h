@@ -9,10 +9,10 @@
 
 class QDateTime;
 
-// The one language a run shows. The layouts' texts are Russian and stay as
-// they stand where no language is chosen and on a Russian desktop; every
-// other desktop language gets English, for the layouts and for the program's
-// own texts alike (velmora_ru.ts and velmora_en.ts in translations/).
+// The one language a run shows. The program's texts, the layouts' and the
+// code's, are written in Russian and stay as they stand where no language is
+// chosen and on a Russian desktop; every other desktop language gets their
+// English translation (velmora_en.ts in translations/).
 namespace language {
 
 enum class Language { Russian, English };
@@ -29,9 +29,9 @@ using EnvironmentVariable = std::function<QByteArray(const char *name)>;
 // The language of this process's environment.
 [[nodiscard]] Language systemLanguage();
 
-// Loads the program's texts for `language`, and for Russian Qt's own (its
-// dialogs and buttons), into the application object, in place of any loaded
-// before. Needs the application object.
+// Loads the translations `language` needs into the application object, in
+// place of any loaded before: for English the program's, for Russian Qt's
+// own (its dialogs and buttons). Needs the application object.
 void installTranslations(Language language);
 
 // One of the program's own texts in `language`, for where no application

@@ -1,8 +1,243 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="en_US">
+<TS version="2.1" language="en_US" sourcelanguage="ru_RU">
 <context>
-    <name>CharacterEditor</name>
+    <name>CommandLine</name>
+    <message>
+        <source>Не удаётся открыть папку игры «%1»: %2</source>
+        <translation>Cannot open the game folder &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Изменяет сохранённые игры в папке игры: файлы сохранений konung3.sa0 … konung3.saa и каталог konung3.sav.</source>
+        <translation>Edits the saved games in a game folder: the save files konung3.sa0 to konung3.saa and the catalog konung3.sav.</translation>
+    </message>
+    <message>
+        <source>Показывает эту справку и завершается.</source>
+        <translation>Shows this help and exits.</translation>
+    </message>
+    <message>
+        <source>Показывает версию и завершается.</source>
+        <translation>Shows the version and exits.</translation>
+    </message>
+    <message>
+        <source>ПАПКА | ФАЙЛ</source>
+        <translation>FOLDER | FILE</translation>
+    </message>
+    <message>
+        <source>Папка игры, или файл сохранения либо каталог в ней. Без неё — текущая папка, если в ней игра, иначе папка, открытая в прошлый раз, иначе найденная или выбранная.</source>
+        <translation>The game folder, or a save file or the catalog in it. Without it, the current folder if it holds the game, else the folder used last, else one found or chosen.</translation>
+    </message>
+    <message>
+        <source>[ПАПКА | ФАЙЛ]</source>
+        <translation>[FOLDER | FILE]</translation>
+    </message>
+    <message>
+        <source>Использование: velmora [параметры] [ПАПКА | ФАЙЛ]</source>
+        <translation>Usage: velmora [options] [FOLDER | FILE]</translation>
+    </message>
+    <message>
+        <source>Можно указать только одну папку игры, а указано путей: %1</source>
+        <translation>One game folder at most, but %1 paths were given</translation>
+    </message>
+    <message>
+        <source>это не папка, не файл сохранения (konung3.sa0 … konung3.saa) и не каталог (konung3.sav)</source>
+        <translation>it is neither a folder, a save file (konung3.sa0 to konung3.saa) nor the catalog (konung3.sav)</translation>
+    </message>
+    <message>
+        <source>нет такого файла или папки</source>
+        <translation>No such file or directory</translation>
+    </message>
+    <message>
+        <source>нет доступа</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>это не папка</source>
+        <translation>Not a directory</translation>
+    </message>
+    <message>
+        <source>слишком много символических ссылок подряд</source>
+        <translation>Too many levels of symbolic links</translation>
+    </message>
+    <message>
+        <source>слишком длинное имя</source>
+        <translation>File name too long</translation>
+    </message>
+</context>
+<context>
+    <name>DisplayPlatform</name>
+    <message>
+        <source>модуль платформы X11 для Qt не установлен (пакет libqt6gui6)</source>
+        <translation>Qt&apos;s X11 platform plugin is not installed (package libqt6gui6)</translation>
+    </message>
+    <message>
+        <source>DISPLAY не задан</source>
+        <translation>DISPLAY is not set</translation>
+    </message>
+    <message>
+        <source>экран X %1 недоступен</source>
+        <translation>the X display %1 cannot be reached</translation>
+    </message>
+    <message>
+        <source>экран Wayland %1 недоступен</source>
+        <translation>the Wayland display %1 cannot be reached</translation>
+    </message>
+    <message>
+        <source>модуль платформы Wayland для Qt не установлен (пакет qt6-wayland)</source>
+        <translation>Qt&apos;s Wayland platform plugin is not installed (package qt6-wayland)</translation>
+    </message>
+    <message>
+        <source>платформа Qt %1, указанная в QT_QPA_PLATFORM, не запускается</source>
+        <translation>the Qt platform %1 that QT_QPA_PLATFORM names cannot start</translation>
+    </message>
+    <message>
+        <source>не задан ни DISPLAY, ни WAYLAND_DISPLAY</source>
+        <translation>neither DISPLAY nor WAYLAND_DISPLAY is set</translation>
+    </message>
+    <message>
+        <source>нет экрана, на котором показать окна: %1.</source>
+        <translation>no display to show the windows on: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>GameFolderList</name>
+    <message>
+        <source>Сохранённые игры найдены в нескольких папках. Какую открыть?</source>
+        <translation>Saved games were found in several folders. Open which one?</translation>
+    </message>
+    <message>
+        <source>Папка</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>Последнее сохранение</source>
+        <translation>Newest save</translation>
+    </message>
+</context>
+<context>
+    <name>Handlers</name>
+    <message>
+        <source>%1 заменён другой программой во время сохранения</source>
+        <translation>%1 was replaced by another program while it was being saved</translation>
+    </message>
+    <message>
+        <source>Неизвестная ошибка</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>SaveNotice</name>
+    <message>
+        <source>Файл в прежнем виде — в папке %1</source>
+        <translation>The file as it was before is in %1</translation>
+    </message>
+</context>
+<context>
+    <name>Start</name>
+    <message>
+        <source>папка игры не запомнена: %1</source>
+        <translation>the game folder is not remembered: %1</translation>
+    </message>
+</context>
+<context>
+    <name>StartFolder</name>
+    <message>
+        <source>Выберите папку игры</source>
+        <translation>Choose the game folder</translation>
+    </message>
+    <message>
+        <source>Папки, имена которых не в UTF-8, здесь не показаны: чтобы открыть такую, укажите её путь в командной строке (velmora ПАПКА).</source>
+        <translation>Folders whose names are not UTF-8 are not shown here: to open one, give its path on the command line (velmora FOLDER).</translation>
+    </message>
+</context>
+<context>
+    <name>app::CopyList</name>
+    <message>
+        <source>Какую копию вернуть в %1? Файл в нынешнем виде сначала будет скопирован, так что и это можно отменить.</source>
+        <translation>Put which copy back into %1? The file as it is now is copied first, so this can be undone too.</translation>
+    </message>
+    <message>
+        <source>Копия сделана</source>
+        <translation>Copy made</translation>
+    </message>
+    <message>
+        <source>Папка</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>%1 (позже, чем сейчас)</source>
+        <translation>%1 (later than now)</translation>
+    </message>
+    <message>
+        <source>%1 (такого времени нет)</source>
+        <translation>%1 (no such time)</translation>
+    </message>
+    <message>
+        <source>Герой</source>
+        <translation>Hero</translation>
+    </message>
+    <message>
+        <source>Боец %1</source>
+        <translation>Fighter %1</translation>
+    </message>
+    <message>
+        <source>То же, что в %1 сейчас</source>
+        <translation>The same as %1 now</translation>
+    </message>
+    <message>
+        <source>Отряд из %1, сейчас %2</source>
+        <translation>Party of %1, now %2</translation>
+    </message>
+    <message>
+        <source>%1 %2, сейчас %3</source>
+        <translation>%1 %2, now %3</translation>
+    </message>
+    <message>
+        <source>ещё отличающихся полей: %1</source>
+        <translation>more fields that differ: %1</translation>
+    </message>
+    <message>
+        <source>Все поля как сейчас; отличается остальная часть сохранения</source>
+        <translation>Every field as now; the rest of the saved game differs</translation>
+    </message>
+    <message>
+        <source>%1 байт, сейчас %2</source>
+        <translation>%1 bytes, now %2</translation>
+    </message>
+    <message>
+        <source>Чем отличается от файла сейчас</source>
+        <translation>How it differs from the file now</translation>
+    </message>
+    <message>
+        <source>Не читается: %1</source>
+        <translation>Cannot be read: %1</translation>
+    </message>
+</context>
+<context>
+    <name>app::SlotChooser</name>
+    <message>
+        <source>Папка игры: %1</source>
+        <translation>Game folder: %1</translation>
+    </message>
+    <message>
+        <source>Восстановить копию…</source>
+        <translation>Restore a copy…</translation>
+    </message>
+    <message>
+        <source>Выбрать папку игры…</source>
+        <translation>Choose the game folder…</translation>
+    </message>
+    <message>
+        <source>%1 восстановлен.</source>
+        <translation>%1 restored.</translation>
+    </message>
+    <message>
+        <source>Он уже был таким, как эта копия.</source>
+        <translation>It held that copy already.</translation>
+    </message>
+</context>
+<context>
+    <name>editor::CharacterEditor</name>
     <message>
         <source>уров.</source>
         <translation>Level</translation>
@@ -255,233 +490,6 @@
         <source>ЗАКРЫТЬ</source>
         <translation>Close</translation>
     </message>
-</context>
-<context>
-    <name>CommandLine</name>
-    <message>
-        <source>Cannot open the game folder &quot;%1&quot;: %2</source>
-        <translation>Cannot open the game folder &quot;%1&quot;: %2</translation>
-    </message>
-    <message>
-        <source>Edits the saved games in a game folder: the save files konung3.sa0 to konung3.saa and the catalog konung3.sav.</source>
-        <translation>Edits the saved games in a game folder: the save files konung3.sa0 to konung3.saa and the catalog konung3.sav.</translation>
-    </message>
-    <message>
-        <source>Shows this help and exits.</source>
-        <translation>Shows this help and exits.</translation>
-    </message>
-    <message>
-        <source>Shows the version and exits.</source>
-        <translation>Shows the version and exits.</translation>
-    </message>
-    <message>
-        <source>FOLDER | FILE</source>
-        <translation>FOLDER | FILE</translation>
-    </message>
-    <message>
-        <source>The game folder, or a save file or the catalog in it. Without it, the current folder if it holds the game, else the folder used last, else one found or chosen.</source>
-        <translation>The game folder, or a save file or the catalog in it. Without it, the current folder if it holds the game, else the folder used last, else one found or chosen.</translation>
-    </message>
-    <message>
-        <source>[FOLDER | FILE]</source>
-        <translation>[FOLDER | FILE]</translation>
-    </message>
-    <message>
-        <source>Usage: velmora [options] [FOLDER | FILE]</source>
-        <translation>Usage: velmora [options] [FOLDER | FILE]</translation>
-    </message>
-    <message>
-        <source>One game folder at most, but %1 paths were given</source>
-        <translation>One game folder at most, but %1 paths were given</translation>
-    </message>
-    <message>
-        <source>it is neither a folder, a save file (konung3.sa0 to konung3.saa) nor the catalog (konung3.sav)</source>
-        <translation>it is neither a folder, a save file (konung3.sa0 to konung3.saa) nor the catalog (konung3.sav)</translation>
-    </message>
-    <message>
-        <source>No such file or directory</source>
-        <translation>No such file or directory</translation>
-    </message>
-    <message>
-        <source>Permission denied</source>
-        <translation>Permission denied</translation>
-    </message>
-    <message>
-        <source>Not a directory</source>
-        <translation>Not a directory</translation>
-    </message>
-    <message>
-        <source>Too many levels of symbolic links</source>
-        <translation>Too many levels of symbolic links</translation>
-    </message>
-    <message>
-        <source>File name too long</source>
-        <translation>File name too long</translation>
-    </message>
-</context>
-<context>
-    <name>DisplayPlatform</name>
-    <message>
-        <source>Qt&apos;s X11 platform plugin is not installed (package libqt6gui6)</source>
-        <translation>Qt&apos;s X11 platform plugin is not installed (package libqt6gui6)</translation>
-    </message>
-    <message>
-        <source>DISPLAY is not set</source>
-        <translation>DISPLAY is not set</translation>
-    </message>
-    <message>
-        <source>the X display %1 cannot be reached</source>
-        <translation>the X display %1 cannot be reached</translation>
-    </message>
-    <message>
-        <source>the Wayland display %1 cannot be reached</source>
-        <translation>the Wayland display %1 cannot be reached</translation>
-    </message>
-    <message>
-        <source>Qt&apos;s Wayland platform plugin is not installed (package qt6-wayland)</source>
-        <translation>Qt&apos;s Wayland platform plugin is not installed (package qt6-wayland)</translation>
-    </message>
-    <message>
-        <source>the Qt platform %1 that QT_QPA_PLATFORM names cannot start</source>
-        <translation>the Qt platform %1 that QT_QPA_PLATFORM names cannot start</translation>
-    </message>
-    <message>
-        <source>neither DISPLAY nor WAYLAND_DISPLAY is set</source>
-        <translation>neither DISPLAY nor WAYLAND_DISPLAY is set</translation>
-    </message>
-    <message>
-        <source>no display to show the windows on: %1.</source>
-        <translation>no display to show the windows on: %1.</translation>
-    </message>
-</context>
-<context>
-    <name>GameFolderList</name>
-    <message>
-        <source>Saved games were found in several folders. Open which one?</source>
-        <translation>Saved games were found in several folders. Open which one?</translation>
-    </message>
-    <message>
-        <source>Folder</source>
-        <translation>Folder</translation>
-    </message>
-    <message>
-        <source>Newest save</source>
-        <translation>Newest save</translation>
-    </message>
-</context>
-<context>
-    <name>SaveNotice</name>
-    <message>
-        <source>The file as it was before is in %1</source>
-        <translation>The file as it was before is in %1</translation>
-    </message>
-</context>
-<context>
-    <name>Start</name>
-    <message>
-        <source>the game folder is not remembered: %1</source>
-        <translation>the game folder is not remembered: %1</translation>
-    </message>
-</context>
-<context>
-    <name>StartFolder</name>
-    <message>
-        <source>Choose the game folder</source>
-        <translation>Choose the game folder</translation>
-    </message>
-    <message>
-        <source>Folders whose names are not UTF-8 are not shown here: to open one, give its path on the command line (velmora FOLDER).</source>
-        <translation>Folders whose names are not UTF-8 are not shown here: to open one, give its path on the command line (velmora FOLDER).</translation>
-    </message>
-</context>
-<context>
-    <name>app::CopyList</name>
-    <message>
-        <source>Put which copy back into %1? The file as it is now is copied first, so this can be undone too.</source>
-        <translation>Put which copy back into %1? The file as it is now is copied first, so this can be undone too.</translation>
-    </message>
-    <message>
-        <source>Copy made</source>
-        <translation>Copy made</translation>
-    </message>
-    <message>
-        <source>Folder</source>
-        <translation>Folder</translation>
-    </message>
-    <message>
-        <source>%1 (later than now)</source>
-        <translation>%1 (later than now)</translation>
-    </message>
-    <message>
-        <source>%1 (no such time)</source>
-        <translation>%1 (no such time)</translation>
-    </message>
-    <message>
-        <source>Hero</source>
-        <translation>Hero</translation>
-    </message>
-    <message>
-        <source>Fighter %1</source>
-        <translation>Fighter %1</translation>
-    </message>
-    <message>
-        <source>The same as %1 now</source>
-        <translation>The same as %1 now</translation>
-    </message>
-    <message>
-        <source>Party of %1, now %2</source>
-        <translation>Party of %1, now %2</translation>
-    </message>
-    <message>
-        <source>%1 %2, now %3</source>
-        <translation>%1 %2, now %3</translation>
-    </message>
-    <message>
-        <source>more fields that differ: %1</source>
-        <translation>more fields that differ: %1</translation>
-    </message>
-    <message>
-        <source>Every field as now; the rest of the saved game differs</source>
-        <translation>Every field as now; the rest of the saved game differs</translation>
-    </message>
-    <message>
-        <source>%1 bytes, now %2</source>
-        <translation>%1 bytes, now %2</translation>
-    </message>
-    <message>
-        <source>How it differs from the file now</source>
-        <translation>How it differs from the file now</translation>
-    </message>
-    <message>
-        <source>Cannot be read: %1</source>
-        <translation>Cannot be read: %1</translation>
-    </message>
-</context>
-<context>
-    <name>app::SlotChooser</name>
-    <message>
-        <source>Game folder: %1</source>
-        <translation>Game folder: %1</translation>
-    </message>
-    <message>
-        <source>Restore a copy…</source>
-        <translation>Restore a copy…</translation>
-    </message>
-    <message>
-        <source>Choose the game folder…</source>
-        <translation>Choose the game folder…</translation>
-    </message>
-    <message>
-        <source>%1 restored.</source>
-        <translation>%1 restored.</translation>
-    </message>
-    <message>
-        <source>It held that copy already.</source>
-        <translation>It held that copy already.</translation>
-    </message>
-</context>
-<context>
-    <name>editor::CharacterEditor</name>
     <message>
         <source>сохранить</source>
         <translation>Save</translation>
@@ -491,32 +499,8 @@
         <translation>Close</translation>
     </message>
     <message>
-        <source>о программе</source>
-        <translation>About</translation>
-    </message>
-    <message>
         <source>уровень</source>
         <translation>Level</translation>
-    </message>
-    <message>
-        <source>первое оружие</source>
-        <translation>First weapon</translation>
-    </message>
-    <message>
-        <source>доспех</source>
-        <translation>Body armor</translation>
-    </message>
-    <message>
-        <source>второе оружие</source>
-        <translation>Second weapon</translation>
-    </message>
-    <message>
-        <source>левая ячейка быстрого доступа</source>
-        <translation>Left quick-access slot</translation>
-    </message>
-    <message>
-        <source>правая ячейка быстрого доступа</source>
-        <translation>Right quick-access slot</translation>
     </message>
     <message>
         <source>Выберите персонажа!</source>
@@ -555,47 +539,36 @@
         <translation>are welcome by e-mail.</translation>
     </message>
     <message>
-        <source>Saved.</source>
+        <source>Сохранено.</source>
         <translation>Saved.</translation>
     </message>
     <message>
-        <source>Nothing had changed.</source>
+        <source>Изменений не было.</source>
         <translation>Nothing had changed.</translation>
     </message>
     <message>
-        <source>%1: %2 does not fit, stored %3</source>
+        <source>%1: %2 не помещается, записано %3</source>
         <translation>%1: %2 does not fit, stored %3</translation>
     </message>
     <message>
-        <source>Kept another program&apos;s changes: %1</source>
+        <source>Оставлено записанное другой программой: %1</source>
         <translation>Kept another program&apos;s changes: %1</translation>
     </message>
     <message>
-        <source>Another program&apos;s changes replaced: %1</source>
+        <source>Заменено записанное другой программой: %1</source>
         <translation>Another program&apos;s changes replaced: %1</translation>
     </message>
     <message>
-        <source>Not saved: %1</source>
+        <source>Не сохранено: %1</source>
         <translation>Not saved: %1</translation>
     </message>
     <message>
-        <source>The values shown were replaced by those of the restored copy.</source>
+        <source>Показанные значения заменены значениями восстановленной копии.</source>
         <translation>The values shown were replaced by those of the restored copy.</translation>
     </message>
     <message>
-        <source>Restored.</source>
+        <source>Восстановлено.</source>
         <translation>Restored.</translation>
-    </message>
-</context>
-<context>
-    <name>platform</name>
-    <message>
-        <source>%1 was replaced by another program while it was being saved</source>
-        <translation>%1 was replaced by another program while it was being saved</translation>
-    </message>
-    <message>
-        <source>Unknown error</source>
-        <translation>Unknown error</translation>
     </message>
 </context>
 </TS>

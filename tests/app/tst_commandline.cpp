@@ -49,7 +49,7 @@ QString outcome(const QByteArrayList &arguments)
     case StartRequest::Action::PrintHelp: {
         const bool options = request.text.contains(QStringLiteral("-h, --help"))
             && request.text.contains(QStringLiteral("-v, --version"))
-            && request.text.contains(QStringLiteral("FOLDER | FILE"));
+            && request.text.contains(QStringLiteral("ПАПКА | ФАЙЛ"));
         return QStringLiteral("help: ") + request.text.section(QLatin1Char('\n'), 0, 0)
             + (options ? QString() : QStringLiteral(" (options missing)"));
     }
@@ -142,8 +142,8 @@ void TestCommandLine::start_data()
     QTest::addColumn<QByteArrayList>("arguments");
     QTest::addColumn<QString>("expected");
 
-    const QString missing = QStringLiteral("refused: Cannot open the game folder \"%1\": No such file or directory");
-    const QString denied = QStringLiteral("refused: Cannot open the game folder \"%1\": Permission denied");
+    const QString missing = QStringLiteral("refused: Не удаётся открыть папку игры «%1»: нет такого файла или папки");
+    const QString denied = QStringLiteral("refused: Не удаётся открыть папку игры «%1»: нет доступа");
 
     QTest::newRow("no argument: the current folder") << QByteArrayList{} << QStringLiteral("start here");
     QTest::newRow("game folder") << QByteArrayList{QByteArray("@/game")} << QStringLiteral("start in @/game");
@@ -168,26 +168,27 @@ void TestCommandLine::start_data()
     QTest::newRow("file in a missing folder")
         << QByteArrayList{QByteArray("@/missing/konung3.sa0")} << missing.arg(QStringLiteral("@/missing/konung3.sa0"));
     QTest::newRow("empty path") << QByteArrayList{QByteArray()} << missing.arg(QString());
-    QTest::newRow("path through a file") << QByteArrayList{QByteArray("@/game/konung3.sa0/x")}
-                                         << QStringLiteral("refused: Cannot open the game folder "
-                                                           "\"@/game/konung3.sa0/x\": Not a directory");
+    QTest::newRow("path through a file")
+        << QByteArrayList{QByteArray("@/game/konung3.sa0/x")}
+        << QStringLiteral("refused: Не удаётся открыть папку игры «@/game/konung3.sa0/x»: это не папка");
     QTest::newRow("folder without read access")
         << QByteArrayList{QByteArray("@/locked")} << denied.arg(QStringLiteral("@/locked"));
     QTest::newRow("file in a folder without read access")
         << QByteArrayList{QByteArray("@/locked/konung3.sa1")} << denied.arg(QStringLiteral("@/locked/konung3.sa1"));
-    const QString neither = QStringLiteral("refused: Cannot open the game folder \"%1\": it is neither a folder, a "
-                                           "save file (konung3.sa0 to konung3.saa) nor the catalog (konung3.sav)");
+    const QString neither
+        = QStringLiteral("refused: Не удаётся открыть папку игры «%1»: это не папка, не файл сохранения "
+                         "(konung3.sa0 … konung3.saa) и не каталог (konung3.sav)");
     QTest::newRow("a file that is neither a save file nor the catalog")
         << QByteArrayList{QByteArray("@/game/notes.txt")} << neither.arg(QStringLiteral("@/game/notes.txt"));
     QTest::newRow("a copy of a save file under another name") << QByteArrayList{QByteArray("@/game/konung3.sa0.bak")}
                                                               << neither.arg(QStringLiteral("@/game/konung3.sa0.bak"));
     QTest::newRow("a device") << QByteArrayList{QByteArray("/dev/null")} << neither.arg(QStringLiteral("/dev/null"));
     QTest::newRow("two paths") << QByteArrayList{QByteArray("@/game"), QByteArray("@/-game")}
-                               << QStringLiteral("refused: One game folder at most, but 2 paths were given");
+                               << QStringLiteral("refused: Можно указать только одну папку игры, а указано путей: 2");
     QTest::newRow("unknown option") << QByteArrayList{QByteArray("--bogus"), QByteArray("@/game")}
                                     << QStringLiteral("refused: Unknown option 'bogus'.");
 
-    const QString help = QStringLiteral("help: Usage: velmora [options] [FOLDER | FILE]");
+    const QString help = QStringLiteral("help: Использование: velmora [параметры] [ПАПКА | ФАЙЛ]");
     QTest::newRow("--help") << QByteArrayList{QByteArray("--help")} << help;
     QTest::newRow("-h") << QByteArrayList{QByteArray("-h")} << help;
     QTest::newRow("--help wins over a missing path")

@@ -514,7 +514,7 @@ private slots:
             QCOMPARE(spoken(slotButton(slot), QAccessible::Description), expected[slot]);
             QCOMPARE(slotButton(slot)->text(), slot < 10 ? QStringLiteral("konung3.sa%1").arg(slot) : "konung3.saa");
         }
-        const QString named = QStringLiteral("Game folder: ") + QDir::currentPath();
+        const QString named = QStringLiteral("Папка игры: ") + QDir::currentPath();
         QCOMPARE(chooser->toolTip(), named);
         QCOMPARE(spoken(chooser.get(), QAccessible::Description), named);
     }
@@ -560,8 +560,8 @@ private slots:
         // Opened by a key, the first item it offers is current, as a
         // screen reader then speaks it; under the pointer none is.
         QTest::addColumn<QString>("current");
-        const QString restore = QStringLiteral("Restore a copy…");
-        const QString folderItem = QStringLiteral("Choose the game folder…");
+        const QString restore = QStringLiteral("Восстановить копию…");
+        const QString folderItem = QStringLiteral("Выбрать папку игры…");
         const QStringList slotItems{restore, folderItem};
         QTest::newRow("right-click on a slot button") << "mouse" << 1 << true << slotItems << "";
         QTest::newRow("Menu key on the focused slot button") << "menu key" << 1 << true << slotItems << restore;
@@ -641,7 +641,7 @@ private slots:
         QVERIFY(!editor<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked());
         QVERIFY(writeFile(folder->settingsPath(), "[param]\ncb1=1\n"));
 
-        MenuWatcher watcher(QStringLiteral("Restore a copy…"), answer);
+        MenuWatcher watcher(QStringLiteral("Восстановить копию…"), answer);
         BoxWatcher boxes;
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), slotButton(1)->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(slotButton(1), &event);
@@ -659,8 +659,8 @@ private slots:
         QVERIFY(!editor<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked());
         const auto *status = editorWindow->findChild<QLabel *>(QStringLiteral("SaveStatus"));
         QCOMPARE(status && status->isVisible() ? status->text() : QString(),
-                 restored ? QStringLiteral("The values shown were replaced by those of the restored copy.")
-                          : QStringLiteral("Not saved: золото"));
+                 restored ? QStringLiteral("Показанные значения заменены значениями восстановленной копии.")
+                          : QStringLiteral("Не сохранено: золото"));
         // Done, and where the file as it was went, to the eye and to a
         // screen reader as a notification.
         auto *notice = chooser->findChild<QLabel *>(QStringLiteral("SaveNotice"));
@@ -670,7 +670,7 @@ private slots:
             QVERIFY(face);
             QCOMPARE(face->role(), QAccessible::Notification);
             QCOMPARE(face->text(QAccessible::Name),
-                     QStringLiteral("konung3.sa1 restored. The file as it was before is in ")
+                     QStringLiteral("konung3.sa1 восстановлен. Файл в прежнем виде — в папке ")
                          + testsupport::BackupFolderName);
             QVERIFY(QRect(QPoint(0, 0), chooser->size()).contains(notice->geometry()));
             for (QPushButton *button : chooser->findChildren<QPushButton *>())
@@ -686,20 +686,21 @@ private slots:
         const auto at = [](int month, int day) {
             return language::dateTimeText(QDateTime(QDate(2026, month, day), QTime(8, 0, 0)));
         };
-        const QString same = QStringLiteral("The same as konung3.sa1 now");
-        const QString rest = QStringLiteral("Every field as now; the rest of the saved game differs");
+        const QString same = QStringLiteral("То же, что в konung3.sa1 сейчас");
+        const QString rest = QStringLiteral("Все поля как сейчас; отличается остальная часть сохранения");
         QTest::newRow("by member, field and value")
             << QList<SeededCopy>{{"2026-12-01_08-00-00", CopyHolds::Same},
                                  {"2026-12-02_08-00-00", CopyHolds::GoldAndLevel}}
-            << QStringList{at(12, 2) + " | Hero: золото 1300, now 2222; Fighter 2: уров. 21, now 22",
+            << QStringList{at(12, 2) + " | Герой: золото 1300, сейчас 2222; Боец 2: уров. 21, сейчас 22",
                            at(12, 1) + " | " + same}
             << 0;
         QTest::newRow("bytes beyond the fields, a length")
             << QList<SeededCopy>{{"2026-11-30_08-00-00", CopyHolds::OutsideFields},
                                  {"2026-11-29_08-00-00", CopyHolds::Longer}}
-            << QStringList{at(11, 30) + " | " + rest, at(11, 29) + " | " + rest + "; 1142039 bytes, now 1142038"} << 0;
+            << QStringList{at(11, 30) + " | " + rest, at(11, 29) + " | " + rest + "; 1142039 байт, сейчас 1142038"}
+            << 0;
         QTest::newRow("a party of another size") << QList<SeededCopy>{{"2026-11-28_08-00-00", CopyHolds::PartyOfThree}}
-                                                 << QStringList{at(11, 28) + " | Party of 3, now 2"} << 0;
+                                                 << QStringList{at(11, 28) + " | Отряд из 3, сейчас 2"} << 0;
         // One byte short of the second member's fields: nothing to put back.
         QTest::newRow("a copy too short for the party")
             << QList<SeededCopy>{{"2026-11-27_08-00-00", CopyHolds::OneByteShort},
@@ -711,16 +712,16 @@ private slots:
             << QList<SeededCopy>{{"2099-01-01_00-00-00", CopyHolds::Same},
                                  {"2026-13-45_25-61-61", CopyHolds::Same},
                                  {"2026-12-01_08-00-00", CopyHolds::GoldAndLevel}}
-            << QStringList{at(12, 1) + " | Hero: золото 1300, now 2222; Fighter 2: уров. 21, now 22",
-                           language::dateTimeText(QDateTime(QDate(2099, 1, 1), QTime(0, 0, 0))) + " (later than now) | "
-                               + same,
-                           "2026-13-45 25:61:61 (no such time) | " + same}
+            << QStringList{at(12, 1) + " | Герой: золото 1300, сейчас 2222; Боец 2: уров. 21, сейчас 22",
+                           language::dateTimeText(QDateTime(QDate(2099, 1, 1), QTime(0, 0, 0)))
+                               + " (позже, чем сейчас) | " + same,
+                           "2026-13-45 25:61:61 (такого времени нет) | " + same}
             << 0;
         QTest::newRow("only a later time")
             << QList<SeededCopy>{{"2099-01-01_00-00-00", CopyHolds::GoldAndLevel}}
             << QStringList{language::dateTimeText(QDateTime(QDate(2099, 1, 1), QTime(0, 0, 0)))
-                           + " (later than now) | Hero: золото 1300, now 2222; "
-                             "Fighter 2: уров. 21, now 22"}
+                           + " (позже, чем сейчас) | Герой: золото 1300, сейчас 2222; "
+                             "Боец 2: уров. 21, сейчас 22"}
             << -1;
     }
     // Each row says how its copy differs from the slot file now, to the
@@ -757,7 +758,7 @@ private slots:
         }
 
         desktop::WindowActivation::instance().showWindow(chooser.get());
-        MenuWatcher watcher(QStringLiteral("Restore a copy…"), QStringLiteral("Escape"));
+        MenuWatcher watcher(QStringLiteral("Восстановить копию…"), QStringLiteral("Escape"));
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), slotButton(1)->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(slotButton(1), &event);
         QStringList expected;
@@ -766,7 +767,7 @@ private slots:
         QCOMPARE(watcher.copies, expected);
         QCOMPARE(watcher.spokenCopies, expected);
         QCOMPARE(watcher.selectedCopy, selected);
-        QVERIFY2(watcher.listName.startsWith(QStringLiteral("Put which copy back into konung3.sa1?")),
+        QVERIFY2(watcher.listName.startsWith(QStringLiteral("Какую копию вернуть в konung3.sa1?")),
                  qPrintable(watcher.listName));
         QCOMPARE(readFile(slotPath(1)), now);
     }
@@ -784,7 +785,7 @@ private slots:
         click(editor(QStringLiteral("Button1")));
         QCOMPARE(QDir(copies).entryList(QDir::Files).size(), 1);
         {
-            MenuWatcher watcher(QStringLiteral("Restore a copy…"), QStringLiteral("Return"));
+            MenuWatcher watcher(QStringLiteral("Восстановить копию…"), QStringLiteral("Return"));
             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), slotButton(1)->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(slotButton(1), &event);
             QCOMPARE(watcher.copies.size(), 1);
@@ -833,21 +834,21 @@ private slots:
         QVERIFY(editorWindow->isVisible());
         const QString before = QDir::currentPath();
         {
-            MenuWatcher watcher(QStringLiteral("Choose the game folder…"));
+            MenuWatcher watcher(QStringLiteral("Выбрать папку игры…"));
             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), chooser->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(chooser.get(), &event);
             QVERIFY(watcher.sawFolderDialog);
             // Qt lists no folder whose name is not UTF-8, and the dialog
             // says so, to the eye and to a screen reader.
-            const QString note = QStringLiteral("Folders whose names are not UTF-8 are not shown here: to open one, "
-                                                "give its path on the command line (velmora FOLDER).");
+            const QString note = QStringLiteral("Папки, имена которых не в UTF-8, здесь не показаны: чтобы открыть "
+                                                "такую, укажите её путь в командной строке (velmora ПАПКА).");
             QCOMPARE(watcher.folderNote, note);
             QCOMPARE(watcher.folderDialogDescription, note);
         }
         QCOMPARE(QDir::currentPath(), before);
         QVERIFY(editorWindow->isVisible());
 
-        MenuWatcher watcher(QStringLiteral("Choose the game folder…"), other.path());
+        MenuWatcher watcher(QStringLiteral("Выбрать папку игры…"), other.path());
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), chooser->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(chooser.get(), &event);
         QVERIFY(watcher.sawFolderDialog);
@@ -858,7 +859,7 @@ private slots:
         expected[5] = true;
         QCOMPARE(slotsEnabled(), expected);
         QVERIFY(!editorWindow->isVisible());
-        QCOMPARE(chooser->toolTip(), QStringLiteral("Game folder: ") + QFileInfo(other.path()).canonicalFilePath());
+        QCOMPARE(chooser->toolTip(), QStringLiteral("Папка игры: ") + QFileInfo(other.path()).canonicalFilePath());
         QVERIFY(readFile(folder->settingsPath()).contains("last-game-folder="));
     }
 

@@ -1,5 +1,6 @@
-// One language a run: which the environment chooses, that both translations
-// are complete, and what the windows, boxes and dialogs show in each.
+// One language a run: which the environment chooses, that the English
+// translation is complete, and what the windows, boxes and dialogs show in
+// each.
 
 // lib
 #include "boxwatcher.h"
@@ -16,6 +17,7 @@
 #include <QAccessible>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHash>
 #include <QProcess>
@@ -214,43 +216,47 @@ void TestTranslations::cleanup()
 void TestTranslations::everyTextTranslated()
 {
     // lupdate over the program's sources, as the build's update_translations
-    // runs it, into copies: a text added, changed or removed since the files
-    // were refreshed shows as a difference.
+    // runs it, into a copy: a text added, changed or removed since the file
+    // was refreshed shows as a difference.
     QTemporaryDir work;
     QVERIFY(work.isValid());
-    QStringList copies;
-    for (const char *name : {"velmora_ru.ts", "velmora_en.ts"}) {
-        const QString copy = work.filePath(QLatin1String(name));
-        QVERIFY(QFile::copy(QStringLiteral(VELMORA_TS_DIR "/") + QLatin1String(name), copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        copies << copy;
-    }
+    const QString stored = QStringLiteral(VELMORA_TS_DIR "/velmora_en.ts");
+    const QString copy = work.filePath(QStringLiteral("velmora_en.ts"));
+    QVERIFY(QFile::copy(stored, copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     QProcess lupdate;
     lupdate.setProcessChannelMode(QProcess::MergedChannels);
     lupdate.start(QStringLiteral(VELMORA_LUPDATE),
                   QString::fromUtf8(VELMORA_LUPDATE_OPTIONS).split(QLatin1Char(' '), Qt::SkipEmptyParts)
-                      + QStringList{QStringLiteral("@" VELMORA_TRANSLATED_SOURCES), QStringLiteral("-ts")} + copies);
+                      + QStringList{QStringLiteral("@" VELMORA_TRANSLATED_SOURCES), QStringLiteral("-ts"), copy});
     QVERIFY(lupdate.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(lupdate.readAll());
     QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0, qPrintable(output));
 
-    for (const QString &copy : copies) {
-        const QString name = QFileInfo(copy).fileName();
-        const QHash<QString, Entry> refreshed = readEntries(copy);
-        const QHash<QString, Entry> stored = readEntries(QStringLiteral(VELMORA_TS_DIR "/") + name);
-        QVERIFY2(refreshed.size() > 90, qPrintable(output));
-        QStringList faults;
-        for (auto it = refreshed.cbegin(); it != refreshed.cend(); ++it) {
-            if (!it->type.isEmpty() || it->translation.isEmpty())
-                faults << QStringLiteral("%1 (%2)").arg(it.key(), it->type.isEmpty() ? "empty" : it->type);
-        }
-        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-            if (!refreshed.contains(it.key()))
-                faults << QStringLiteral("%1 (no longer in the sources)").arg(it.key());
-        }
-        faults.sort();
-        QVERIFY2(faults.isEmpty(), qPrintable(name + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+    const QHash<QString, Entry> refreshed = readEntries(copy);
+    const QHash<QString, Entry> before = readEntries(stored);
+    QVERIFY2(refreshed.size() > 90, qPrintable(output));
+    QStringList faults;
+    for (auto it = refreshed.cbegin(); it != refreshed.cend(); ++it) {
+        if (!it->type.isEmpty() || it->translation.isEmpty())
+            faults << QStringLiteral("%1 (%2)").arg(it.key(), it->type.isEmpty() ? "empty" : it->type);
+        // The code's texts are written in Russian, as the layouts' are, and
+        // a Russian run shows them untranslated; English is the translation.
+        const QString source = it.key().section(QLatin1Char('|'), 1);
+        if (!hasCyrillic(source))
+            faults << QStringLiteral("%1 (the source is not Russian)").arg(it.key());
+        if (hasCyrillic(it->translation))
+            faults << QStringLiteral("%1 (translated as \"%2\")").arg(it.key(), it->translation);
     }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!refreshed.contains(it.key()))
+            faults << QStringLiteral("%1 (no longer in the sources)").arg(it.key());
+    }
+    faults.sort();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+
+    // The one translation the program carries.
+    QCOMPARE(QDir(QStringLiteral(":/i18n")).entryList(), QStringList{QStringLiteral("velmora_en.qm")});
 }
 
 void TestTranslations::languageOfEnvironment_data()
@@ -330,7 +336,7 @@ void TestTranslations::windowsInLanguage()
     for (auto it = m_sourceTexts.cbegin(); it != m_sourceTexts.cend(); ++it) {
         const QString shown = texts.value(it.key());
         if (russian) {
-            // The layouts' texts byte for byte.
+            // The texts as written, the layouts' and the code's, byte for byte.
             QVERIFY2(shown == it.value(),
                      qPrintable(QStringLiteral("%1: \"%2\", not \"%3\"").arg(it.key(), shown, *it)));
         } else {
@@ -386,7 +392,7 @@ void TestTranslations::windowsInLanguage()
     QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8(expected.cancelButton));
     const QTreeWidgetItem *header = list.findChild<QTreeWidget *>()->headerItem();
     QCOMPARE(hasCyrillic(header->text(0) + header->text(1)), russian);
-    QCOMPARE(QCoreApplication::translate("StartFolder", "Choose the game folder"),
+    QCOMPARE(QCoreApplication::translate("StartFolder", "Выберите папку игры"),
              QString::fromUtf8(expected.folderDialogTitle));
 
     const QString notes = f.gamePath(QStringLiteral("notes.txt"));

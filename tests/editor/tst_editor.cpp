@@ -372,16 +372,16 @@ private slots:
         QTest::addColumn<int>("stored");
         QTest::addColumn<QString>("told"); // beside the layout after the save
         // clang-format off
-        QTest::newRow("300 in UROVEN stores 44") << "UROVEN" << "300" << 0 << qint64(1136913) << 44 << "уров.: 300 does not fit, stored 44";
-        QTest::newRow("-1 in ZOLOTO stores 65535") << "ZOLOTO" << "-1" << 0 << qint64(1136790) << 65535 << "золото: -1 does not fit, stored 65535";
-        QTest::newRow("70000 in ZOLOTO stores 4464") << "ZOLOTO" << "70000" << 0 << qint64(1136790) << 4464 << "золото: 70000 does not fit, stored 4464";
-        QTest::newRow("256 in a skill stores 0") << "Edit26" << "256" << 1 << qint64(1137890) << 0 << "торг: 256 does not fit, stored 0";
+        QTest::newRow("300 in UROVEN stores 44") << "UROVEN" << "300" << 0 << qint64(1136913) << 44 << "уров.: 300 не помещается, записано 44";
+        QTest::newRow("-1 in ZOLOTO stores 65535") << "ZOLOTO" << "-1" << 0 << qint64(1136790) << 65535 << "золото: -1 не помещается, записано 65535";
+        QTest::newRow("70000 in ZOLOTO stores 4464") << "ZOLOTO" << "70000" << 0 << qint64(1136790) << 4464 << "золото: 70000 не помещается, записано 4464";
+        QTest::newRow("256 in a skill stores 0") << "Edit26" << "256" << 1 << qint64(1137890) << 0 << "торг: 256 не помещается, записано 0";
         QTest::newRow("leading blank accepted") << "ATAKA" << " 12" << 0 << qint64(1136902) << 12 << "";
         QTest::newRow("hex $ff") << "HAR" << "$ff" << 5 << qint64(1142017) << 255 << "";
         QTest::newRow("hex 0X1f") << "Edit36" << "0X1f" << 5 << qint64(1141958) << 31 << "";
-        QTest::newRow("2147483647 in a byte") << "VIN" << "2147483647" << 0 << qint64(1136899) << 255 << "ВЫН: 2147483647 does not fit, stored 255";
-        QTest::newRow("-2147483648 in a byte") << "VIN" << "-2147483648" << 0 << qint64(1136899) << 0 << "ВЫН: -2147483648 does not fit, stored 0";
-        QTest::newRow("$FFFFFFFF in a word") << "Edit2" << "$FFFFFFFF" << 0 << qint64(1136822) << 65535 << "доспех: $FFFFFFFF does not fit, stored 65535";
+        QTest::newRow("2147483647 in a byte") << "VIN" << "2147483647" << 0 << qint64(1136899) << 255 << "ВЫН: 2147483647 не помещается, записано 255";
+        QTest::newRow("-2147483648 in a byte") << "VIN" << "-2147483648" << 0 << qint64(1136899) << 0 << "ВЫН: -2147483648 не помещается, записано 0";
+        QTest::newRow("$FFFFFFFF in a word") << "Edit2" << "$FFFFFFFF" << 0 << qint64(1136822) << 65535 << "доспех: $FFFFFFFF не помещается, записано 65535";
         QTest::newRow("$FFFF in a word fits") << "Edit2" << "$FFFF" << 0 << qint64(1136822) << 65535 << "";
         // clang-format on
     }
@@ -467,14 +467,14 @@ private slots:
         // clang-format off
         QTest::newRow("nothing meanwhile") << QList<QList<int>>{} << "SIL" << "77" << "";
         QTest::newRow("gold and level meanwhile") << QList<QList<int>>{{hero, 16, 12345}, {hero + 123, 8, 23}} << "SIL" << "77"
-                                                  << "Kept another program's changes: уров., золото";
+                                                  << "Оставлено записанное другой программой: уров., золото";
         QTest::newRow("the same field meanwhile") << QList<QList<int>>{{hero + 108, 8, 9}} << "SIL" << "77"
-                                                  << "Another program's changes replaced: СИЛ";
+                                                  << "Заменено записанное другой программой: СИЛ";
         QTest::newRow("the same value meanwhile") << QList<QList<int>>{{hero + 108, 8, 77}} << "SIL" << "77" << "";
         QTest::newRow("both, and a cut value") << QList<QList<int>>{{hero + 123, 8, 23}, {hero, 16, 1}} << "ZOLOTO" << "70000"
-                                               << "Kept another program's changes: уров."
-                                                  "\nAnother program's changes replaced: золото"
-                                                  "\nзолото: 70000 does not fit, stored 4464";
+                                               << "Оставлено записанное другой программой: уров."
+                                                  "\nЗаменено записанное другой программой: золото"
+                                                  "\nзолото: 70000 не помещается, записано 4464";
         // clang-format on
     }
     void saveKeepsAnotherProgramsChanges()
@@ -535,12 +535,12 @@ private slots:
         QTest::keyClicks(f->edit("ZOLOTO"), "9");
         auto *status = f->w<QLabel>("SaveStatus");
         QVERIFY(status->isVisible());
-        QCOMPARE(status->text(), QStringLiteral("Not saved: золото"));
-        QCOMPARE(saveButton->accessibleDescription(), QStringLiteral("Not saved: золото"));
+        QCOMPARE(status->text(), QStringLiteral("Не сохранено: золото"));
+        QCOMPARE(saveButton->accessibleDescription(), QStringLiteral("Не сохранено: золото"));
         QTest::keyClick(f->edit("UROVEN"), Qt::Key_Backspace);
-        QCOMPARE(status->text(), QStringLiteral("Not saved: уров., золото"));
+        QCOMPARE(status->text(), QStringLiteral("Не сохранено: уров., золото"));
         QTest::keyClicks(f->edit("UROVEN"), "2"); // back to what it showed
-        QCOMPARE(status->text(), QStringLiteral("Not saved: золото"));
+        QCOMPARE(status->text(), QStringLiteral("Не сохранено: золото"));
 
         // Gone when the member is shown again, and after a save.
         f->click(f->member(1));

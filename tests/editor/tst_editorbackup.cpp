@@ -284,9 +284,9 @@ private slots:
         QTest::addColumn<QString>("gold");
         QTest::addColumn<Blocked>("blocked");
         QTest::addColumn<QString>("shown"); // the notice's words; empty: no notice
-        const QString inGame = QStringLiteral("Saved. The file as it was before is in velmora-backup");
-        const QString inState = QStringLiteral("Saved. The file as it was before is in <state folder>");
-        const QString unchanged = QStringLiteral("Saved. Nothing had changed.");
+        const QString inGame = QStringLiteral("Сохранено. Файл в прежнем виде — в папке velmora-backup");
+        const QString inState = QStringLiteral("Сохранено. Файл в прежнем виде — в папке <state folder>");
+        const QString unchanged = QStringLiteral("Сохранено. Изменений не было.");
         QTest::newRow("the copy in the game folder") << Before::Typed << 1 << "" << Blocked::None << inGame;
         QTest::newRow("a save that changed nothing") << Before::Typed << 2 << "" << Blocked::None << unchanged;
         QTest::newRow("the copy in the state folder") << Before::Typed << 1 << "" << Blocked::GameFolder << inState;
@@ -375,7 +375,7 @@ private slots:
         }
         const QStringList lines = notice->text().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], QStringLiteral("Saved."));
+        QCOMPARE(lines[0], QStringLiteral("Сохранено."));
         for (const QString &line : lines)
             QVERIFY2(notice->fontMetrics().horizontalAdvance(line) <= place.width(), qPrintable(line));
         QVERIFY(2 * notice->fontMetrics().lineSpacing() <= place.height());

@@ -52,10 +52,10 @@ QString layoutFamily(const QString &window, const QString &name)
 {
     QWidget bare;
     if (window == QLatin1String("Form1")) {
-        Ui::SlotChooser ui;
+        app::Ui::SlotChooser ui;
         ui.setupUi(&bare);
     } else {
-        Ui::CharacterEditor ui;
+        editor::Ui::CharacterEditor ui;
         ui.setupUi(&bare);
     }
     const QWidget *widget = name == window ? &bare : bare.findChild<QWidget *>(name);
