@@ -8,7 +8,7 @@
 
 // lib
 #include "copycompare.h"
-#include "savebackup.h"
+#include "backupcopies.h"
 
 // Qt
 #include <QDialog>

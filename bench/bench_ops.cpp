@@ -44,6 +44,7 @@ private:
     [[nodiscard]] QByteArray slotBytes() const;
 
     std::unique_ptr<BenchGame> m_game;
+    savegame::SaveBackups m_backups;
     std::unique_ptr<CharacterEditor> m_form;
 };
 
@@ -51,7 +52,7 @@ void BenchOps::initTestCase()
 {
     m_game = std::make_unique<BenchGame>();
     QVERIFY2(m_game->ready, "velmora-demo did not write the game folder");
-    m_form = std::make_unique<CharacterEditor>();
+    m_form = std::make_unique<CharacterEditor>(m_backups);
     m_form->setSaveFileName(QString::fromLatin1(BenchSlotFile));
 }
 

@@ -100,8 +100,9 @@ QString fittedText(const QString &text, const QLabel &label)
 
 } // namespace
 
-CharacterEditor::CharacterEditor(QWidget *parent)
+CharacterEditor::CharacterEditor(SaveBackups &backups, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_backups(backups)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&memberAnnouncementAccessible);
@@ -387,9 +388,8 @@ void CharacterEditor::updateStatus()
     m_status->setAccessibleName(full);
 }
 
-void CharacterEditor::slotFileRestored(const QString &name)
+void CharacterEditor::showRestored(const QString &name)
 {
-    m_backups.forget(QFile::encodeName(name).toStdString());
     if (!isVisible() || name != m_saveFileName)
         return;
     const auto members = memberButtons();
@@ -408,7 +408,6 @@ void CharacterEditor::slotFileRestored(const QString &name)
 
 void CharacterEditor::gameFolderChanged()
 {
-    m_backups.forgetAll();
     // The same slot names stand for other files now.
     m_shown.reset();
     updateStatus();
@@ -453,12 +452,11 @@ void CharacterEditor::announceSaved(const SaveReport &report)
         m_saveNotice = new SaveNotice(this);
     // A save that changes no byte writes nothing and copies nothing; the
     // run's copy under the slot's name may be of a file since replaced.
-    const std::optional<std::string> copy
-        = report.written ? m_backups.copyOf(saveFilePath()) : std::optional<std::string>();
+    const std::optional<BackupCopy> copy = report.written ? m_backups.copyOf(saveFilePath()) : std::nullopt;
     const QStringList &facts = report.facts;
     // The facts stand beside the layout; the notice speaks them too.
     m_saveNotice->announce(tr("Saved."),
-                           copy ? SaveNotice::copyPlace(*copy, m_saveFileName) : tr("Nothing had changed."),
+                           copy ? SaveNotice::copyPlace(*copy) : tr("Nothing had changed."),
                            facts.isEmpty() ? QString() : facts.join(QStringLiteral(". ")) + QLatin1Char('.'));
 }
 

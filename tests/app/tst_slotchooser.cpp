@@ -183,6 +183,7 @@ class TestSlotChooser : public QObject
 
 private:
     std::unique_ptr<GameFolder> folder;
+    savegame::SaveBackups backups;
     std::unique_ptr<CharacterEditor> editorWindow;
     std::unique_ptr<SlotChooser> chooser;
 
@@ -215,8 +216,8 @@ private slots:
     void init()
     {
         folder = std::make_unique<GameFolder>();
-        editorWindow = std::make_unique<CharacterEditor>();
-        chooser = std::make_unique<SlotChooser>(*editorWindow);
+        editorWindow = std::make_unique<CharacterEditor>(backups);
+        chooser = std::make_unique<SlotChooser>(backups, *editorWindow);
         QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sav")), catalog({"zero", "one"})));
     }
     void cleanup()

@@ -128,7 +128,7 @@ struct Windows
     }
 
     EditorFixture editor;
-    app::SlotChooser chooser{*editor.form};
+    app::SlotChooser chooser{editor.backups, *editor.form};
 };
 
 struct Expected
