@@ -9,7 +9,7 @@
 #include "benchgame.h"
 #include "charactereditor.h"
 #include "fileaccess.h"
-#include "savebackup.h"
+#include "backupcopies.h"
 #include "saveslots.h"
 
 // Qt

@@ -14,7 +14,8 @@
 #include "environment.h"
 #include "fileaccess.h"
 #include "memberfile.h"
-#include "savebackup.h"
+#include "restorecopy.h"
+#include "savebackups.h"
 #include "savefixture.h"
 #include "unprivileged.h"
 
@@ -93,6 +94,12 @@ bool isCopyNamedNow(const QString &name, const QString &slot)
     return name.startsWith(slot + QLatin1Char('.')) && time.match(name.mid(slot.size() + 1)).hasMatch();
 }
 
+// The path of a copy handed back, empty where there is none.
+QString pathOf(const std::optional<BackupCopy> &copy)
+{
+    return copy ? QString::fromStdString(copy->path()) : QString();
+}
+
 bool setMode(const QString &path, mode_t mode)
 {
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
@@ -126,7 +133,7 @@ const testsupport::ChildJob CopySlot("copy slot", [](const testsupport::JobArgum
     }
     const FileDescriptor opened = openSlot(Slot, int(arguments.number(0)));
     try {
-        return testsupport::JobAnswer(1, makeBackupCopy("konung3.sa3", opened.get(), std::time_t(arguments.number(2))));
+        return testsupport::JobAnswer(1, makeBackupCopy("konung3.sa3", opened.get(), std::time_t(arguments.number(2))).path());
     } catch (const BackupError &error) {
         return testsupport::JobAnswer(0, error.what());
     }
@@ -434,7 +441,7 @@ void TestSaveBackup::copyIsTheOpenFile()
     QVERIFY(writeFile(path(QStringLiteral("newer")), saveBytes(testsupport::FullSize, 4)));
     QVERIFY(::rename("newer", "konung3.sa3") == 0);
 
-    const std::string made = makeBackupCopy("konung3.sa3", slot.get(), CopyTime);
+    const std::string made = makeBackupCopy("konung3.sa3", slot.get(), CopyTime).path();
 
     QCOMPARE(QString::fromStdString(made), shownPath(FirstName));
     QCOMPARE(copies(), QStringList{FirstName});
@@ -490,7 +497,7 @@ void TestSaveBackup::oneCopyPerSlotFileAndRun()
     QVERIFY2(isCopyNamedNow(made[0], Slot), qPrintable(made[0]));
     // The run tells where the copy is, by its whole path.
     const QString copy3 = QFileInfo(folderPath() + QLatin1Char('/') + made[0]).absoluteFilePath();
-    QCOMPARE(QString::fromStdString(run.copyOf("konung3.sa3").value_or("")), copy3);
+    QCOMPARE(pathOf(run.copyOf("konung3.sa3")), copy3);
     QVERIFY(!run.copyOf("konung3.sa4"));
 
     // The run's later saves of the slot copy nothing: the copy keeps the
@@ -499,7 +506,7 @@ void TestSaveBackup::oneCopyPerSlotFileAndRun()
     run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
     QCOMPARE(copies(), made);
     QVERIFY(readFile(folderPath() + QLatin1Char('/') + made[0]) == before3);
-    QCOMPARE(QString::fromStdString(run.copyOf("konung3.sa3").value_or("")), copy3);
+    QCOMPARE(pathOf(run.copyOf("konung3.sa3")), copy3);
 
     // Another slot file gets its own.
     run.copyBeforeFirstWrite("konung3.sa4", openSlot(QStringLiteral("konung3.sa4")).get());
@@ -599,7 +606,7 @@ void TestSaveBackup::copiesDatedLater()
     }
 
     for (int run = 0; run < runs; ++run) {
-        const std::string made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime + run);
+        const std::string made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime + run).path();
         const QString name = QFileInfo(QString::fromStdString(made)).fileName();
         QVERIFY2(readFile(folderPath() + QLatin1Char('/') + name) == bytes, "the new copy is not the file");
         expected << name;
@@ -648,7 +655,7 @@ void TestSaveBackup::copyIsNoMoreReadableThanTheSlot()
         mode_t old = ::umask(0);
         ~NoMask() { ::umask(old); }
     } noMask;
-    const std::string made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
+    const std::string made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime).path();
 
     QCOMPARE(QString::fromStdString(made), shownPath(FirstName));
     QCOMPARE(modeOf(QString::fromStdString(made)), mode_t(copyMode));
@@ -945,7 +952,7 @@ void TestSaveBackup::rootMakesCopiesForTheFolderOwner()
     const QPair<uint, uint> users(user, user);
 
     const QString copyFolder = gameFolderBlocked ? stateFolder() : folderPath();
-    const QString made = QString::fromStdString(makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime));
+    const QString made = QString::fromStdString(makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime).path());
     QCOMPARE(made, gameFolderBlocked ? copyFolder + QLatin1Char('/') + FirstName : shownPath(FirstName));
     QCOMPARE(readFile(made), bytes);
     // Every folder made on the way is the user's.
@@ -959,7 +966,7 @@ void TestSaveBackup::rootMakesCopiesForTheFolderOwner()
     QCOMPARE(ownerOf(made), copyOwner);
 
     // Root's next copy goes to the same place.
-    const QString second = QString::fromStdString(makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime + 1));
+    const QString second = QString::fromStdString(makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime + 1).path());
     QCOMPARE(QFileInfo(second).path(), QFileInfo(made).path());
     if (slotOfRoot)
         return;
@@ -999,7 +1006,7 @@ void TestSaveBackup::stateFolderLocation()
 
     std::string made;
     try {
-        made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
+        made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime).path();
     } catch (const BackupError &error) {
         made = error.what();
     }
@@ -1230,7 +1237,7 @@ void TestSaveBackup::copiesListedNewestFirst()
                     .arg(copy.inStateFolder ? "state" : "game", QString::fromStdString(copy.name),
                          QString::fromLatin1(time));
         const QString folder = copy.inStateFolder ? state : shownPath(QString()).chopped(1);
-        QCOMPARE(QString::fromStdString(copy.path), folder + QLatin1Char('/') + QString::fromStdString(copy.name));
+        QCOMPARE(QString::fromStdString(copy.path()), folder + QLatin1Char('/') + QString::fromStdString(copy.name));
     }
     QCOMPARE(seen,
              (QStringList{
@@ -1304,7 +1311,7 @@ void TestSaveBackup::restore()
     if (setup == RestoreCase::EmptyCopy) {
         // Not offered, as it holds no party; put back all the same.
         QVERIFY(listed.empty());
-        listed.push_back({shownPath(copyName).toStdString(), copyName.toStdString(), {}, false});
+        listed.push_back({shownPath(QString()).chopped(1).toStdString(), copyName.toStdString(), {}, false});
     }
     QCOMPARE(listed.size(), std::size_t(1));
     QCOMPARE(listed.front().inStateFolder, setup == RestoreCase::StateCopy);
@@ -1313,9 +1320,10 @@ void TestSaveBackup::restore()
         QVERIFY(writeFile(slotFile, held));
     }
 
-    const std::optional<std::string> made = restoreBackupCopy("konung3.sa3", listed.front(), CopyTime);
+    const std::optional<BackupCopy> made = restoreBackupCopy("konung3.sa3", listed.front(), CopyTime);
 
-    QCOMPARE(made, std::optional<std::string>(shownPath(FirstName).toStdString()));
+    QCOMPARE(pathOf(made), shownPath(FirstName));
+    QVERIFY(!made->inStateFolder);
     QVERIFY2(readFile(folderPath() + QLatin1Char('/') + FirstName) == held, "the copy made first is not the slot");
     QVERIFY2(testsupport::firstDifference(readFile(slotFile), copyBytes).isEmpty(),
              qPrintable(testsupport::firstDifference(readFile(slotFile), copyBytes)));
@@ -1406,7 +1414,7 @@ void TestSaveBackup::restoreOfTheBytesHeldWritesNothing()
     QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-01_08-00-00"), held));
     const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
     QCOMPARE(listed.size(), std::size_t(1));
-    QCOMPARE(restoreBackupCopy("konung3.sa3", listed.front(), CopyTime), std::optional<std::string>());
+    QVERIFY(!restoreBackupCopy("konung3.sa3", listed.front(), CopyTime));
     QCOMPARE(copies(), QStringList{"konung3.sa3.2026-12-01_08-00-00"});
     QCOMPARE(readFile(path(Slot)), held);
 }
@@ -1521,7 +1529,7 @@ void TestSaveBackup::slotReplacedUnderItsName()
 
     const QStringList made = copies();
     QCOMPARE(made.size(), copiedAgain ? 2 : 1);
-    const QString named = QString::fromStdString(run.copyOf("konung3.sa3").value_or(""));
+    const QString named = pathOf(run.copyOf("konung3.sa3"));
     if (copiedAgain) {
         const QString fresh = made[0] == once[0] ? made[1] : made[0];
         QCOMPARE(named, shownPath(fresh));
@@ -1546,7 +1554,7 @@ const testsupport::ChildJob CopyWithoutAHome("copy without a home", [](const tes
     ::unsetenv("XDG_STATE_HOME");
     try {
         return testsupport::JobAnswer(
-            1, makeBackupCopy("konung3.sa3", openRegularFile("konung3.sa3", O_RDONLY).get(), CopyTime));
+            1, makeBackupCopy("konung3.sa3", openRegularFile("konung3.sa3", O_RDONLY).get(), CopyTime).path());
     } catch (const BackupError &error) {
         return testsupport::JobAnswer(0, error.what());
     }
