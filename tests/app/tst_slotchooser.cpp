@@ -799,7 +799,8 @@ private slots:
     }
 
     // Cancelled, nothing changes; chosen, the chooser offers that folder's
-    // slots alone and the editor, which showed the other's, closes.
+    // slots alone, the editor, which showed the other's, closes, and the
+    // run's copies stand for no slot name any more.
     void chooseTheGameFolderFromTheMenu()
     {
         putSave(0, 1);
@@ -809,6 +810,10 @@ private slots:
         desktop::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(0));
         QVERIFY(editorWindow->isVisible());
+        click(editor(QStringLiteral("RadioButton1")));
+        editor<QLineEdit>(QStringLiteral("UROVEN"))->setText(QStringLiteral("21"));
+        click(editor(QStringLiteral("Button1")));
+        QVERIFY(backups.copyOf("konung3.sa0"));
         const QString before = QDir::currentPath();
         {
             MenuWatcher watcher(QStringLiteral("Choose the game folder…"));
@@ -830,6 +835,7 @@ private slots:
         expected[5] = true;
         QCOMPARE(slotsEnabled(), expected);
         QVERIFY(!editorWindow->isVisible());
+        QVERIFY(!backups.copyOf("konung3.sa0"));
         QCOMPARE(chooser->toolTip(), QStringLiteral("Game folder: ") + QFileInfo(other.path()).canonicalFilePath());
         QVERIFY(readFile(folder->settingsPath()).contains("last-game-folder="));
     }
