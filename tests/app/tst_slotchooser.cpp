@@ -783,6 +783,8 @@ private slots:
         }
         const QByteArray restored = readFile(slotPath(1));
         QCOMPARE(QDir(copies).entryList(QDir::Files).size(), 2);
+        // The run holds no copy of the file as the restore left it.
+        QVERIFY(!backups.copyOf("konung3.sa1"));
 
         click(editor(QStringLiteral("RadioButton1")));
         editor<QLineEdit>(QStringLiteral("UROVEN"))->setText(QStringLiteral("22"));
