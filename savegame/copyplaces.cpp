@@ -65,10 +65,10 @@ fs::path absoluteFolderOf(const std::string &slotPath)
     // to show but the copies' own.
     if (path.find('/') == std::string::npos)
         return {};
-    fs::path folder = fs::path(folderOf(path)).lexically_normal();
+    std::string folder = fs::path(folderOf(path)).lexically_normal().native();
     // "/games/" and "/games" are one folder.
-    if (folder.has_relative_path() && !folder.has_filename())
-        folder = folder.parent_path();
+    if (folder.size() > 1 && folder.ends_with('/'))
+        folder.pop_back();
     return folder;
 }
 
