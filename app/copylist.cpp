@@ -122,8 +122,7 @@ CopyList::CopyList(const std::string &slotPath, std::vector<savegame::BackupCopy
         } catch (const fileio::IoError &error) {
             holds = tr("Cannot be read: %1").arg(QString::fromUtf8(error.what()));
         }
-        auto *item = new QTreeWidgetItem(m_list,
-                                         {madeText(copy), holds, editor::SaveNotice::shownFolder(copy)});
+        auto *item = new QTreeWidgetItem(m_list, {madeText(copy), holds, editor::SaveNotice::shownFolder(copy)});
         item->setToolTip(1, holds);
         item->setToolTip(2, fromBytes(copy.path()));
     }

@@ -7,8 +7,8 @@
 #pragma once
 
 // lib
-#include "copycompare.h"
 #include "backupcopies.h"
+#include "copycompare.h"
 
 // Qt
 #include <QDialog>

@@ -46,7 +46,8 @@ constexpr int NoticePixelSize = 10;
 } // namespace
 
 SlotChooser::SlotChooser(savegame::SaveBackups &backups, editor::CharacterEditor &editor, QWidget *parent)
-    : SlotChooser(backups, [&editor]() -> editor::CharacterEditor & { return editor; }, parent)
+    : SlotChooser(
+        backups, [&editor]() -> editor::CharacterEditor & { return editor; }, parent)
 {
 }
 

@@ -6,10 +6,10 @@
 // for the median of N timed runs.
 
 // lib
+#include "backupcopies.h"
 #include "benchgame.h"
 #include "charactereditor.h"
 #include "fileaccess.h"
-#include "backupcopies.h"
 #include "saveslots.h"
 
 // Qt

@@ -455,8 +455,7 @@ void CharacterEditor::announceSaved(const SaveReport &report)
     const std::optional<BackupCopy> copy = report.written ? m_backups.copyOf(saveFilePath()) : std::nullopt;
     const QStringList &facts = report.facts;
     // The facts stand beside the layout; the notice speaks them too.
-    m_saveNotice->announce(tr("Saved."),
-                           copy ? SaveNotice::copyPlace(*copy) : tr("Nothing had changed."),
+    m_saveNotice->announce(tr("Saved."), copy ? SaveNotice::copyPlace(*copy) : tr("Nothing had changed."),
                            facts.isEmpty() ? QString() : facts.join(QStringLiteral(". ")) + QLatin1Char('.'));
 }
 

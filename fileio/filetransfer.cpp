@@ -122,5 +122,4 @@ void syncFolder(int fd)
         throw IoError::fromErrno(errno);
 }
 
-
 } // namespace fileio

@@ -137,8 +137,8 @@ BackupCopy makeBackupCopy(const std::string &slotPath, int slotFile, std::time_t
     // place that was tried.
     if (places.home.empty())
         throw BackupError(shownCopy.native());
-    if (auto made = copyIn(places.shownStateCopies(), true,
-                           [&](const CopyAccess &) { return openStateCopyFolder(places); }))
+    if (auto made
+        = copyIn(places.shownStateCopies(), true, [&](const CopyAccess &) { return openStateCopyFolder(places); }))
         return std::move(*made);
     throw BackupError(shownCopy.native());
 }

@@ -109,10 +109,7 @@ protected:
         return made;
     }
     // The copy's path as the code names it: absolute, in the game folder.
-    QString shownPath(const QString &name) const
-    {
-        return shownGameCopies() + QLatin1Char('/') + name;
-    }
+    QString shownPath(const QString &name) const { return shownGameCopies() + QLatin1Char('/') + name; }
     QString shownGameCopies() const
     {
         return QFileInfo(m_game->path()).canonicalFilePath() + QLatin1Char('/') + testsupport::BackupFolderName;

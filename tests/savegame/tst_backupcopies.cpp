@@ -33,11 +33,11 @@
 using namespace copytest;
 using namespace fileio;
 using namespace savegame;
+using testsupport::backupFolderEntries;
+using testsupport::modeOf;
 using testsupport::readFile;
 using testsupport::saveBytes;
 using testsupport::writeFile;
-using testsupport::backupFolderEntries;
-using testsupport::modeOf;
 
 namespace {
 
@@ -86,7 +86,8 @@ const testsupport::ChildJob CopySlot("copy slot", [](const testsupport::JobArgum
     }
     const FileDescriptor opened = openSlot(Slot, int(arguments.number(0)));
     try {
-        return testsupport::JobAnswer(1, makeBackupCopy("konung3.sa3", opened.get(), std::time_t(arguments.number(2))).path());
+        return testsupport::JobAnswer(
+            1, makeBackupCopy("konung3.sa3", opened.get(), std::time_t(arguments.number(2))).path());
     } catch (const BackupError &error) {
         return testsupport::JobAnswer(0, error.what());
     }
@@ -985,7 +986,6 @@ void TestBackupCopies::copiesListedNewestFirst()
     QVERIFY2(!QFileInfo::exists(folderPath()) && !QFileInfo::exists(stateHome()), "listing made a folder");
 }
 
-
 namespace {
 
 // A user the password database does not know.
@@ -1029,8 +1029,6 @@ void TestBackupCopies::copyRefusedWithoutAHome()
                          + QString::fromLatin1(
                              QCryptographicHash::hash(readFile(path(Slot)), QCryptographicHash::Sha1).toHex())});
 }
-
-
 
 using CopySizes = QList<QPair<QString, qint64>>;
 

@@ -60,8 +60,8 @@ void TestRestoreCopy::restore_data()
     // Whether the copy holds the party, so that a listing offers it.
     QTest::addColumn<bool>("offered");
     QTest::addColumn<bool>("inStateFolder");
-    QTest::addColumn<bool>("slotIsLink"); // to a regular file in a folder of its own
-    QTest::addColumn<bool>("changedSince"); // the slot written after the copies were listed
+    QTest::addColumn<bool>("slotIsLink");     // to a regular file in a folder of its own
+    QTest::addColumn<bool>("changedSince");   // the slot written after the copies were listed
     QTest::addColumn<bool>("byRootForAUser"); // the game folder and slot file another user's
     const qint64 shorter = testsupport::FullSize - 1000;
     QTest::newRow("copy in the game folder") << shorter << true << false << false << false << false;
