@@ -33,6 +33,12 @@
 
 namespace copytest {
 
+using namespace fileio;
+using namespace savegame;
+using testsupport::readFile;
+using testsupport::saveBytes;
+using testsupport::writeFile;
+
 // 2026-12-14 06:30:12 UTC, 09:30:12 in the tests' time zone.
 inline constexpr std::time_t CopyTime = 1797229812;
 // 2026-12-31 22:00:00 UTC, already the next year there.
@@ -64,20 +70,25 @@ inline fileio::FileDescriptor openSlot(const QString &name = Slot, int flags = O
     return fileio::openRegularFile(name.toStdString(), flags);
 }
 
-// The folders of a test; the test class's slots call the four steps.
+// The folders of a test, made by the test class's init() and removed by
+// its cleanup(); the time zone holds while the test object lives.
 class CopyFolders : public QObject
 {
-protected:
-    void startZone()
+public:
+    CopyFolders()
     {
         m_zone.set("TZ", "<+03>-3");
         ::tzset();
     }
-    void endZone()
+    ~CopyFolders() override
     {
         m_zone.restore();
         ::tzset();
     }
+    CopyFolders(const CopyFolders &) = delete;
+    CopyFolders &operator=(const CopyFolders &) = delete;
+
+protected:
     void makeFolders()
     {
         m_game = std::make_unique<QTemporaryDir>();

@@ -130,8 +130,6 @@ public:
     static void initMain() { testsupport::runChildJobIfAsked<QCoreApplication>(); }
 
 private slots:
-    void initTestCase() { startZone(); }
-    void cleanupTestCase() { endZone(); }
     void init() { makeFolders(); }
     void cleanup() { removeFolders(); }
 

@@ -13,11 +13,6 @@
 #include <sys/stat.h>
 
 using namespace copytest;
-using namespace fileio;
-using namespace savegame;
-using testsupport::readFile;
-using testsupport::saveBytes;
-using testsupport::writeFile;
 
 namespace {
 
@@ -41,8 +36,6 @@ class TestCopyCompare : public CopyFolders
     Q_OBJECT
 
 private slots:
-    void initTestCase() { startZone(); }
-    void cleanupTestCase() { endZone(); }
     void init() { makeFolders(); }
     void cleanup() { removeFolders(); }
 

@@ -10,20 +10,12 @@
 #include <QTest>
 
 using namespace copytest;
-using namespace fileio;
-using namespace savegame;
-using testsupport::readFile;
-using testsupport::saveBytes;
-using testsupport::writeFile;
 
 class TestCopyNames : public CopyFolders
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { startZone(); }
-    void cleanupTestCase() { endZone(); }
-
     void copyName_data();
     void copyName();
     void escapedFolderName_data();

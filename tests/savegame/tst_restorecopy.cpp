@@ -16,11 +16,6 @@
 #include <unistd.h>
 
 using namespace copytest;
-using namespace fileio;
-using namespace savegame;
-using testsupport::readFile;
-using testsupport::saveBytes;
-using testsupport::writeFile;
 
 namespace {
 
@@ -40,8 +35,6 @@ class TestRestoreCopy : public CopyFolders
     Q_OBJECT
 
 private slots:
-    void initTestCase() { startZone(); }
-    void cleanupTestCase() { endZone(); }
     void init() { makeFolders(); }
     void cleanup() { removeFolders(); }
 

@@ -14,11 +14,6 @@
 #include <unistd.h>
 
 using namespace copytest;
-using namespace fileio;
-using namespace savegame;
-using testsupport::readFile;
-using testsupport::saveBytes;
-using testsupport::writeFile;
 
 namespace {
 
@@ -34,8 +29,6 @@ class TestSaveBackups : public CopyFolders
     Q_OBJECT
 
 private slots:
-    void initTestCase() { startZone(); }
-    void cleanupTestCase() { endZone(); }
     void init() { makeFolders(); }
     void cleanup() { removeFolders(); }
 
