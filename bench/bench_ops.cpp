@@ -114,14 +114,14 @@ void BenchOps::saveMember()
 // pruning of the older ones is timed with it.
 void BenchOps::copySlotFile()
 {
-    const fileio::FileDescriptor slot = fileio::openRegularFile(BenchSlotFile, O_RDONLY);
+    const fileio::FileDescriptor slotFile = fileio::openRegularFile(BenchSlotFile, O_RDONLY);
     std::time_t time = 0;
-    std::string made;
+    savegame::BackupCopy made;
     QBENCHMARK
     {
-        made = savegame::makeBackupCopy(BenchSlotFile, slot.get(), ++time);
+        made = savegame::makeBackupCopy(BenchSlotFile, slotFile.get(), ++time);
     }
-    QFile copy(QString::fromStdString(made));
+    QFile copy(QString::fromStdString(made.path()));
     QVERIFY2(copy.open(QIODevice::ReadOnly) && copy.readAll() == slotBytes(), "the copy is not the slot file");
 }
 

@@ -201,15 +201,22 @@ void TestBackupCopies::copyIsTheOpenFile()
 {
     const QByteArray bytes = saveBytes(testsupport::FullSize, 3);
     QVERIFY(writeFile(path(Slot), bytes));
-    const FileDescriptor slot = openSlot();
+    const FileDescriptor slotFile = openSlot();
     // Another file takes the name once the save has opened the slot: the
     // copy is of the file the save writes.
     QVERIFY(writeFile(path(QStringLiteral("newer")), saveBytes(testsupport::FullSize, 4)));
     QVERIFY(::rename("newer", "konung3.sa3") == 0);
 
-    const std::string made = makeBackupCopy("konung3.sa3", slot.get(), CopyTime).path();
+    const BackupCopy made = makeBackupCopy("konung3.sa3", slotFile.get(), CopyTime);
 
-    QCOMPARE(QString::fromStdString(made), shownPath(FirstName));
+    // The copy knows its place and its time as a listing would give them.
+    QCOMPARE(QString::fromStdString(made.folder), shownGameCopies());
+    QCOMPARE(QString::fromStdString(made.name), FirstName);
+    QCOMPARE(QString::fromStdString(made.path()), shownPath(FirstName));
+    QVERIFY(!made.inStateFolder);
+    QVERIFY(made.madeInThePast);
+    QCOMPARE(qint64(made.size), qint64(bytes.size()));
+    QCOMPARE(QString::fromStdString(backupCopyName("konung3.sa3", made.made, 1)), FirstName);
     QCOMPARE(copies(), QStringList{FirstName});
     QVERIFY2(readFile(folderPath() + QLatin1Char('/') + FirstName) == bytes, "the copy is not of the open file");
 }
@@ -678,7 +685,9 @@ void TestBackupCopies::rootMakesCopiesForTheFolderOwner()
     const QPair<uint, uint> users(user, user);
 
     const QString copyFolder = gameFolderBlocked ? stateFolder() : folderPath();
-    const QString made = QString::fromStdString(makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime).path());
+    const BackupCopy copy = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
+    QCOMPARE(copy.inStateFolder, gameFolderBlocked);
+    const QString made = QString::fromStdString(copy.path());
     QCOMPARE(made, gameFolderBlocked ? copyFolder + QLatin1Char('/') + FirstName : shownPath(FirstName));
     QCOMPARE(readFile(made), bytes);
     // Every folder made on the way is the user's.
