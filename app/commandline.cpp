@@ -60,21 +60,6 @@ QByteArrayList positionalBytes(const QByteArrayList &arguments)
     return paths;
 }
 
-// The part of the path after its last slash.
-QByteArray fileNameOf(const QByteArray &path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
-// The folder that holds the file, as a path that reaches it.
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
 } // namespace
 
 StartRequest readCommandLine(const QByteArrayList &arguments)
@@ -130,8 +115,8 @@ StartRequest readCommandLine(const QByteArrayList &arguments)
         return {StartRequest::Action::Refuse, {}, cannotOpen(path, systemReason(errno))};
     if (S_ISDIR(info->st_mode))
         return {StartRequest::Action::Start, path, {}};
-    if (S_ISREG(info->st_mode) && savegame::isGameFileName(fileNameOf(path).toStdString()))
-        return {StartRequest::Action::Start, folderOf(path), {}};
+    if (S_ISREG(info->st_mode) && savegame::isGameFileName(fileio::fileNameOf(path.toStdString())))
+        return {StartRequest::Action::Start, QByteArray::fromStdString(fileio::folderOf(path.toStdString())), {}};
     return {StartRequest::Action::Refuse,
             {},
             cannotOpen(path,

@@ -122,10 +122,9 @@ CopyList::CopyList(const std::string &slotPath, std::vector<savegame::BackupCopy
         } catch (const fileio::IoError &error) {
             holds = tr("Не читается: %1").arg(QString::fromUtf8(error.what()));
         }
-        auto *item = new QTreeWidgetItem(m_list,
-                                         {madeText(copy), holds, editor::SaveNotice::shownFolder(copy.path, slotName)});
+        auto *item = new QTreeWidgetItem(m_list, {madeText(copy), holds, editor::SaveNotice::shownFolder(copy)});
         item->setToolTip(1, holds);
-        item->setToolTip(2, fromBytes(copy.path));
+        item->setToolTip(2, fromBytes(copy.path()));
     }
     question->setBuddy(m_list);
     m_list->installEventFilter(this);

@@ -7,8 +7,8 @@
 #pragma once
 
 // lib
+#include "backupcopies.h"
 #include "copycompare.h"
-#include "savebackup.h"
 
 // Qt
 #include <QDialog>

@@ -51,7 +51,7 @@ void loadFontsOf(const QWidget &window)
 } // namespace
 
 ProgramWindows::ProgramWindows()
-    : m_chooser([this]() -> editor::CharacterEditor & { return editor(); })
+    : m_chooser(m_backups, [this]() -> editor::CharacterEditor & { return editor(); })
 {
     m_prepareEditor.setSingleShot(true);
     connect(&m_prepareEditor, &QTimer::timeout, this, feedback::asHandler([this] { prepareEditor(); }));
@@ -88,7 +88,7 @@ editor::CharacterEditor &ProgramWindows::editor()
         for (QPushButton *button : m_chooser.slotButtons())
             button->removeEventFilter(this);
         m_prepareEditor.stop();
-        m_editor = std::make_unique<editor::CharacterEditor>();
+        m_editor = std::make_unique<editor::CharacterEditor>(m_backups);
         // Only the slot chooser's closing ends the program.
         m_editor->setAttribute(Qt::WA_QuitOnClose, false);
     }

@@ -9,6 +9,7 @@
 
 // lib
 #include "charactereditor.h"
+#include "savebackups.h"
 #include "slotchooser.h"
 
 // Qt
@@ -42,7 +43,10 @@ protected:
 private:
     void prepareEditor();
 
-    // Declared first, so that it outlives the slot chooser, which uses it.
+    // The copies this run made, for both windows: declared first, so that
+    // it outlives them.
+    savegame::SaveBackups m_backups;
+    // Declared before the slot chooser, so that it outlives it, which uses it.
     std::unique_ptr<editor::CharacterEditor> m_editor;
     SlotChooser m_chooser;
     QTimer m_prepareEditor;

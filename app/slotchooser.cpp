@@ -13,7 +13,8 @@
 #include "ioerror.h"
 #include "keyboard.h"
 #include "messagebox.h"
-#include "savebackup.h"
+#include "restorecopy.h"
+#include "savebackups.h"
 #include "savenotice.h"
 #include "startfolder.h"
 #include "translations.h"
@@ -44,15 +45,17 @@ constexpr int NoticePixelSize = 10;
 
 } // namespace
 
-SlotChooser::SlotChooser(editor::CharacterEditor &editor, QWidget *parent)
-    : SlotChooser([&editor]() -> editor::CharacterEditor & { return editor; }, parent)
+SlotChooser::SlotChooser(savegame::SaveBackups &backups, editor::CharacterEditor &editor, QWidget *parent)
+    : SlotChooser(
+        backups, [&editor]() -> editor::CharacterEditor & { return editor; }, parent)
 {
 }
 
-SlotChooser::SlotChooser(EditorSource editor, QWidget *parent)
+SlotChooser::SlotChooser(savegame::SaveBackups &backups, EditorSource editor, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_backups(backups)
     , m_editor(std::move(editor))
 {
     setupUi(this);
@@ -210,8 +213,10 @@ void SlotChooser::restoreSlot(savegame::SaveSlot slot)
         return;
     if (m_notice)
         m_notice->withdraw();
-    const std::optional<std::string> made = savegame::restoreBackupCopy(file, *copy, std::time(nullptr));
-    editor.slotFileRestored(QString::fromStdString(file));
+    const std::optional<savegame::BackupCopy> made = savegame::restoreBackupCopy(file, *copy, std::time(nullptr));
+    // The file's next save copies it again, as the restore left it.
+    m_backups.forget(file);
+    editor.showRestored(QString::fromStdString(file));
     // Its time has changed.
     enableAvailableSlots();
     if (!m_notice) {
@@ -225,7 +230,7 @@ void SlotChooser::restoreSlot(savegame::SaveSlot slot)
     }
     const QString name = QString::fromStdString(file);
     m_notice->announce(tr("%1 восстановлен.").arg(name),
-                       made ? editor::SaveNotice::copyPlace(*made, name) : tr("Он уже был таким, как эта копия."));
+                       made ? editor::SaveNotice::copyPlace(*made) : tr("Он уже был таким, как эта копия."));
 }
 
 void SlotChooser::chooseGameFolder()
@@ -236,6 +241,8 @@ void SlotChooser::chooseGameFolder()
     const QString refusal = enterGameFolder(QByteArray::fromStdString(*folder));
     if (!refusal.isEmpty())
         throw std::runtime_error(refusal.toStdString());
+    // Every slot file is copied again before its next save.
+    m_backups.forgetAll();
     m_editor().gameFolderChanged();
     // Another folder's slots: the buttons start again from disabled.
     for (QPushButton *button : slotButtons())

@@ -20,6 +20,10 @@
 #include <functional>
 #include <optional>
 
+namespace savegame {
+class SaveBackups;
+}
+
 namespace editor {
 class CharacterEditor;
 class SaveNotice;
@@ -36,8 +40,10 @@ public:
     // first asked.
     using EditorSource = std::function<editor::CharacterEditor &()>;
 
-    explicit SlotChooser(editor::CharacterEditor &editor, QWidget *parent = nullptr);
-    explicit SlotChooser(EditorSource editor, QWidget *parent = nullptr);
+    // A restore or another game folder has the run's `backups`, which
+    // outlive the window, copy a file again before its next save.
+    SlotChooser(savegame::SaveBackups &backups, editor::CharacterEditor &editor, QWidget *parent = nullptr);
+    SlotChooser(savegame::SaveBackups &backups, EditorSource editor, QWidget *parent = nullptr);
 
     // The window's activation.
     void enableAvailableSlots();
@@ -62,6 +68,7 @@ private:
     // Each slot's modification time where its file opened.
     void showHints(const std::array<std::optional<std::timespec>, savegame::SlotCount> &modified);
 
+    savegame::SaveBackups &m_backups;
     EditorSource m_editor;
     // Made by the first restore; a child of the window.
     editor::SaveNotice *m_notice = nullptr;

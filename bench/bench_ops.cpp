@@ -6,10 +6,10 @@
 // for the median of N timed runs.
 
 // lib
+#include "backupcopies.h"
 #include "benchgame.h"
 #include "charactereditor.h"
 #include "fileaccess.h"
-#include "savebackup.h"
 #include "saveslots.h"
 
 // Qt
@@ -44,6 +44,7 @@ private:
     [[nodiscard]] QByteArray slotBytes() const;
 
     std::unique_ptr<BenchGame> m_game;
+    savegame::SaveBackups m_backups;
     std::unique_ptr<CharacterEditor> m_form;
 };
 
@@ -51,7 +52,7 @@ void BenchOps::initTestCase()
 {
     m_game = std::make_unique<BenchGame>();
     QVERIFY2(m_game->ready, "velmora-demo did not write the game folder");
-    m_form = std::make_unique<CharacterEditor>();
+    m_form = std::make_unique<CharacterEditor>(m_backups);
     m_form->setSaveFileName(QString::fromLatin1(BenchSlotFile));
 }
 
@@ -113,14 +114,14 @@ void BenchOps::saveMember()
 // pruning of the older ones is timed with it.
 void BenchOps::copySlotFile()
 {
-    const fileio::FileDescriptor slot = fileio::openRegularFile(BenchSlotFile, O_RDONLY);
+    const fileio::FileDescriptor slotFile = fileio::openRegularFile(BenchSlotFile, O_RDONLY);
     std::time_t time = 0;
-    std::string made;
+    savegame::BackupCopy made;
     QBENCHMARK
     {
-        made = savegame::makeBackupCopy(BenchSlotFile, slot.get(), ++time);
+        made = savegame::makeBackupCopy(BenchSlotFile, slotFile.get(), ++time);
     }
-    QFile copy(QString::fromStdString(made));
+    QFile copy(QString::fromStdString(made.path()));
     QVERIFY2(copy.open(QIODevice::ReadOnly) && copy.readAll() == slotBytes(), "the copy is not the slot file");
 }
 

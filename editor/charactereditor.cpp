@@ -41,8 +41,9 @@ constexpr std::string_view SettingKey = "cb1";
 
 } // namespace
 
-CharacterEditor::CharacterEditor(QWidget *parent)
+CharacterEditor::CharacterEditor(SaveBackups &backups, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_backups(backups)
 {
     setupUi(this);
     setWindowTitle(QString::fromLatin1(feedback::AppTitle));
@@ -257,9 +258,8 @@ CharacterEditor::SaveReport CharacterEditor::saveMember(MemberIndex member)
     return {written.outcome == SaveOutcome::Written, facts};
 }
 
-void CharacterEditor::slotFileRestored(const QString &name)
+void CharacterEditor::showRestored(const QString &name)
 {
-    m_backups.forget(QFile::encodeName(name).toStdString());
     if (!isVisible() || name != m_saveFileName)
         return;
     const auto members = memberButtons();
@@ -278,7 +278,6 @@ void CharacterEditor::slotFileRestored(const QString &name)
 
 void CharacterEditor::gameFolderChanged()
 {
-    m_backups.forgetAll();
     // The same slot names stand for other files now.
     m_shown.reset();
     updateStatus();
@@ -323,12 +322,10 @@ void CharacterEditor::announceSaved(const SaveReport &report)
         m_saveNotice = new SaveNotice(this);
     // A save that changes no byte writes nothing and copies nothing; the
     // run's copy under the slot's name may be of a file since replaced.
-    const std::optional<std::string> copy
-        = report.written ? m_backups.copyOf(saveFilePath()) : std::optional<std::string>();
+    const std::optional<BackupCopy> copy = report.written ? m_backups.copyOf(saveFilePath()) : std::nullopt;
     const QStringList &facts = report.facts;
     // The facts stand beside the layout; the notice speaks them too.
-    m_saveNotice->announce(tr("Сохранено."),
-                           copy ? SaveNotice::copyPlace(*copy, m_saveFileName) : tr("Изменений не было."),
+    m_saveNotice->announce(tr("Сохранено."), copy ? SaveNotice::copyPlace(*copy) : tr("Изменений не было."),
                            facts.isEmpty() ? QString() : facts.join(QStringLiteral(". ")) + QLatin1Char('.'));
 }
 

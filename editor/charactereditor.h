@@ -11,7 +11,7 @@
 // lib
 #include "inifile.h"
 #include "memberfile.h"
-#include "savebackup.h"
+#include "savebackups.h"
 #include "savelayout.h"
 #include "ui_charactereditor.h"
 
@@ -42,7 +42,9 @@ public:
     // locked (0) nor unlocked (1), so activation leaves the box alone.
     static constexpr std::int32_t ItemEditModeUnset = 55;
 
-    explicit CharacterEditor(QWidget *parent = nullptr);
+    // Saves copy each file first into the run's `backups`, which outlive
+    // the window.
+    explicit CharacterEditor(savegame::SaveBackups &backups, QWidget *parent = nullptr);
 
     // The save file to work on, relative to the current directory; set by
     // the slot chooser before it shows the window.
@@ -74,13 +76,12 @@ public:
     // last saved, then shows what the file holds.
     SaveReport saveMember(savegame::MemberIndex member);
 
-    // A copy was put back into the slot file `name`: the next save copies
-    // it again, and the window, where it shows a member of that file, shows
-    // that member anew and says that the values shown were replaced.
-    void slotFileRestored(const QString &name);
+    // A copy was put back into the slot file `name`: where the window shows
+    // a member of that file, it shows that member anew and says that the
+    // values shown were replaced.
+    void showRestored(const QString &name);
     // The slot names stand for the files of another game folder now: the
-    // window closes, storing nothing, and every slot file is copied again
-    // before its next save.
+    // window closes, storing nothing.
     void gameFolderChanged();
 
 protected:
@@ -110,9 +111,8 @@ private:
     std::int32_t m_itemEditMode = 0;
     // The settings file, opened by an activation and released by closing.
     std::optional<settings::IniFile> m_settings;
-    // The slot files this run has copied before writing to them; there is
-    // one editor per run.
-    savegame::SaveBackups m_backups;
+    // The slot files this run has copied before writing to them.
+    savegame::SaveBackups &m_backups;
     // Made by the first save that succeeds; a child of the window.
     SaveNotice *m_saveNotice = nullptr;
 

@@ -1,19 +1,14 @@
 #include "savenotice.h"
 
 // lib
-#include "fileaccess.h"
-#include "savebackup.h"
+#include "backupcopies.h"
 #include "userfolders.h"
 
 // Qt
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
-
-// Std
-#include <algorithm>
 
 namespace editor {
 
@@ -46,23 +41,16 @@ QAccessibleInterface *noticeAccessible(const QString &, QObject *object)
 
 } // namespace
 
-QString SaveNotice::copyPlace(const std::string &copyPath, const QString &saveFile)
+QString SaveNotice::copyPlace(const savegame::BackupCopy &copy)
 {
-    return tr("Файл в прежнем виде — в папке %1").arg(shownFolder(copyPath, saveFile));
+    return tr("Файл в прежнем виде — в папке %1").arg(shownFolder(copy));
 }
 
-QString SaveNotice::shownFolder(const std::string &copyPath, const QString &saveFile)
+QString SaveNotice::shownFolder(const savegame::BackupCopy &copy)
 {
-    const auto folderOf = [](const QString &path) { return path.left(std::max<qsizetype>(path.lastIndexOf('/'), 1)); };
-    const QString folder = folderOf(QFile::decodeName(QByteArray::fromStdString(copyPath)));
-    const QString inGame
-        = QString::fromLatin1(savegame::BackupFolderName.data(), qsizetype(savegame::BackupFolderName.size()));
-    // A relative save file's name is from the game folder, the current one.
-    const QString current = QFile::decodeName(QByteArray::fromStdString(fileio::currentFolder()));
-    const QString gameFolder
-        = folderOf(QDir::cleanPath(saveFile.startsWith('/') ? saveFile : current + QLatin1Char('/') + saveFile));
-    if (folder == gameFolder + QLatin1Char('/') + inGame)
-        return inGame;
+    if (!copy.inStateFolder)
+        return QString::fromLatin1(savegame::BackupFolderName.data(), qsizetype(savegame::BackupFolderName.size()));
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(copy.folder));
     const QString home = QFile::decodeName(QByteArray::fromStdString(fileio::homeFolder()));
     if (!home.isEmpty() && home != QLatin1String("/") && folder.startsWith(home + QLatin1Char('/')))
         return QLatin1Char('~') + folder.mid(home.size());

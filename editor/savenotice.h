@@ -8,8 +8,9 @@
 #include <QLabel>
 #include <QTimer>
 
-// Std
-#include <string>
+namespace savegame {
+struct BackupCopy;
+}
 
 namespace editor {
 
@@ -34,13 +35,12 @@ public:
     void announce(const QString &headline, const QString &detail, const QString &facts = {});
     void withdraw();
 
-    // Where the copy made of the save file `saveFile` (as the editor names
-    // it) before it changed went, as the detail of a notice.
-    [[nodiscard]] static QString copyPlace(const std::string &copyPath, const QString &saveFile);
-    // The folder of such a copy as the player looks for it: the one in the
-    // game folder by its name, another by its path, with "~" for the home
-    // folder.
-    [[nodiscard]] static QString shownFolder(const std::string &copyPath, const QString &saveFile);
+    // Where the copy made of a save file before it changed went, as the
+    // detail of a notice.
+    [[nodiscard]] static QString copyPlace(const savegame::BackupCopy &copy);
+    // The folder of a copy as the player looks for it: the one in the game
+    // folder by its name, another by its path, with "~" for the home folder.
+    [[nodiscard]] static QString shownFolder(const savegame::BackupCopy &copy);
 
 private:
     QTimer m_hide;

@@ -110,6 +110,16 @@ private:
 // its owner's write bit is left alone, by root as well.
 [[nodiscard]] bool mayWriteTo(const struct stat &named, const struct stat &target, uid_t folderOwner) noexcept;
 
+// The folder part of a path: what stands before its last slash, "/" for a
+// name in the root folder, "." for a bare name. Nothing is resolved.
+[[nodiscard]] std::string folderOf(std::string_view path);
+
+// The part of a path after its last slash.
+[[nodiscard]] std::string fileNameOf(std::string_view path);
+
+// The owner of the folder that holds `name` of `folder`. Raises IoError.
+[[nodiscard]] uid_t ownerOfFolderOf(int folder, const std::string &name);
+
 // The current folder as an absolute path; empty when it cannot be told.
 [[nodiscard]] std::string currentFolder();
 

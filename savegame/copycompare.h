@@ -4,7 +4,7 @@
 #pragma once
 
 // lib
-#include "savebackup.h"
+#include "backupcopies.h"
 #include "savelayout.h"
 
 // Std

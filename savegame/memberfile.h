@@ -8,7 +8,7 @@
 
 // lib
 #include "ioerror.h"
-#include "savebackup.h"
+#include "savebackups.h"
 #include "savelayout.h"
 
 // Std

@@ -72,9 +72,8 @@ void IniFile::writeValue(std::string_view section, std::string_view key, const s
     try {
         // A missing folder is private to its user, as configuration
         // folders are.
-        const auto slash = path.rfind('/');
-        if (slash != std::string::npos && slash > 0)
-            (void)fileio::makeFolders(path.substr(0, slash), 0700);
+        if (const std::string folder = fileio::folderOf(path); folder != "." && folder != "/")
+            (void)fileio::makeFolders(folder, 0700);
         fileio::replaceContent(path, updated);
     } catch (const fileio::IoError &) {
         throw IniWriteError(m_path);

@@ -193,6 +193,7 @@ class TestSlotChooser : public QObject
 
 private:
     std::unique_ptr<GameFolder> folder;
+    savegame::SaveBackups backups;
     std::unique_ptr<CharacterEditor> editorWindow;
     std::unique_ptr<SlotChooser> chooser;
 
@@ -225,8 +226,8 @@ private slots:
     void init()
     {
         folder = std::make_unique<GameFolder>();
-        editorWindow = std::make_unique<CharacterEditor>();
-        chooser = std::make_unique<SlotChooser>(*editorWindow);
+        editorWindow = std::make_unique<CharacterEditor>(backups);
+        chooser = std::make_unique<SlotChooser>(backups, *editorWindow);
         QVERIFY(writeFile(folder->gamePath(QStringLiteral("konung3.sav")), catalog({"zero", "one"})));
     }
     void cleanup()
@@ -792,6 +793,8 @@ private slots:
         }
         const QByteArray restored = readFile(slotPath(1));
         QCOMPARE(QDir(copies).entryList(QDir::Files).size(), 2);
+        // The run holds no copy of the file as the restore left it.
+        QVERIFY(!backups.copyOf("konung3.sa1"));
 
         click(editor(QStringLiteral("RadioButton1")));
         editor<QLineEdit>(QStringLiteral("UROVEN"))->setText(QStringLiteral("22"));
@@ -822,7 +825,8 @@ private slots:
     }
 
     // Cancelled, nothing changes; chosen, the chooser offers that folder's
-    // slots alone and the editor, which showed the other's, closes.
+    // slots alone, the editor, which showed the other's, closes, and the
+    // run's copies stand for no slot name any more.
     void chooseTheGameFolderFromTheMenu()
     {
         putSave(0, 1);
@@ -832,6 +836,10 @@ private slots:
         desktop::WindowActivation::instance().showWindow(chooser.get());
         click(slotButton(0));
         QVERIFY(editorWindow->isVisible());
+        click(editor(QStringLiteral("RadioButton1")));
+        editor<QLineEdit>(QStringLiteral("UROVEN"))->setText(QStringLiteral("21"));
+        click(editor(QStringLiteral("Button1")));
+        QVERIFY(backups.copyOf("konung3.sa0"));
         const QString before = QDir::currentPath();
         {
             MenuWatcher watcher(QStringLiteral("Выбрать папку игры…"));
@@ -859,6 +867,7 @@ private slots:
         expected[5] = true;
         QCOMPARE(slotsEnabled(), expected);
         QVERIFY(!editorWindow->isVisible());
+        QVERIFY(!backups.copyOf("konung3.sa0"));
         QCOMPARE(chooser->toolTip(), QStringLiteral("Папка игры: ") + QFileInfo(other.path()).canonicalFilePath());
         QVERIFY(readFile(folder->settingsPath()).contains("last-game-folder="));
     }

@@ -130,7 +130,7 @@ struct Windows
     }
 
     EditorFixture editor;
-    app::SlotChooser chooser{*editor.form};
+    app::SlotChooser chooser{editor.backups, *editor.form};
 };
 
 struct Expected

@@ -14,6 +14,7 @@
 #include "fieldvalue.h"
 #include "ioerror.h"
 #include "memberfile.h"
+#include "restorecopy.h"
 #include "savefixture.h"
 #include "syscalls.h"
 

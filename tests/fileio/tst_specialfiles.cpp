@@ -13,7 +13,7 @@
 #include "inifile.h"
 #include "ioerror.h"
 #include "memberfile.h"
-#include "savebackup.h"
+#include "restorecopy.h"
 #include "savefixture.h"
 #include "saveslots.h"
 

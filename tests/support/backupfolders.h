@@ -4,7 +4,7 @@
 #pragma once
 
 // lib
-#include "savebackup.h"
+#include "copynames.h"
 
 // Qt
 #include <QDir>

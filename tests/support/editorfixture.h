@@ -30,13 +30,15 @@ class EditorWindow
 public:
     EditorWindow()
     {
-        form = std::make_unique<editor::CharacterEditor>();
+        form = std::make_unique<editor::CharacterEditor>(backups);
         desktop::WindowActivation::instance().addWindow(&chooser, nullptr);
     }
     ~EditorWindow() { form.reset(); }
     EditorWindow(const EditorWindow &) = delete;
     EditorWindow &operator=(const EditorWindow &) = delete;
 
+    // The run's copies, as the program holds them beside its windows.
+    savegame::SaveBackups backups;
     std::unique_ptr<editor::CharacterEditor> form;
     QWidget chooser; // stands in for the slot chooser, the window a slot button is pressed in
 

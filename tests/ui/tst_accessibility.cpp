@@ -145,8 +145,9 @@ private:
 // Both windows, built on the palette of the moment.
 struct BothWindows
 {
-    CharacterEditor editor;
-    SlotChooser chooser{editor};
+    savegame::SaveBackups backups;
+    CharacterEditor editor{backups};
+    SlotChooser chooser{backups, editor};
 
     QWidget *named(const QString &window)
     {
@@ -256,7 +257,8 @@ void TestAccessibility::editorNames()
     QFETCH(QString, control);
     QFETCH(QString, name);
 
-    CharacterEditor editor;
+    savegame::SaveBackups backups;
+    CharacterEditor editor(backups);
     auto *widget = editor.findChild<QWidget *>(control);
     QVERIFY(widget);
     QCOMPARE(spoken(widget, QAccessible::Name), name);
@@ -276,8 +278,9 @@ void TestAccessibility::namesUnique()
 {
     QFETCH(bool, editor);
 
-    CharacterEditor characterEditor;
-    SlotChooser chooser(characterEditor);
+    savegame::SaveBackups backups;
+    CharacterEditor characterEditor(backups);
+    SlotChooser chooser(backups, characterEditor);
     const QWidget *window = editor ? static_cast<QWidget *>(&characterEditor) : &chooser;
     QCOMPARE(focusable(window).size(), editor ? qsizetype(std::size(EditorNames)) : 11);
     QSet<QString> names;
@@ -291,8 +294,9 @@ void TestAccessibility::namesUnique()
 
 void TestAccessibility::slotButtonsKeepTheirNames()
 {
-    CharacterEditor editor;
-    SlotChooser chooser(editor);
+    savegame::SaveBackups backups;
+    CharacterEditor editor(backups);
+    SlotChooser chooser(backups, editor);
     QStringList names;
     for (int n = 1; n <= 11; ++n)
         names << spoken(chooser.findChild<QWidget *>(QStringLiteral("Button%1").arg(n)), QAccessible::Name);

@@ -115,6 +115,7 @@ private:
         return name == m_chooser->objectName() ? static_cast<QWidget *>(m_chooser.get()) : m_editor.get();
     }
 
+    savegame::SaveBackups m_backups;
     std::unique_ptr<CharacterEditor> m_editor;
     std::unique_ptr<SlotChooser> m_chooser;
 };
@@ -123,8 +124,8 @@ void TestCaptionFit::initTestCase()
 {
     // In the language the run's environment asks for, as the program starts.
     language::installTranslations(language::systemLanguage());
-    m_editor = std::make_unique<CharacterEditor>();
-    m_chooser = std::make_unique<SlotChooser>(*m_editor);
+    m_editor = std::make_unique<CharacterEditor>(m_backups);
+    m_chooser = std::make_unique<SlotChooser>(m_backups, *m_editor);
     qInfo("Save button: %s", qPrintable(m_editor->findChild<QPushButton *>(QStringLiteral("Button1"))->text()));
 
     // The scale the run asked for is the one the windows have.

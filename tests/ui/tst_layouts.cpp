@@ -27,16 +27,23 @@ using editor::CharacterEditor;
 
 namespace {
 
+// The run's copies, which outlive every window of the test.
+savegame::SaveBackups &runBackups()
+{
+    static savegame::SaveBackups backups;
+    return backups;
+}
+
 // The windows as the program builds them.
 std::unique_ptr<QWidget> createCharacterEditor()
 {
-    return std::make_unique<CharacterEditor>();
+    return std::make_unique<CharacterEditor>(runBackups());
 }
 
 std::unique_ptr<QWidget> createSlotChooser()
 {
-    auto *editor = new CharacterEditor;
-    auto window = std::make_unique<SlotChooser>(*editor);
+    auto *editor = new CharacterEditor(runBackups());
+    auto window = std::make_unique<SlotChooser>(runBackups(), *editor);
     QObject::connect(window.get(), &QObject::destroyed, [editor] { delete editor; });
     return window;
 }

@@ -1,51 +1,36 @@
-// The copies of slot files made before a save: their names, their content
-// taken from the open file, one per slot file and run, pruning that spares
-// the new copy and everything not a copy, the state folder where the game
-// folder cannot take a copy, leftovers of killed runs, two processes at
-// once and the one size bound of every slot file; the copies listed for a
-// restore, the restore itself, and what a user planted for root's run. Run
-// in a temporary game folder that is the current directory, with a
-// temporary state folder and the local time three hours ahead of UTC.
+// The copies of slot files made before a save: their content taken from
+// the open file, pruning that spares the new copy and everything not a
+// copy, the state folder where the game folder cannot take a copy,
+// leftovers of killed runs, two processes at once and the one size bound of
+// every slot file; the copies listed for a restore. Run in a temporary game
+// folder that is the current directory, with a temporary state folder and
+// the local time three hours ahead of UTC.
 
 // lib
-#include "backupfolders.h"
-#include "copycompare.h"
-#include "currentfolder.h"
-#include "environment.h"
-#include "fileaccess.h"
+#include "copyfolders.h"
 #include "memberfile.h"
-#include "savebackup.h"
-#include "savefixture.h"
-#include "unprivileged.h"
+#include "restorecopy.h"
+#include "savebackups.h"
 
 // Qt
 #include <QCryptographicHash>
-#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 // Std
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <memory>
-#include <vector>
 
 // POSIX
-#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace copytest;
 using namespace fileio;
 using namespace savegame;
 using testsupport::backupFolderEntries;
@@ -55,14 +40,6 @@ using testsupport::saveBytes;
 using testsupport::writeFile;
 
 namespace {
-
-// 2026-12-14 06:30:12 UTC, 09:30:12 in the tests' time zone.
-constexpr std::time_t CopyTime = 1797229812;
-// 2026-12-31 22:00:00 UTC, already the next year there.
-constexpr std::time_t NewYearTime = 1798754400;
-const QString FirstName = QStringLiteral("konung3.sa3.2026-12-14_09-30-12");
-
-const QString Slot = QStringLiteral("konung3.sa3");
 
 // Everything below `path`, links followed, with each file's content: what
 // must stay as it was where no copy may go.
@@ -84,23 +61,6 @@ QStringList snapshotOf(const QString &path)
     }
     seen.sort();
     return seen;
-}
-
-// The name a copy made now gets: the slot file's name, a dot and the time.
-bool isCopyNamedNow(const QString &name, const QString &slot)
-{
-    static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d$"));
-    return name.startsWith(slot + QLatin1Char('.')) && time.match(name.mid(slot.size() + 1)).hasMatch();
-}
-
-bool setMode(const QString &path, mode_t mode)
-{
-    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
-
-FileDescriptor openSlot(const QString &name = Slot, int flags = O_RDONLY)
-{
-    return openRegularFile(name.toStdString(), flags);
 }
 
 // A process id no process has: a child that has ended and been reaped.
@@ -126,7 +86,8 @@ const testsupport::ChildJob CopySlot("copy slot", [](const testsupport::JobArgum
     }
     const FileDescriptor opened = openSlot(Slot, int(arguments.number(0)));
     try {
-        return testsupport::JobAnswer(1, makeBackupCopy("konung3.sa3", opened.get(), std::time_t(arguments.number(2))));
+        return testsupport::JobAnswer(
+            1, makeBackupCopy("konung3.sa3", opened.get(), std::time_t(arguments.number(2))).path());
     } catch (const BackupError &error) {
         return testsupport::JobAnswer(0, error.what());
     }
@@ -152,40 +113,16 @@ enum class StateHome { Elsewhere, Unset, Relative };
 // What stands in the folder of copies besides them.
 enum class Stray { File, Folder, Link };
 
-// Where the copy a restore takes lies, and what the slot file is.
-enum class RestoreCase {
-    GameCopy,
-    StateCopy,
-    ChangedSince,
-    SlotIsLink,
-    LongerCopy,
-    EmptyCopy,
-    UsersSlotRestoredByRoot
-};
-
 // What opens a slot file of a given size.
 enum class SizedAction { Show, Save, Copy, RestoreOver, RestoreFrom };
-
-// What opens a slot file that is a link, or a file of another user.
-enum class Writer { Save, Restore };
-
-// How a slot file comes to stand under its name again between two saves.
-enum class Replacement { RenamedOver, WrittenInPlace, SameFileRenamedOver };
-
-// What keeps a restore from starting.
-enum class RestoreRefusal { SlotReadOnly, SlotMissing, SlotIsFolder, CopyIsLink, CopyGone, CopyFolderIsLink };
 
 } // namespace
 
 Q_DECLARE_METATYPE(StateHome)
 Q_DECLARE_METATYPE(Stray)
-Q_DECLARE_METATYPE(RestoreCase)
-Q_DECLARE_METATYPE(RestoreRefusal)
 Q_DECLARE_METATYPE(SizedAction)
-Q_DECLARE_METATYPE(Writer)
-Q_DECLARE_METATYPE(Replacement)
 
-class TestSaveBackup : public QObject
+class TestBackupCopies : public CopyFolders
 {
     Q_OBJECT
 
@@ -193,19 +130,11 @@ public:
     static void initMain() { testsupport::runChildJobIfAsked<QCoreApplication>(); }
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
+    void init() { makeFolders(); }
+    void cleanup() { removeFolders(); }
 
-    void copyName_data();
-    void copyName();
-    void escapedFolderName_data();
-    void escapedFolderName();
-    void escapedFolderNameReadsBackForEveryByte();
     void copyIsTheOpenFile();
     void copiesInOneSecondGetTheirOwnNames();
-    void oneCopyPerSlotFileAndRun();
     void olderCopiesBeyondTenAreDeleted();
     void copiesDatedLater_data();
     void copiesDatedLater();
@@ -240,46 +169,9 @@ private slots:
     void copiesListedNewestFirst();
     void copiesOffered_data();
     void copiesOffered();
-    void copyComparedWithTheSlot_data();
-    void copyComparedWithTheSlot();
-    void copyReadUnderTheFileRules_data();
-    void copyReadUnderTheFileRules();
-    void restore_data();
-    void restore();
-    void restoreRefused_data();
-    void restoreRefused();
-    void restoreOfTheBytesHeldWritesNothing();
-    void plantedLinksAndFiles_data();
-    void plantedLinksAndFiles();
-    void slotReplacedUnderItsName_data();
-    void slotReplacedUnderItsName();
     void copyRefusedWithoutAHome();
 
 private:
-    QString path(const QString &name) const { return m_game->filePath(name); }
-    QString folderPath() const { return path(testsupport::BackupFolderName); }
-    QStringList copies() const { return backupFolderEntries(folderPath()); }
-    // The copies in the game folder's folder that are not among `seeded`.
-    QStringList copiesBesides(const QStringList &seeded) const
-    {
-        QStringList made = copies();
-        made.removeIf([&seeded](const QString &name) { return seeded.contains(name); });
-        return made;
-    }
-    // The copy's path as the code names it: absolute, in the game folder.
-    QString shownPath(const QString &name) const
-    {
-        return QFileInfo(m_game->path()).canonicalFilePath() + QLatin1Char('/') + testsupport::BackupFolderName
-            + QLatin1Char('/') + name;
-    }
-    QString stateHome() const { return m_state->filePath(QStringLiteral("state")); }
-    // Where the game folder's copies go when it cannot take them.
-    QString stateFolder() const { return testsupport::stateBackupFolder(stateHome(), m_game->path()); }
-    bool seedCopy(const QString &name, const QByteArray &bytes = "old copy") const
-    {
-        return QDir().mkpath(folderPath()) && writeFile(folderPath() + QLatin1Char('/') + name, bytes);
-    }
-
     // A copy made as the player: the game folder, the slot file and the
     // state folder's parent are handed to the unprivileged user, so that
     // their modes decide; the copy is made in a child that runs as that user.
@@ -303,145 +195,33 @@ private:
 
     const QByteArray m_slotBytes = saveBytes(testsupport::FullSize, 3);
     QStringList m_gameBefore; // the game folder before the player's copy
-    std::vector<std::unique_ptr<testsupport::ModeRestorer>> m_modes;
-
-    std::unique_ptr<QTemporaryDir> m_game;
-    std::unique_ptr<QTemporaryDir> m_state;
-    std::unique_ptr<testsupport::CurrentFolderScope> m_inGame;
-    // The tests' time zone, for the whole run.
-    testsupport::EnvironmentScope m_zone;
-    // What each test sets: its state folder, and where a row asks, its home.
-    std::unique_ptr<testsupport::EnvironmentScope> m_environment;
 };
 
-void TestSaveBackup::initTestCase()
-{
-    m_zone.set("TZ", "<+03>-3");
-    ::tzset();
-}
-
-void TestSaveBackup::cleanupTestCase()
-{
-    m_zone.restore();
-    ::tzset();
-}
-
-void TestSaveBackup::init()
-{
-    m_game = std::make_unique<QTemporaryDir>();
-    QVERIFY2(m_game->isValid(), qPrintable(m_game->errorString()));
-    m_state = std::make_unique<QTemporaryDir>();
-    QVERIFY2(m_state->isValid(), qPrintable(m_state->errorString()));
-    m_environment = std::make_unique<testsupport::EnvironmentScope>();
-    m_environment->set("XDG_STATE_HOME", QFile::encodeName(stateHome()));
-    m_inGame = std::make_unique<testsupport::CurrentFolderScope>(m_game->path());
-    QVERIFY(m_inGame->entered());
-}
-
-void TestSaveBackup::cleanup()
-{
-    m_modes.clear();
-    m_inGame.reset();
-    m_environment.reset();
-    m_game.reset();
-    m_state.reset();
-}
-
-void TestSaveBackup::copyName_data()
-{
-    QTest::addColumn<QString>("slot");
-    QTest::addColumn<qint64>("time");
-    QTest::addColumn<int>("sequence");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("first copy in its second")
-        << "konung3.sa3" << qint64(CopyTime) << 1 << "konung3.sa3.2026-12-14_09-30-12";
-    QTest::newRow("second copy in that second")
-        << "konung3.sa3" << qint64(CopyTime) << 2 << "konung3.sa3.2026-12-14_09-30-12-02";
-    QTest::newRow("last copy in that second")
-        << "konung3.saa" << qint64(CopyTime) << 99 << "konung3.saa.2026-12-14_09-30-12-99";
-    QTest::newRow("local time, not UTC") << "konung3.sa0" << qint64(NewYearTime) << 1
-                                         << "konung3.sa0.2027-01-01_01-00-00";
-}
-
-void TestSaveBackup::copyName()
-{
-    QFETCH(QString, slot);
-    QFETCH(qint64, time);
-    QFETCH(int, sequence);
-    QFETCH(QString, name);
-
-    const std::time_t when = time;
-    std::tm local{};
-    QVERIFY(::localtime_r(&when, &local));
-    QCOMPARE(QString::fromStdString(backupCopyName(slot.toStdString(), local, sequence)), name);
-    QVERIFY(isBackupCopyName(name.toStdString(), slot.toStdString()));
-}
-
-void TestSaveBackup::escapedFolderName_data()
-{
-    QTest::addColumn<QByteArray>("folder");
-    QTest::addColumn<QByteArray>("escaped");
-    QTest::newRow("the root") << QByteArray("/") << QByteArray("%2F");
-    QTest::newRow("a folder in a home") << QByteArray("/home/ann/games/kn3")
-                                        << QByteArray("%2Fhome%2Fann%2Fgames%2Fkn3");
-    QTest::newRow("blanks, dots and dashes stay")
-        << QByteArray("/games/kn3 save-1.x") << QByteArray("%2Fgames%2Fkn3 save-1.x");
-    QTest::newRow("a percent sign") << QByteArray("/games/100%") << QByteArray("%2Fgames%2F100%25");
-    // Were "%" left alone, this would be the name of "/a/b".
-    QTest::newRow("an escape's look-alike") << QByteArray("/a%2Fb") << QByteArray("%2Fa%252Fb");
-    QTest::newRow("bytes beyond ASCII stay") << QByteArray("/игры") << QByteArray("%2Fигры");
-}
-
-void TestSaveBackup::escapedFolderName()
-{
-    QFETCH(QByteArray, folder);
-    QFETCH(QByteArray, escaped);
-    QCOMPARE(QByteArray::fromStdString(savegame::escapedFolderName(folder.toStdString())), escaped);
-}
-
-// Every byte a path may hold, alone and between others, reads back by
-// undoing the two escapes, and no "/" is left to split the name.
-void TestSaveBackup::escapedFolderNameReadsBackForEveryByte()
-{
-    for (int byte = 0; byte < 256; ++byte) {
-        const QByteArray folder = QByteArray("/a") + char(byte) + "%2F" + char(byte);
-        const QByteArray escaped = QByteArray::fromStdString(savegame::escapedFolderName(folder.toStdString()));
-        QVERIFY2(!escaped.contains('/'), qPrintable(QStringLiteral("byte %1").arg(byte)));
-        // "%2F" first: a "%25" read back first would make a "%2F" of the
-        // folder's own "%" and "2F".
-        QByteArray readBack;
-        for (qsizetype i = 0; i < escaped.size(); ++i) {
-            const QByteArray next = escaped.mid(i, 3);
-            if (next == "%2F" || next == "%25") {
-                readBack += next == "%2F" ? '/' : '%';
-                i += 2;
-            } else {
-                QVERIFY2(escaped[i] != '%', qPrintable(QStringLiteral("a lone %% for byte %1").arg(byte)));
-                readBack += escaped[i];
-            }
-        }
-        QCOMPARE(readBack, folder);
-    }
-}
-
-void TestSaveBackup::copyIsTheOpenFile()
+void TestBackupCopies::copyIsTheOpenFile()
 {
     const QByteArray bytes = saveBytes(testsupport::FullSize, 3);
     QVERIFY(writeFile(path(Slot), bytes));
-    const FileDescriptor slot = openSlot();
+    const FileDescriptor slotFile = openSlot();
     // Another file takes the name once the save has opened the slot: the
     // copy is of the file the save writes.
     QVERIFY(writeFile(path(QStringLiteral("newer")), saveBytes(testsupport::FullSize, 4)));
     QVERIFY(::rename("newer", "konung3.sa3") == 0);
 
-    const std::string made = makeBackupCopy("konung3.sa3", slot.get(), CopyTime);
+    const BackupCopy made = makeBackupCopy("konung3.sa3", slotFile.get(), CopyTime);
 
-    QCOMPARE(QString::fromStdString(made), shownPath(FirstName));
+    // The copy knows its place and its time as a listing would give them.
+    QCOMPARE(QString::fromStdString(made.folder), shownGameCopies());
+    QCOMPARE(QString::fromStdString(made.name), FirstName);
+    QCOMPARE(QString::fromStdString(made.path()), shownPath(FirstName));
+    QVERIFY(!made.inStateFolder);
+    QVERIFY(made.madeInThePast);
+    QCOMPARE(qint64(made.size), qint64(bytes.size()));
+    QCOMPARE(QString::fromStdString(backupCopyName("konung3.sa3", made.made, 1)), FirstName);
     QCOMPARE(copies(), QStringList{FirstName});
     QVERIFY2(readFile(folderPath() + QLatin1Char('/') + FirstName) == bytes, "the copy is not of the open file");
 }
 
-void TestSaveBackup::copiesInOneSecondGetTheirOwnNames()
+void TestBackupCopies::copiesInOneSecondGetTheirOwnNames()
 {
     const QString slot = path(Slot);
     // A link planted at the first name is neither followed nor replaced.
@@ -475,47 +255,7 @@ void TestSaveBackup::copiesInOneSecondGetTheirOwnNames()
     }
 }
 
-void TestSaveBackup::oneCopyPerSlotFileAndRun()
-{
-    const QByteArray before3 = saveBytes(4096, 3);
-    const QByteArray before4 = saveBytes(4096, 4);
-    QVERIFY(writeFile(path(Slot), before3));
-    QVERIFY(writeFile(path(QStringLiteral("konung3.sa4")), before4));
-
-    SaveBackups run;
-    QVERIFY(!run.copyOf("konung3.sa3"));
-    run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
-    QStringList made = copies();
-    QCOMPARE(made.size(), 1);
-    QVERIFY2(isCopyNamedNow(made[0], Slot), qPrintable(made[0]));
-    // The run tells where the copy is, by its whole path.
-    const QString copy3 = QFileInfo(folderPath() + QLatin1Char('/') + made[0]).absoluteFilePath();
-    QCOMPARE(QString::fromStdString(run.copyOf("konung3.sa3").value_or("")), copy3);
-    QVERIFY(!run.copyOf("konung3.sa4"));
-
-    // The run's later saves of the slot copy nothing: the copy keeps the
-    // file as it was before the run.
-    QVERIFY(writeFile(path(Slot), saveBytes(4096, 33)));
-    run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
-    QCOMPARE(copies(), made);
-    QVERIFY(readFile(folderPath() + QLatin1Char('/') + made[0]) == before3);
-    QCOMPARE(QString::fromStdString(run.copyOf("konung3.sa3").value_or("")), copy3);
-
-    // Another slot file gets its own.
-    run.copyBeforeFirstWrite("konung3.sa4", openSlot(QStringLiteral("konung3.sa4")).get());
-    const QStringList both = copies();
-    QCOMPARE(both.size(), 2);
-    const QString copy4 = both[0] == made[0] ? both[1] : both[0];
-    QVERIFY2(isCopyNamedNow(copy4, QStringLiteral("konung3.sa4")), qPrintable(copy4));
-    QVERIFY(readFile(folderPath() + QLatin1Char('/') + copy4) == before4);
-
-    // The next run copies again.
-    SaveBackups nextRun;
-    nextRun.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
-    QCOMPARE(copies().size(), 3);
-}
-
-void TestSaveBackup::olderCopiesBeyondTenAreDeleted()
+void TestBackupCopies::olderCopiesBeyondTenAreDeleted()
 {
     QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
     // Eleven copies of the slot, oldest by name first; their files' times
@@ -557,7 +297,7 @@ void TestSaveBackup::olderCopiesBeyondTenAreDeleted()
     QCOMPARE(after.size(), 21);
 }
 
-void TestSaveBackup::copiesDatedLater_data()
+void TestBackupCopies::copiesDatedLater_data()
 {
     QTest::addColumn<QStringList>("seeded"); // the times of the copies there before
     QTest::addColumn<int>("runs");           // one second apart, from CopyTime on
@@ -583,7 +323,7 @@ void TestSaveBackup::copiesDatedLater_data()
 // A clock once set ahead left copies named for later than now: they are no
 // part of the real history, so they neither push real copies out nor get
 // deleted in their place.
-void TestSaveBackup::copiesDatedLater()
+void TestBackupCopies::copiesDatedLater()
 {
     QFETCH(QStringList, seeded);
     QFETCH(int, runs);
@@ -599,7 +339,7 @@ void TestSaveBackup::copiesDatedLater()
     }
 
     for (int run = 0; run < runs; ++run) {
-        const std::string made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime + run);
+        const std::string made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime + run).path();
         const QString name = QFileInfo(QString::fromStdString(made)).fileName();
         QVERIFY2(readFile(folderPath() + QLatin1Char('/') + name) == bytes, "the new copy is not the file");
         expected << name;
@@ -608,7 +348,7 @@ void TestSaveBackup::copiesDatedLater()
     QCOMPARE(copies(), expected);
 }
 
-void TestSaveBackup::copyIsNoMoreReadableThanTheSlot_data()
+void TestBackupCopies::copyIsNoMoreReadableThanTheSlot_data()
 {
     QTest::addColumn<int>("slotMode");
     QTest::addColumn<bool>("slotOfAnotherGroup");
@@ -626,7 +366,7 @@ void TestSaveBackup::copyIsNoMoreReadableThanTheSlot_data()
 
 // A save only its owner may read must not become readable to every local
 // user through its copy.
-void TestSaveBackup::copyIsNoMoreReadableThanTheSlot()
+void TestBackupCopies::copyIsNoMoreReadableThanTheSlot()
 {
     QFETCH(int, slotMode);
     QFETCH(bool, slotOfAnotherGroup);
@@ -648,14 +388,14 @@ void TestSaveBackup::copyIsNoMoreReadableThanTheSlot()
         mode_t old = ::umask(0);
         ~NoMask() { ::umask(old); }
     } noMask;
-    const std::string made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
+    const std::string made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime).path();
 
     QCOMPARE(QString::fromStdString(made), shownPath(FirstName));
     QCOMPARE(modeOf(QString::fromStdString(made)), mode_t(copyMode));
     QCOMPARE(modeOf(folderPath()), mode_t(folderMode));
 }
 
-void TestSaveBackup::otherFilesStay_data()
+void TestBackupCopies::otherFilesStay_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<Stray>("stray"); // a link goes to a file beside the slot file
@@ -680,7 +420,7 @@ void TestSaveBackup::otherFilesStay_data()
     QTest::newRow("a link named as a copy") << "konung3.sa3.2000-01-01_00-00-00" << Stray::Link;
 }
 
-void TestSaveBackup::otherFilesStay()
+void TestBackupCopies::otherFilesStay()
 {
     QFETCH(QString, name);
     QFETCH(Stray, stray);
@@ -719,7 +459,7 @@ void TestSaveBackup::otherFilesStay()
     QCOMPARE(after.size(), 12);
 }
 
-void TestSaveBackup::handToPlayer(bool stateWritable)
+void TestBackupCopies::handToPlayer(bool stateWritable)
 {
     QVERIFY(writeFile(path(Slot), m_slotBytes));
     m_modes.push_back(std::make_unique<testsupport::ModeRestorer>(m_game->path(), 0755));
@@ -732,7 +472,7 @@ void TestSaveBackup::handToPlayer(bool stateWritable)
     QVERIFY(testsupport::giveToChildUser(m_state->path()));
 }
 
-void TestSaveBackup::seedOldCopiesIn(const QString &folder)
+void TestBackupCopies::seedOldCopiesIn(const QString &folder)
 {
     for (int i = 0; i < 11; ++i)
         QVERIFY(
@@ -740,7 +480,7 @@ void TestSaveBackup::seedOldCopiesIn(const QString &folder)
                       "old copy"));
 }
 
-TestSaveBackup::PlayerCopy TestSaveBackup::copyAsPlayer(int openFlags, int sizeLimit)
+TestBackupCopies::PlayerCopy TestBackupCopies::copyAsPlayer(int openFlags, int sizeLimit)
 {
     if (QTest::currentTestFailed())
         return {false, false, QStringLiteral("the situation could not be set up")};
@@ -754,7 +494,7 @@ TestSaveBackup::PlayerCopy TestSaveBackup::copyAsPlayer(int openFlags, int sizeL
 
 // The copy lies in the state folder, which is the user's alone; nothing in
 // the game folder changed, nor where a link in it leads.
-void TestSaveBackup::verifyCopyInStateFolder(const PlayerCopy &copy)
+void TestBackupCopies::verifyCopyInStateFolder(const PlayerCopy &copy)
 {
     QVERIFY2(copy.ran, qPrintable(copy.said));
     QVERIFY2(copy.made, qPrintable(copy.said));
@@ -768,7 +508,7 @@ void TestSaveBackup::verifyCopyInStateFolder(const PlayerCopy &copy)
     verifyGameFolderUnchanged();
 }
 
-void TestSaveBackup::verifyCopyInStateFolderOrRefused(bool stateWritable, const PlayerCopy &copy)
+void TestBackupCopies::verifyCopyInStateFolderOrRefused(bool stateWritable, const PlayerCopy &copy)
 {
     if (stateWritable)
         verifyCopyInStateFolder(copy);
@@ -777,7 +517,7 @@ void TestSaveBackup::verifyCopyInStateFolderOrRefused(bool stateWritable, const 
 }
 
 // No copy anywhere, and the message names the last place tried.
-void TestSaveBackup::verifyRefused(const PlayerCopy &copy, LeftInGame left)
+void TestBackupCopies::verifyRefused(const PlayerCopy &copy, LeftInGame left)
 {
     QVERIFY2(copy.ran, qPrintable(copy.said));
     QVERIFY2(!copy.made, qPrintable(copy.said));
@@ -786,7 +526,7 @@ void TestSaveBackup::verifyRefused(const PlayerCopy &copy, LeftInGame left)
     verifyGameFolderUnchanged(left);
 }
 
-void TestSaveBackup::verifyGameFolderUnchanged(LeftInGame left)
+void TestBackupCopies::verifyGameFolderUnchanged(LeftInGame left)
 {
     QVERIFY(setMode(m_game->path(), 0755));
     QVERIFY2(readFile(path(Slot)) == m_slotBytes, "the slot file changed");
@@ -798,7 +538,7 @@ void TestSaveBackup::verifyGameFolderUnchanged(LeftInGame left)
     QCOMPARE(snapshotOf(m_game->path()), m_gameBefore);
 }
 
-void TestSaveBackup::stateFolderWritable_data()
+void TestBackupCopies::stateFolderWritable_data()
 {
     QTest::addColumn<bool>("stateWritable");
     QTest::newRow("state folder writable") << true;
@@ -806,7 +546,7 @@ void TestSaveBackup::stateFolderWritable_data()
 }
 
 // Were the copies to follow the link, they would prune another folder's.
-void TestSaveBackup::copyPastALinkedBackupFolder()
+void TestBackupCopies::copyPastALinkedBackupFolder()
 {
     QFETCH(bool, stateWritable);
     handToPlayer(stateWritable);
@@ -819,7 +559,7 @@ void TestSaveBackup::copyPastALinkedBackupFolder()
     verifyCopyInStateFolderOrRefused(stateWritable, copyAsPlayer());
 }
 
-void TestSaveBackup::copyPastAFileNamedAsTheBackupFolder()
+void TestBackupCopies::copyPastAFileNamedAsTheBackupFolder()
 {
     handToPlayer(true);
     QVERIFY(writeFile(folderPath(), "in the way"));
@@ -827,7 +567,7 @@ void TestSaveBackup::copyPastAFileNamedAsTheBackupFolder()
 }
 
 // Left to root, open to all: only its owner keeps the player out.
-void TestSaveBackup::copyPastAnotherUsersBackupFolder()
+void TestBackupCopies::copyPastAnotherUsersBackupFolder()
 {
     QFETCH(bool, stateWritable);
     if (!testsupport::runningAsRoot())
@@ -840,7 +580,7 @@ void TestSaveBackup::copyPastAnotherUsersBackupFolder()
     verifyCopyInStateFolderOrRefused(stateWritable, copyAsPlayer());
 }
 
-void TestSaveBackup::copyFromAReadOnlyGameFolder()
+void TestBackupCopies::copyFromAReadOnlyGameFolder()
 {
     QFETCH(bool, stateWritable);
     handToPlayer(stateWritable);
@@ -851,7 +591,7 @@ void TestSaveBackup::copyFromAReadOnlyGameFolder()
 
 // A folder of the player's own that takes files is all the game folder
 // needs; the state folder is not even made.
-void TestSaveBackup::copyIntoTheOwnBackupFolderOfAReadOnlyGameFolder()
+void TestBackupCopies::copyIntoTheOwnBackupFolderOfAReadOnlyGameFolder()
 {
     handToPlayer(false);
     QVERIFY(QDir().mkdir(folderPath()));
@@ -868,7 +608,7 @@ void TestSaveBackup::copyIntoTheOwnBackupFolderOfAReadOnlyGameFolder()
     QVERIFY2(!QFileInfo::exists(stateHome()), "the state folder was made");
 }
 
-void TestSaveBackup::copyPastAReadOnlyBackupFolder()
+void TestBackupCopies::copyPastAReadOnlyBackupFolder()
 {
     handToPlayer(true);
     QVERIFY(QDir().mkdir(folderPath()));
@@ -879,7 +619,7 @@ void TestSaveBackup::copyPastAReadOnlyBackupFolder()
 
 // No name of the copy's second is free in the game folder; none is taken
 // over there.
-void TestSaveBackup::copyWhenEveryNameOfTheSecondIsTaken()
+void TestBackupCopies::copyWhenEveryNameOfTheSecondIsTaken()
 {
     handToPlayer(true);
     QVERIFY(seedCopy(FirstName, "taken"));
@@ -891,7 +631,7 @@ void TestSaveBackup::copyWhenEveryNameOfTheSecondIsTaken()
 
 // A copy that cannot read the slot is no copy, in either place; the folder
 // of copies the game folder could take stays, empty.
-void TestSaveBackup::copyOfASlotNotOpenForReading()
+void TestBackupCopies::copyOfASlotNotOpenForReading()
 {
     handToPlayer(true);
     verifyRefused(copyAsPlayer(O_WRONLY), LeftInGame::EmptyCopyFolder);
@@ -899,13 +639,13 @@ void TestSaveBackup::copyOfASlotNotOpenForReading()
 
 // The copy can grow to a tenth of the file, as on a full disk: no part of
 // it is left in either place, and the folder of copies stays empty.
-void TestSaveBackup::copyWithoutRoomForTheWholeCopy()
+void TestBackupCopies::copyWithoutRoomForTheWholeCopy()
 {
     handToPlayer(true);
     verifyRefused(copyAsPlayer(O_RDONLY, 114000), LeftInGame::EmptyCopyFolder);
 }
 
-void TestSaveBackup::rootMakesCopiesForTheFolderOwner_data()
+void TestBackupCopies::rootMakesCopiesForTheFolderOwner_data()
 {
     QTest::addColumn<bool>("slotOfRoot");
     QTest::addColumn<bool>("gameFolderBlocked"); // velmora-backup a plain file: the copy goes to the state folder
@@ -917,7 +657,7 @@ void TestSaveBackup::rootMakesCopiesForTheFolderOwner_data()
 // Root saving in a user's game folder: what it makes there is the user's,
 // who goes on making copies in the same place, and a copy is no more
 // readable than its slot.
-void TestSaveBackup::rootMakesCopiesForTheFolderOwner()
+void TestBackupCopies::rootMakesCopiesForTheFolderOwner()
 {
     QFETCH(bool, slotOfRoot);
     QFETCH(bool, gameFolderBlocked);
@@ -945,7 +685,9 @@ void TestSaveBackup::rootMakesCopiesForTheFolderOwner()
     const QPair<uint, uint> users(user, user);
 
     const QString copyFolder = gameFolderBlocked ? stateFolder() : folderPath();
-    const QString made = QString::fromStdString(makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime));
+    const BackupCopy copy = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
+    QCOMPARE(copy.inStateFolder, gameFolderBlocked);
+    const QString made = QString::fromStdString(copy.path());
     QCOMPARE(made, gameFolderBlocked ? copyFolder + QLatin1Char('/') + FirstName : shownPath(FirstName));
     QCOMPARE(readFile(made), bytes);
     // Every folder made on the way is the user's.
@@ -959,7 +701,7 @@ void TestSaveBackup::rootMakesCopiesForTheFolderOwner()
     QCOMPARE(ownerOf(made), copyOwner);
 
     // Root's next copy goes to the same place.
-    const QString second = QString::fromStdString(makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime + 1));
+    const QString second = QString::fromStdString(makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime + 1).path());
     QCOMPARE(QFileInfo(second).path(), QFileInfo(made).path());
     if (slotOfRoot)
         return;
@@ -972,7 +714,7 @@ void TestSaveBackup::rootMakesCopiesForTheFolderOwner()
     QCOMPARE(QFileInfo(QString::fromStdString(outcome.message)).path(), QFileInfo(made).path());
 }
 
-void TestSaveBackup::stateFolderLocation_data()
+void TestBackupCopies::stateFolderLocation_data()
 {
     QTest::addColumn<StateHome>("stateHome");
     QTest::addColumn<QString>("expected"); // below the temporary folder
@@ -981,7 +723,7 @@ void TestSaveBackup::stateFolderLocation_data()
     QTest::newRow("XDG_STATE_HOME relative, so ignored") << StateHome::Relative << "home/.local/state";
 }
 
-void TestSaveBackup::stateFolderLocation()
+void TestBackupCopies::stateFolderLocation()
 {
     QFETCH(StateHome, stateHome);
     QFETCH(QString, expected);
@@ -999,7 +741,7 @@ void TestSaveBackup::stateFolderLocation()
 
     std::string made;
     try {
-        made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime);
+        made = makeBackupCopy("konung3.sa3", openSlot().get(), CopyTime).path();
     } catch (const BackupError &error) {
         made = error.what();
     }
@@ -1010,7 +752,7 @@ void TestSaveBackup::stateFolderLocation()
     QVERIFY2(!QFileInfo::exists(path(QStringLiteral("relative"))), "a relative state folder was used");
 }
 
-void TestSaveBackup::leftoverTemporaries_data()
+void TestBackupCopies::leftoverTemporaries_data()
 {
     QTest::addColumn<QString>("slot");
     QTest::addColumn<QString>("shape"); // %1: the writer's process id
@@ -1044,7 +786,7 @@ void TestSaveBackup::leftoverTemporaries_data()
         << Slot << ".%1.partial-%2-0.txt" << false << 120 << false << false << false;
 }
 
-void TestSaveBackup::leftoverTemporaries()
+void TestBackupCopies::leftoverTemporaries()
 {
     QFETCH(QString, slot);
     QFETCH(QString, shape);
@@ -1085,7 +827,7 @@ void TestSaveBackup::leftoverTemporaries()
 
 // Two instances of the program save the same slots in the same second:
 // each copy keeps a name of its own.
-void TestSaveBackup::twoProcessesInOneSecondKeepBothCopies()
+void TestBackupCopies::twoProcessesInOneSecondKeepBothCopies()
 {
     constexpr int Slots = 20;
     QList<QByteArray> contents;
@@ -1122,7 +864,7 @@ void TestSaveBackup::twoProcessesInOneSecondKeepBothCopies()
     QCOMPARE(copies(), expected);
 }
 
-void TestSaveBackup::sizeBound_data()
+void TestBackupCopies::sizeBound_data()
 {
     QTest::addColumn<SizedAction>("action");
     QTest::addColumn<qint64>("size"); // of the slot file, or of the copy restored
@@ -1140,7 +882,7 @@ void TestSaveBackup::sizeBound_data()
 
 // One bound for every slot file, whichever action opens it, and a refusal
 // that says it is the size: nothing written, no copy made.
-void TestSaveBackup::sizeBound()
+void TestBackupCopies::sizeBound()
 {
     QFETCH(SizedAction, action);
     QFETCH(qint64, size);
@@ -1199,7 +941,7 @@ void TestSaveBackup::sizeBound()
 }
 
 // Both places, strays of every kind among the copies, and another slot's.
-void TestSaveBackup::copiesListedNewestFirst()
+void TestBackupCopies::copiesListedNewestFirst()
 {
     QVERIFY(writeFile(path(Slot), saveBytes(4096, 3)));
     const QString state = stateFolder();
@@ -1229,8 +971,8 @@ void TestSaveBackup::copiesListedNewestFirst()
         seen << QStringLiteral("%1 %2 %3")
                     .arg(copy.inStateFolder ? "state" : "game", QString::fromStdString(copy.name),
                          QString::fromLatin1(time));
-        const QString folder = copy.inStateFolder ? state : shownPath(QString()).chopped(1);
-        QCOMPARE(QString::fromStdString(copy.path), folder + QLatin1Char('/') + QString::fromStdString(copy.name));
+        const QString folder = copy.inStateFolder ? state : shownGameCopies();
+        QCOMPARE(QString::fromStdString(copy.path()), folder + QLatin1Char('/') + QString::fromStdString(copy.name));
     }
     QCOMPARE(seen,
              (QStringList{
@@ -1251,287 +993,6 @@ void TestSaveBackup::copiesListedNewestFirst()
     QVERIFY2(!QFileInfo::exists(folderPath()) && !QFileInfo::exists(stateHome()), "listing made a folder");
 }
 
-void TestSaveBackup::restore_data()
-{
-    QTest::addColumn<RestoreCase>("setup");
-    QTest::newRow("copy in the game folder") << RestoreCase::GameCopy;
-    QTest::newRow("copy in the state folder") << RestoreCase::StateCopy;
-    QTest::newRow("slot changed since the copies were listed") << RestoreCase::ChangedSince;
-    QTest::newRow("slot a link to a regular file") << RestoreCase::SlotIsLink;
-    QTest::newRow("copy longer than the slot file") << RestoreCase::LongerCopy;
-    QTest::newRow("empty copy") << RestoreCase::EmptyCopy;
-    QTest::newRow("a user's slot file restored by root") << RestoreCase::UsersSlotRestoredByRoot;
-}
-
-// The slot file takes the copy's bytes and length, keeping its owner, group
-// and mode, and a copy of what it held first lies in the game folder's
-// folder of copies.
-void TestSaveBackup::restore()
-{
-    QFETCH(RestoreCase, setup);
-
-    QByteArray held = saveBytes(testsupport::FullSize, 3);
-    QByteArray copyBytes = saveBytes(testsupport::FullSize - 1000, 4);
-    if (setup == RestoreCase::LongerCopy)
-        copyBytes = saveBytes(testsupport::FullSize + 5000, 4);
-    if (setup == RestoreCase::EmptyCopy)
-        copyBytes.clear();
-    const QString copyName = QStringLiteral("konung3.sa3.2026-12-01_08-00-00");
-    QString slotFile = path(Slot);
-    if (setup == RestoreCase::SlotIsLink) {
-        slotFile = path(QStringLiteral("saves/real.sa3"));
-        QVERIFY(QDir().mkpath(path(QStringLiteral("saves"))));
-        QVERIFY(QFile::link(slotFile, path(Slot)));
-    }
-    QVERIFY(writeFile(slotFile, held));
-    QVERIFY(setMode(slotFile, 0640));
-    if (setup == RestoreCase::UsersSlotRestoredByRoot) {
-        if (!testsupport::runningAsRoot())
-            QSKIP("a restore as root in another user's folder needs root");
-        QVERIFY(testsupport::giveToChildUser(m_game->path()));
-        QVERIFY(testsupport::giveToChildUser(slotFile));
-    }
-    if (setup == RestoreCase::StateCopy) {
-        QVERIFY(QDir().mkpath(stateFolder()));
-        QVERIFY(writeFile(stateFolder() + QLatin1Char('/') + copyName, copyBytes));
-    } else {
-        QVERIFY(seedCopy(copyName, copyBytes));
-    }
-    struct stat before = {};
-    QVERIFY(::stat(QFile::encodeName(slotFile).constData(), &before) == 0);
-
-    std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
-    if (setup == RestoreCase::EmptyCopy) {
-        // Not offered, as it holds no party; put back all the same.
-        QVERIFY(listed.empty());
-        listed.push_back({shownPath(copyName).toStdString(), copyName.toStdString(), {}, false});
-    }
-    QCOMPARE(listed.size(), std::size_t(1));
-    QCOMPARE(listed.front().inStateFolder, setup == RestoreCase::StateCopy);
-    if (setup == RestoreCase::ChangedSince) {
-        held = saveBytes(testsupport::FullSize, 5);
-        QVERIFY(writeFile(slotFile, held));
-    }
-
-    const std::optional<std::string> made = restoreBackupCopy("konung3.sa3", listed.front(), CopyTime);
-
-    QCOMPARE(made, std::optional<std::string>(shownPath(FirstName).toStdString()));
-    QVERIFY2(readFile(folderPath() + QLatin1Char('/') + FirstName) == held, "the copy made first is not the slot");
-    QVERIFY2(testsupport::firstDifference(readFile(slotFile), copyBytes).isEmpty(),
-             qPrintable(testsupport::firstDifference(readFile(slotFile), copyBytes)));
-    struct stat after = {};
-    QVERIFY(::stat(QFile::encodeName(slotFile).constData(), &after) == 0);
-    QCOMPARE(after.st_uid, before.st_uid);
-    QCOMPARE(after.st_gid, before.st_gid);
-    QCOMPARE(after.st_mode, before.st_mode);
-    QCOMPARE(qint64(after.st_size), qint64(copyBytes.size()));
-    // Nothing of the restore's own is left beside the slot file.
-    QCOMPARE(QDir(QFileInfo(slotFile).path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QFileInfo(slotFile).fileName()});
-    QCOMPARE(QFileInfo(path(Slot)).isSymLink(), setup == RestoreCase::SlotIsLink);
-    // The copy restored stays, to be restored again.
-    QCOMPARE(listBackupCopies("konung3.sa3").size(), std::size_t(setup == RestoreCase::EmptyCopy ? 1 : 2));
-}
-
-void TestSaveBackup::restoreRefused_data()
-{
-    QTest::addColumn<RestoreRefusal>("refusal");
-    QTest::addColumn<QString>("message");
-    // Read-only for everyone, root included, as a save takes it.
-    QTest::newRow("slot file read-only") << RestoreRefusal::SlotReadOnly << "File access denied";
-    QTest::newRow("slot file missing") << RestoreRefusal::SlotMissing << "File not found";
-    QTest::newRow("a folder in the slot file's place") << RestoreRefusal::SlotIsFolder << "File access denied";
-    // A link is no regular file of ours: neither followed nor opened.
-    QTest::newRow("copy replaced by a link") << RestoreRefusal::CopyIsLink << "File access denied";
-    QTest::newRow("copy gone since listed") << RestoreRefusal::CopyGone << "File not found";
-    QTest::newRow("folder of copies replaced by a link") << RestoreRefusal::CopyFolderIsLink << "File not found";
-}
-
-// Nothing is written and no copy is made.
-void TestSaveBackup::restoreRefused()
-{
-    QFETCH(RestoreRefusal, refusal);
-    QFETCH(QString, message);
-
-    const QByteArray held = saveBytes(testsupport::FullSize, 3);
-    const QString copyName = QStringLiteral("konung3.sa3.2026-12-01_08-00-00");
-    const QString copyPath = folderPath() + QLatin1Char('/') + copyName;
-    QVERIFY(seedCopy(copyName, saveBytes(testsupport::FullSize, 4)));
-    QVERIFY(writeFile(path(Slot), held));
-    const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
-    QCOMPARE(listed.size(), std::size_t(1));
-    const QString elsewhere = path(QStringLiteral("elsewhere"));
-    QVERIFY(QDir().mkdir(elsewhere));
-    const QByteArray planted = saveBytes(testsupport::FullSize, 6);
-    QVERIFY(writeFile(elsewhere + QLatin1Char('/') + copyName, planted));
-
-    switch (refusal) {
-    case RestoreRefusal::SlotReadOnly: QVERIFY(setMode(path(Slot), 0444)); break;
-    case RestoreRefusal::SlotMissing: QVERIFY(QFile::remove(path(Slot))); break;
-    case RestoreRefusal::SlotIsFolder:
-        QVERIFY(QFile::remove(path(Slot)));
-        QVERIFY(QDir().mkdir(path(Slot)));
-        break;
-    case RestoreRefusal::CopyIsLink:
-        QVERIFY(QFile::remove(copyPath));
-        QVERIFY(QFile::link(elsewhere + QLatin1Char('/') + copyName, copyPath));
-        break;
-    case RestoreRefusal::CopyGone: QVERIFY(QFile::remove(copyPath)); break;
-    case RestoreRefusal::CopyFolderIsLink:
-        QVERIFY(QDir(folderPath()).removeRecursively());
-        QVERIFY(QFile::link(elsewhere, folderPath()));
-        break;
-    }
-    const QStringList entries = copies();
-
-    QString raised;
-    try {
-        (void)restoreBackupCopy("konung3.sa3", listed.front(), CopyTime);
-    } catch (const std::exception &error) {
-        raised = QString::fromUtf8(error.what());
-    }
-    QCOMPARE(raised, message);
-    if (QFileInfo(path(Slot)).isFile())
-        QVERIFY2(readFile(path(Slot)) == held, "the slot file changed");
-    QCOMPARE(readFile(elsewhere + QLatin1Char('/') + copyName), planted);
-    QCOMPARE(copies(), entries);
-    QVERIFY2(!QFileInfo::exists(stateHome()), "a copy went to the state folder");
-}
-
-// A copy the slot file already holds: nothing to undo, so no copy either.
-void TestSaveBackup::restoreOfTheBytesHeldWritesNothing()
-{
-    const QByteArray held = saveBytes(testsupport::FullSize, 3);
-    QVERIFY(writeFile(path(Slot), held));
-    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-01_08-00-00"), held));
-    const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
-    QCOMPARE(listed.size(), std::size_t(1));
-    QCOMPARE(restoreBackupCopy("konung3.sa3", listed.front(), CopyTime), std::optional<std::string>());
-    QCOMPARE(copies(), QStringList{"konung3.sa3.2026-12-01_08-00-00"});
-    QCOMPARE(readFile(path(Slot)), held);
-}
-
-void TestSaveBackup::plantedLinksAndFiles_data()
-{
-    QTest::addColumn<Writer>("writer");
-    QTest::addColumn<bool>("linked");      // the slot file a link of the user's, else a second name
-    QTest::addColumn<bool>("targetRoots"); // what it leads to is root's, else the user's
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("save through a link to root's file") << Writer::Save << true << true << true;
-    QTest::newRow("restore through a link to root's file") << Writer::Restore << true << true << true;
-    QTest::newRow("save of root's file under a second name") << Writer::Save << false << true << true;
-    QTest::newRow("restore of root's file under a second name") << Writer::Restore << false << true << true;
-    QTest::newRow("save through a link to the user's file") << Writer::Save << true << false << false;
-    QTest::newRow("restore through a link to the user's file") << Writer::Restore << true << false << false;
-}
-
-// Root in a user's game folder, where the user planted a slot file that
-// leads to a file of root's and a copy to restore over it: root's file is
-// neither written nor copied. What leads to the user's own files is theirs
-// to have written.
-void TestSaveBackup::plantedLinksAndFiles()
-{
-    QFETCH(Writer, writer);
-    QFETCH(bool, linked);
-    QFETCH(bool, targetRoots);
-    QFETCH(bool, refused);
-    if (!testsupport::runningAsRoot())
-        QSKIP("a run as root in another user's folder needs root");
-
-    const QByteArray held = saveBytes(testsupport::FullSize, 3);
-    const QByteArray planted = saveBytes(testsupport::FullSize, 4);
-    // Root's file lies outside the game folder; the user's inside it.
-    const QString target = targetRoots ? m_state->filePath(QStringLiteral("roots")) : path(QStringLiteral("mine"));
-    QVERIFY(writeFile(target, held));
-    QVERIFY(setMode(target, 0644));
-    if (!targetRoots)
-        QVERIFY(testsupport::giveToChildUser(target));
-    if (linked) {
-        QVERIFY(QFile::link(target, path(Slot)));
-        QVERIFY(testsupport::giveToChildUser(path(Slot)));
-    } else {
-        QVERIFY(::link(QFile::encodeName(target).constData(), "konung3.sa3") == 0);
-    }
-    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-01_08-00-00"), planted));
-    for (const QString &made :
-         {m_game->path(), folderPath(), folderPath() + QStringLiteral("/konung3.sa3.2026-12-01_08-00-00")})
-        QVERIFY(testsupport::giveToChildUser(made));
-
-    QString raised;
-    try {
-        if (writer == Writer::Save) {
-            SaveBackups run;
-            (void)writeMember(
-                "konung3.sa3", 1, [](std::string_view) { return 77; }, run);
-        } else {
-            const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
-            QCOMPARE(listed.size(), std::size_t(1));
-            (void)restoreBackupCopy("konung3.sa3", listed.front(), CopyTime);
-        }
-    } catch (const std::exception &error) {
-        raised = QString::fromUtf8(error.what());
-    }
-
-    QCOMPARE(raised, refused ? QStringLiteral("File access denied") : QString());
-    QCOMPARE(readFile(target) == held, refused);
-    if (!refused && writer == Writer::Restore)
-        QVERIFY(readFile(target) == planted);
-    // Root's bytes went into no copy either.
-    const QStringList made = copies();
-    QCOMPARE(made.size(), refused ? 1 : 2);
-    QVERIFY2(!QFileInfo::exists(stateHome()), "a copy went to the state folder");
-}
-
-void TestSaveBackup::slotReplacedUnderItsName_data()
-{
-    QTest::addColumn<Replacement>("replacement");
-    QTest::addColumn<bool>("copiedAgain");
-    QTest::newRow("another file renamed over it") << Replacement::RenamedOver << true;
-    QTest::newRow("the same file written in place") << Replacement::WrittenInPlace << false;
-    QTest::newRow("a second name of the same file renamed over it") << Replacement::SameFileRenamedOver << false;
-}
-
-// The run's first write to each file is preceded by its copy, whatever
-// name it stands under, and the run names the copy of the file it wrote.
-void TestSaveBackup::slotReplacedUnderItsName()
-{
-    QFETCH(Replacement, replacement);
-    QFETCH(bool, copiedAgain);
-
-    const QByteArray first = saveBytes(4096, 3);
-    const QByteArray second = saveBytes(4096, 7);
-    QVERIFY(writeFile(path(Slot), first));
-    SaveBackups run;
-    run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
-    const QStringList once = copies();
-    QCOMPARE(once.size(), 1);
-
-    switch (replacement) {
-    case Replacement::RenamedOver:
-        QVERIFY(writeFile(path(QStringLiteral("n")), second));
-        QVERIFY(::rename("n", "konung3.sa3") == 0);
-        break;
-    case Replacement::WrittenInPlace: QVERIFY(writeFile(path(Slot), second)); break;
-    case Replacement::SameFileRenamedOver:
-        QVERIFY(::link("konung3.sa3", "n") == 0);
-        QVERIFY(::rename("n", "konung3.sa3") == 0);
-        break;
-    }
-    run.copyBeforeFirstWrite("konung3.sa3", openSlot().get());
-
-    const QStringList made = copies();
-    QCOMPARE(made.size(), copiedAgain ? 2 : 1);
-    const QString named = QString::fromStdString(run.copyOf("konung3.sa3").value_or(""));
-    if (copiedAgain) {
-        const QString fresh = made[0] == once[0] ? made[1] : made[0];
-        QCOMPARE(named, shownPath(fresh));
-        QVERIFY2(readFile(named) == second, "the copy is not of the file written now");
-    } else {
-        QCOMPARE(named, shownPath(once[0]));
-    }
-    QVERIFY(readFile(shownPath(once[0])) == first);
-}
-
 namespace {
 
 // A user the password database does not know.
@@ -1546,7 +1007,7 @@ const testsupport::ChildJob CopyWithoutAHome("copy without a home", [](const tes
     ::unsetenv("XDG_STATE_HOME");
     try {
         return testsupport::JobAnswer(
-            1, makeBackupCopy("konung3.sa3", openRegularFile("konung3.sa3", O_RDONLY).get(), CopyTime));
+            1, makeBackupCopy("konung3.sa3", openRegularFile("konung3.sa3", O_RDONLY).get(), CopyTime).path());
     } catch (const BackupError &error) {
         return testsupport::JobAnswer(0, error.what());
     }
@@ -1557,7 +1018,7 @@ const testsupport::ChildJob CopyWithoutAHome("copy without a home", [](const tes
 // A user without a home folder has no state folder: a copy the game folder
 // cannot take is refused, and the error names the place tried by its
 // absolute path; nothing goes to a folder relative to the game folder.
-void TestSaveBackup::copyRefusedWithoutAHome()
+void TestBackupCopies::copyRefusedWithoutAHome()
 {
     if (!testsupport::runningAsRoot())
         QSKIP("a run as a user without a home needs root to start");
@@ -1578,7 +1039,7 @@ void TestSaveBackup::copyRefusedWithoutAHome()
 
 using CopySizes = QList<QPair<QString, qint64>>;
 
-void TestSaveBackup::copiesOffered_data()
+void TestBackupCopies::copiesOffered_data()
 {
     QTest::addColumn<int>("party");        // the slot file's party size byte
     QTest::addColumn<CopySizes>("seeded"); // the time in each copy's name, its length
@@ -1615,7 +1076,7 @@ void TestSaveBackup::copiesOffered_data()
 
 // What a restore offers: copies that hold the slot file's party, and the
 // history before the ones a clock could not have named.
-void TestSaveBackup::copiesOffered()
+void TestBackupCopies::copiesOffered()
 {
     QFETCH(int, party);
     QFETCH(CopySizes, seeded);
@@ -1633,130 +1094,5 @@ void TestSaveBackup::copiesOffered()
     QCOMPARE(names, listed);
 }
 
-// Offsets as the file format gives them: one change of the copy's, written
-// into it after the slot file's bytes.
-struct CopyEdit
-{
-    qint64 offset;
-    int bytes; // 1 or 2 (a word, low byte first)
-    int value;
-};
-using CopyEdits = QList<CopyEdit>;
-Q_DECLARE_METATYPE(CopyEdit)
-
-void TestSaveBackup::copyComparedWithTheSlot_data()
-{
-    QTest::addColumn<CopyEdits>("edits");
-    QTest::addColumn<qint64>("extra"); // bytes appended to the copy
-    QTest::addColumn<bool>("sameBytes");
-    QTest::addColumn<int>("partyInCopy");
-    // member, edit, in the copy, now
-    QTest::addColumn<QStringList>("changes");
-
-    QTest::newRow("the same bytes") << CopyEdits{} << qint64(0) << true << 2 << QStringList{};
-    QTest::newRow("a byte beyond every field")
-        << CopyEdits{{1000, 1, 0x5A}} << qint64(0) << false << 2 << QStringList{};
-    QTest::newRow("longer") << CopyEdits{} << qint64(1) << false << 2 << QStringList{};
-    QTest::newRow("the hero's gold word")
-        << CopyEdits{{1136790, 2, 1300}} << qint64(0) << false << 2 << QStringList{"0 ZOLOTO 1300 2222"};
-    QTest::newRow("fighter 2's level and the hero's first weapon")
-        << CopyEdits{{1137937, 1, 21}, {1136816, 2, 513}} << qint64(0) << false << 2
-        << QStringList{"0 Edit1 513 7", "1 UROVEN 21 22"};
-    // The copy's party of three brings fighter 3 into the comparison.
-    QTest::newRow("a larger party") << CopyEdits{{285805, 1, 3}, {1138838 + 108, 1, 99}} << qint64(0) << false << 3
-                                    << QStringList{"2 SIL 99 4"};
-    // The hero's id byte is no field a player edits.
-    QTest::newRow("the hero's id") << CopyEdits{{1136909, 1, 5}} << qint64(0) << false << 2 << QStringList{};
-}
-
-// A copy against the slot file now, member by member and field by field.
-void TestSaveBackup::copyComparedWithTheSlot()
-{
-    QFETCH(CopyEdits, edits);
-    QFETCH(qint64, extra);
-    QFETCH(bool, sameBytes);
-    QFETCH(int, partyInCopy);
-    QFETCH(QStringList, changes);
-
-    QByteArray slot = saveBytes(testsupport::FullSize, 3);
-    slot[285805] = 2;
-    slot[1136790] = char(2222 & 0xFF);
-    slot[1136791] = char(2222 >> 8);
-    slot[1136816] = 7;
-    slot[1136817] = 0;
-    slot[1137937] = 22;
-    slot[1138838 + 108] = 4;
-    QByteArray copy = slot + saveBytes(extra, 9);
-    for (const CopyEdit &edit : edits) {
-        copy[edit.offset] = char(edit.value & 0xFF);
-        if (edit.bytes == 2)
-            copy[edit.offset + 1] = char(edit.value >> 8);
-    }
-    QVERIFY(writeFile(path(Slot), slot));
-    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-01_08-00-00"), copy));
-    const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
-    QCOMPARE(listed.size(), std::size_t(1));
-
-    const CopyComparison compared = compareWithSlot("konung3.sa3", listed.front());
-    QCOMPARE(compared.sameBytes, sameBytes);
-    QCOMPARE(compared.partyInCopy, partyInCopy);
-    QCOMPARE(compared.partyNow, 2);
-    QCOMPARE(qint64(compared.copySize), qint64(copy.size()));
-    QCOMPARE(qint64(compared.slotSize), qint64(slot.size()));
-    QStringList seen;
-    for (const FieldChange &change : compared.changes)
-        seen << QStringLiteral("%1 %2 %3 %4")
-                    .arg(change.member)
-                    .arg(QString::fromLatin1(change.row->edit.data(), qsizetype(change.row->edit.size())))
-                    .arg(change.inCopy)
-                    .arg(change.now);
-    QCOMPARE(seen, changes);
-}
-
-void TestSaveBackup::copyReadUnderTheFileRules_data()
-{
-    QTest::addColumn<QString>("planted"); // what stands at the copy's name once listed
-    QTest::addColumn<QString>("message");
-    QTest::newRow("gone") << "nothing"
-                          << "File not found";
-    QTest::newRow("a link to a file") << "link"
-                                      << "File access denied";
-    // Opening a FIFO to read it would wait for a writer.
-    QTest::newRow("a FIFO") << "fifo"
-                            << "File access denied";
-    QTest::newRow("a folder") << "folder"
-                              << "File access denied";
-}
-
-// Listed, then replaced: the comparison looks before it opens, and reads
-// only a regular file of the copy's own name.
-void TestSaveBackup::copyReadUnderTheFileRules()
-{
-    QFETCH(QString, planted);
-    QFETCH(QString, message);
-    QVERIFY(writeFile(path(Slot), saveBytes(testsupport::FullSize, 3)));
-    const QString copyPath = folderPath() + QStringLiteral("/konung3.sa3.2026-12-01_08-00-00");
-    QVERIFY(seedCopy(QStringLiteral("konung3.sa3.2026-12-01_08-00-00"), saveBytes(testsupport::FullSize, 4)));
-    const std::vector<BackupCopy> listed = listBackupCopies("konung3.sa3");
-    QCOMPARE(listed.size(), std::size_t(1));
-    QVERIFY(QFile::remove(copyPath));
-    const QString elsewhere = path(QStringLiteral("elsewhere.sa3"));
-    QVERIFY(writeFile(elsewhere, saveBytes(testsupport::FullSize, 5)));
-    if (planted == QLatin1String("link"))
-        QVERIFY(QFile::link(elsewhere, copyPath));
-    else if (planted == QLatin1String("fifo"))
-        QVERIFY(::mkfifo(QFile::encodeName(copyPath).constData(), 0644) == 0);
-    else if (planted == QLatin1String("folder"))
-        QVERIFY(QDir().mkdir(copyPath));
-
-    QString raised;
-    try {
-        (void)compareWithSlot("konung3.sa3", listed.front());
-    } catch (const std::exception &error) {
-        raised = QString::fromUtf8(error.what());
-    }
-    QCOMPARE(raised, message);
-}
-
-QTEST_GUILESS_MAIN(TestSaveBackup)
-#include "tst_savebackup.moc"
+QTEST_GUILESS_MAIN(TestBackupCopies)
+#include "tst_backupcopies.moc"
