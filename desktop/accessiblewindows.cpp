@@ -5,6 +5,7 @@
 
 // Qt
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QLabel>
 #include <QWidget>
@@ -35,6 +36,31 @@ protected:
         return false;
     }
 };
+
+constexpr const char *NotificationProperty = "velmoraNotification";
+
+class NotificationAccessible : public QAccessibleWidget
+{
+public:
+    explicit NotificationAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Notification)
+    {
+    }
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return widget()->accessibleName();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *notificationAccessible(const QString &, QObject *object)
+{
+    if (object->isWidgetType() && object->property(NotificationProperty).toBool())
+        return new NotificationAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
 
 // Where events went before: Qt's own delivery to the screen reader, unless
 // a test listens in between.
@@ -103,6 +129,16 @@ void keepHiddenWindowsFromScreenReaders()
     const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&passOnFromShownWindows);
     if (before != &passOnFromShownWindows)
         passedTo = before;
+}
+
+void tellAsNotification(QWidget *widget)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&notificationAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
+    widget->setProperty(NotificationProperty, true);
 }
 
 void describeEditsByLabelHints(QWidget *root)

@@ -28,6 +28,11 @@ void keepHiddenWindowsFromScreenReaders();
 // away.
 [[nodiscard]] bool reachesScreenReaders(const QAccessibleEvent &event);
 
+// A screen reader speaks `widget` by its accessible name as it appears, as a
+// notification: a label it would only read when the player goes looking.
+// Called before anything asks for the widget's accessible interface.
+void tellAsNotification(QWidget *widget);
+
 // From now on each field label's hint under `root` also describes its buddy
 // edit, whenever the hint changes.
 void describeEditsByLabelHints(QWidget *root);

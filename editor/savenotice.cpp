@@ -1,45 +1,15 @@
 #include "savenotice.h"
 
 // lib
+#include "accessiblewindows.h"
 #include "backupcopies.h"
 #include "userfolders.h"
 
 // Qt
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFile>
 #include <QFontMetrics>
 
 namespace editor {
-
-namespace {
-
-// A reader speaks a notification as it appears; a label it would only read
-// when the player goes looking.
-class NoticeAccessible : public QAccessibleWidget
-{
-public:
-    explicit NoticeAccessible(QWidget *notice)
-        : QAccessibleWidget(notice, QAccessible::Notification)
-    {
-    }
-
-    [[nodiscard]] QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name)
-            return widget()->accessibleName();
-        return QAccessibleWidget::text(kind);
-    }
-};
-
-QAccessibleInterface *noticeAccessible(const QString &, QObject *object)
-{
-    if (auto *notice = dynamic_cast<SaveNotice *>(object))
-        return new NoticeAccessible(notice);
-    return nullptr;
-}
-
-} // namespace
 
 QString SaveNotice::copyPlace(const savegame::BackupCopy &copy)
 {
@@ -61,11 +31,8 @@ SaveNotice::SaveNotice(QWidget *window, const QRect &place)
     : QLabel(window)
     , m_hide(this)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&noticeAccessible);
-        return true;
-    }();
-    (void)factoryInstalled;
+    // Spoken as it appears, not only when the player goes looking.
+    desktop::tellAsNotification(this);
     setObjectName(QStringLiteral("SaveNotice"));
     setGeometry(place);
     setTextFormat(Qt::PlainText);
