@@ -62,42 +62,66 @@ QByteArrayList positionalBytes(const QByteArrayList &arguments)
 
 } // namespace
 
-StartRequest readCommandLine(const QByteArrayList &arguments)
+namespace {
+
+// The parser of the program's options, its texts in the language loaded
+// when it is made.
+struct OptionParser
 {
+    OptionParser()
+    {
+        parser.setApplicationDescription(CommandLine::tr("Изменяет сохранённые игры в папке игры: файлы сохранений "
+                                                         "konung3.sa0 … konung3.saa и каталог konung3.sav."));
+        parser.addOption(help);
+        parser.addOption(version);
+        parser.addPositionalArgument(
+            CommandLine::tr("ПАПКА | ФАЙЛ"),
+            CommandLine::tr("Папка игры, или файл сохранения либо каталог в ней. Без неё — текущая папка, если в ней "
+                            "игра, иначе папка, открытая в прошлый раз, иначе найденная или выбранная."),
+            CommandLine::tr("[ПАПКА | ФАЙЛ]"));
+    }
+
     QCommandLineParser parser;
-    parser.setApplicationDescription(CommandLine::tr(
-        "Изменяет сохранённые игры в папке игры: файлы сохранений konung3.sa0 … konung3.saa и каталог konung3.sav."));
     // Our own help and version options: the ones Qt adds would also offer
     // --help-all for options that the program does not take.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  CommandLine::tr("Показывает эту справку и завершается."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     CommandLine::tr("Показывает версию и завершается."));
-    parser.addOption(help);
-    parser.addOption(version);
-    parser.addPositionalArgument(
-        CommandLine::tr("ПАПКА | ФАЙЛ"),
-        CommandLine::tr("Папка игры, или файл сохранения либо каталог в ней. Без неё — текущая папка, если в ней игра, "
-                        "иначе папка, открытая в прошлый раз, иначе найденная или выбранная."),
-        CommandLine::tr("[ПАПКА | ФАЙЛ]"));
+    const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                                  CommandLine::tr("Показывает эту справку и завершается.")};
+    const QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                                     CommandLine::tr("Показывает версию и завершается.")};
+};
 
+} // namespace
+
+StartRequest readCommandLine(const QByteArrayList &arguments)
+{
     QStringList decoded;
     for (const QByteArray &argument : arguments)
         decoded.append(QFile::decodeName(argument));
-    if (!parser.parse(decoded))
-        return {StartRequest::Action::Refuse, {}, parser.errorText()};
-    if (parser.isSet(help)) {
-        // Qt names the program by the application object, which does not
-        // exist yet: the usage line is ours.
-        QString text = parser.helpText();
-        text.replace(0, text.indexOf(QLatin1Char('\n')),
-                     CommandLine::tr("Использование: velmora [параметры] [ПАПКА | ФАЙЛ]"));
-        return {StartRequest::Action::PrintHelp, {}, text};
+    OptionParser options;
+    if (!options.parser.parse(decoded)) {
+        // Qt's own words for the fault, in the language loaded when they are
+        // asked for: only then can the parser say them.
+        return {StartRequest::Action::Refuse, {}, [decoded] {
+                    OptionParser again;
+                    (void)again.parser.parse(decoded);
+                    return again.parser.errorText();
+                }};
     }
-    if (parser.isSet(version))
-        return {StartRequest::Action::PrintVersion,
-                {},
-                QStringLiteral("%1 %2\n").arg(QLatin1String(feedback::AppTitle), QLatin1String(feedback::AppVersion))};
+    if (options.parser.isSet(options.help)) {
+        return {StartRequest::Action::PrintHelp, {}, [] {
+                    // Qt names the program by the application object, which
+                    // need not exist: the usage line is ours.
+                    QString text = OptionParser().parser.helpText();
+                    text.replace(0, text.indexOf(QLatin1Char('\n')),
+                                 CommandLine::tr("Использование: velmora [параметры] [ПАПКА | ФАЙЛ]"));
+                    return text;
+                }};
+    }
+    if (options.parser.isSet(options.version))
+        return {StartRequest::Action::PrintVersion, {}, [] {
+                    return QStringLiteral("%1 %2\n").arg(QLatin1String(feedback::AppTitle),
+                                                         QLatin1String(feedback::AppVersion));
+                }};
 
     // Decoded text need not come back as the same bytes: the paths are
     // taken from the arguments themselves.
@@ -105,23 +129,25 @@ StartRequest readCommandLine(const QByteArrayList &arguments)
     if (paths.isEmpty())
         return {};
     if (paths.size() > 1)
-        return {StartRequest::Action::Refuse,
-                {},
-                CommandLine::tr("Можно указать только одну папку игры, а указано путей: %1").arg(paths.size())};
+        return {StartRequest::Action::Refuse, {}, [count = paths.size()] {
+                    return CommandLine::tr("Можно указать только одну папку игры, а указано путей: %1").arg(count);
+                }};
 
     const QByteArray &path = paths.front();
     const std::optional<struct stat> info = fileio::statusAt(AT_FDCWD, path.toStdString(), true);
-    if (!info)
-        return {StartRequest::Action::Refuse, {}, cannotOpen(path, systemReason(errno))};
+    if (!info) {
+        const int error = errno;
+        return {StartRequest::Action::Refuse, {}, [path, error] { return cannotOpen(path, systemReason(error)); }};
+    }
     if (S_ISDIR(info->st_mode))
-        return {StartRequest::Action::Start, path, {}};
+        return {StartRequest::Action::Start, path};
     if (S_ISREG(info->st_mode) && savegame::isGameFileName(fileio::fileNameOf(path.toStdString())))
-        return {StartRequest::Action::Start, QByteArray::fromStdString(fileio::folderOf(path.toStdString())), {}};
-    return {StartRequest::Action::Refuse,
-            {},
-            cannotOpen(path,
-                       CommandLine::tr(
-                           "это не папка, не файл сохранения (konung3.sa0 … konung3.saa) и не каталог (konung3.sav)"))};
+        return {StartRequest::Action::Start, QByteArray::fromStdString(fileio::folderOf(path.toStdString()))};
+    return {StartRequest::Action::Refuse, {}, [path] {
+                return cannotOpen(path,
+                                  CommandLine::tr("это не папка, не файл сохранения (konung3.sa0 … "
+                                                  "konung3.saa) и не каталог (konung3.sav)"));
+            }};
 }
 
 QString enterGameFolder(const QByteArray &folder)

@@ -1,6 +1,6 @@
-// The command line, velmora [FOLDER | FILE]: read before any window
+// The command line, velmora [FOLDER | FILE]: read once, before any window
 // exists, so that --help and --version need no display; its texts are
-// translated once an application object exists.
+// written when asked for, once the translations are loaded.
 // A folder is the game folder; a save file or the catalog, as a file
 // manager hands it over, stands for the folder that holds it; any other
 // file is refused. The game folder becomes the current folder, where the
@@ -13,6 +13,9 @@
 #include <QByteArrayList>
 #include <QString>
 
+// Std
+#include <functional>
+
 namespace app {
 
 struct StartRequest
@@ -23,7 +26,8 @@ struct StartRequest
     // Start: the folder to work in, as given; empty keeps the current folder.
     QByteArray gameFolder;
     // PrintHelp, PrintVersion: what to print; Refuse: why, naming the path.
-    QString text;
+    // In the run's language, where asked for after it is loaded.
+    std::function<QString()> text = [] { return QString(); };
 };
 
 // The exit code of a start refused for its command line.

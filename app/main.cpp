@@ -85,9 +85,9 @@ int main(int argc, char *argv[])
     // The command line's texts are translated, which takes an application
     // object: a plain one where no window will show, so that --help and
     // --version need no display.
-    const app::StartRequest::Action action = app::readCommandLine(arguments).action;
-    const bool showsWindows = display && action != app::StartRequest::Action::PrintHelp
-        && action != app::StartRequest::Action::PrintVersion;
+    const app::StartRequest request = app::readCommandLine(arguments);
+    const bool showsWindows = display && request.action != app::StartRequest::Action::PrintHelp
+        && request.action != app::StartRequest::Action::PrintVersion;
     const language::Language language = language::systemLanguage();
     std::optional<QCoreApplication> plain;
     std::optional<QApplication> gui;
@@ -101,14 +101,13 @@ int main(int argc, char *argv[])
     }
     language::installTranslations(language);
 
-    const app::StartRequest request = app::readCommandLine(arguments);
     if (request.action == app::StartRequest::Action::PrintHelp
         || request.action == app::StartRequest::Action::PrintVersion) {
-        std::fputs(request.text.toLocal8Bit().constData(), stdout);
+        std::fputs(request.text().toLocal8Bit().constData(), stdout);
         return 0;
     }
 
-    QString refusal = request.action == app::StartRequest::Action::Refuse ? request.text : QString();
+    QString refusal = request.action == app::StartRequest::Action::Refuse ? request.text() : QString();
     if (refusal.isEmpty() && !request.gameFolder.isEmpty())
         refusal = app::enterGameFolder(request.gameFolder);
 

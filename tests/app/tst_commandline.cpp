@@ -47,14 +47,14 @@ QString outcome(const QByteArrayList &arguments)
         return QStringLiteral("start in ") + QString::fromLatin1(QByteArray(folder).toPercentEncoding("/-_.~"));
     }
     case StartRequest::Action::PrintHelp: {
-        const bool options = request.text.contains(QStringLiteral("-h, --help"))
-            && request.text.contains(QStringLiteral("-v, --version"))
-            && request.text.contains(QStringLiteral("ПАПКА | ФАЙЛ"));
-        return QStringLiteral("help: ") + request.text.section(QLatin1Char('\n'), 0, 0)
+        const bool options = request.text().contains(QStringLiteral("-h, --help"))
+            && request.text().contains(QStringLiteral("-v, --version"))
+            && request.text().contains(QStringLiteral("ПАПКА | ФАЙЛ"));
+        return QStringLiteral("help: ") + request.text().section(QLatin1Char('\n'), 0, 0)
             + (options ? QString() : QStringLiteral(" (options missing)"));
     }
-    case StartRequest::Action::PrintVersion: return QStringLiteral("version: ") + request.text;
-    case StartRequest::Action::Refuse: return QStringLiteral("refused: ") + request.text;
+    case StartRequest::Action::PrintVersion: return QStringLiteral("version: ") + request.text();
+    case StartRequest::Action::Refuse: return QStringLiteral("refused: ") + request.text();
     }
     return {};
 }

@@ -399,10 +399,10 @@ void TestTranslations::windowsInLanguage()
     QVERIFY(testsupport::writeFile(notes, "notes"));
     const app::StartRequest refused = app::readCommandLine({"velmora", QFile::encodeName(notes)});
     QCOMPARE(refused.action, app::StartRequest::Action::Refuse);
-    QVERIFY2(refused.text.startsWith(QString::fromUtf8(expected.refusalStart)), qPrintable(refused.text));
-    QCOMPARE(hasCyrillic(refused.text), russian);
+    QVERIFY2(refused.text().startsWith(QString::fromUtf8(expected.refusalStart)), qPrintable(refused.text()));
+    QCOMPARE(hasCyrillic(refused.text()), russian);
     const QString missing
-        = app::readCommandLine({"velmora", QFile::encodeName(f.gamePath(QStringLiteral("gone")))}).text;
+        = app::readCommandLine({"velmora", QFile::encodeName(f.gamePath(QStringLiteral("gone")))}).text();
     QVERIFY2(missing.endsWith(QString::fromUtf8(expected.missingReason)), qPrintable(missing));
 }
 
