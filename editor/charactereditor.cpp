@@ -231,23 +231,19 @@ CharacterEditor::SaveReport CharacterEditor::saveMember(MemberIndex member)
     // What was shown belongs to this member of this file only; without it
     // every edit counts as changed.
     const Shown *shown = m_shown && m_shown->file == m_saveFileName && m_shown->member == member ? &*m_shown : nullptr;
-    const auto rowOf
-        = [](std::string_view edit) { return static_cast<std::size_t>(&fieldOfEdit(edit) - SaveLayout.data()); };
-    const auto changed
-        = [&](std::string_view edit) { return !shown || editOf(edit)->text() != shown->texts[rowOf(edit)]; };
     std::array<std::int32_t, SaveLayout.size()> typed{};
     const WrittenMember written = writeChangedFields(
         saveFilePath(), member,
         [&](std::string_view edit) {
             QLineEdit *source = editOf(edit);
             try {
-                return typed[rowOf(edit)] = parseFieldValue(source->text().toStdString());
+                return typed[rowOfEdit(edit)] = parseFieldValue(source->text().toStdString());
             } catch (const ConversionError &) {
                 m_refused = source;
                 throw;
             }
         },
-        changed, m_backups);
+        [&](std::string_view edit) { return changedSince(shown, edit); }, m_backups);
 
     const QStringList facts = saveFacts(shown, written, typed);
 
@@ -271,9 +267,7 @@ void CharacterEditor::showRestored(const QString &name)
     showMember(static_cast<MemberIndex>(shown - members.begin()));
     m_saveFacts = QStringList{tr("Показанные значения заменены значениями восстановленной копии.")};
     updateStatus();
-    if (!m_saveNotice)
-        m_saveNotice = new SaveNotice(this);
-    m_saveNotice->announce(tr("Восстановлено."), m_saveFacts.constFirst());
+    notice().announce(tr("Восстановлено."), m_saveFacts.constFirst());
 }
 
 void CharacterEditor::gameFolderChanged()
@@ -316,17 +310,22 @@ void CharacterEditor::saveSelectedMember()
     feedback::showMessage(tr("Выберите персонажа!"), this);
 }
 
-void CharacterEditor::announceSaved(const SaveReport &report)
+SaveNotice &CharacterEditor::notice()
 {
     if (!m_saveNotice)
         m_saveNotice = new SaveNotice(this);
+    return *m_saveNotice;
+}
+
+void CharacterEditor::announceSaved(const SaveReport &report)
+{
     // A save that changes no byte writes nothing and copies nothing; the
     // run's copy under the slot's name may be of a file since replaced.
     const std::optional<BackupCopy> copy = report.written ? m_backups.copyOf(saveFilePath()) : std::nullopt;
     const QStringList &facts = report.facts;
     // The facts stand beside the layout; the notice speaks them too.
-    m_saveNotice->announce(tr("Сохранено."), copy ? SaveNotice::copyPlace(*copy) : tr("Изменений не было."),
-                           facts.isEmpty() ? QString() : facts.join(QStringLiteral(". ")) + QLatin1Char('.'));
+    notice().announce(tr("Сохранено."), copy ? SaveNotice::copyPlace(*copy) : tr("Изменений не было."),
+                      facts.isEmpty() ? QString() : facts.join(QStringLiteral(". ")) + QLatin1Char('.'));
 }
 
 void CharacterEditor::guardItemFields()

@@ -88,8 +88,21 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The member as last shown or saved: what each edit showed then and
+    // what the file held, so that a save knows what the player changed and
+    // what another program did.
+    struct Shown
+    {
+        QString file;
+        savegame::MemberIndex member = 0;
+        std::array<QString, savegame::SaveLayout.size()> texts;
+        savegame::MemberFields values;
+    };
+
     void saveSelectedMember();
     void announceSaved(const SaveReport &report);
+    // The window's notice of saves and restores, made when first needed.
+    [[nodiscard]] SaveNotice &notice();
     void rememberShown(savegame::MemberIndex member, const savegame::MemberFields &fields);
     void showFields(const savegame::MemberFields &fields);
     // Beside the layout: the fields not saved yet, else what the last save
@@ -98,6 +111,14 @@ private:
     void storeSettingAndClose();
     void showAbout();
     void guardItemFields();
+
+    // Whether the player changed the edit since `shown`; every edit where
+    // nothing was shown.
+    [[nodiscard]] bool changedSince(const Shown *shown, std::string_view edit) const;
+    // What the save of `shown`, or of every field where nothing was shown,
+    // met: another program's changes kept or replaced, typed numbers cut.
+    [[nodiscard]] QStringList saveFacts(const Shown *shown, const savegame::WrittenMember &written,
+                                        const std::array<std::int32_t, savegame::SaveLayout.size()> &typed) const;
 
     [[nodiscard]] QLineEdit *editOf(std::string_view name) const;
     [[nodiscard]] std::array<QRadioButton *, savegame::MemberCount> memberButtons() const;
@@ -116,21 +137,7 @@ private:
     // Made by the first save that succeeds; a child of the window.
     SaveNotice *m_saveNotice = nullptr;
 
-    // The member as last shown or saved: what each edit showed then and
-    // what the file held, so that a save knows what the player changed and
-    // what another program did.
-    struct Shown
-    {
-        QString file;
-        savegame::MemberIndex member = 0;
-        std::array<QString, savegame::SaveLayout.size()> texts;
-        savegame::MemberFields values;
-    };
     std::optional<Shown> m_shown;
-    // What the save of `shown`, or of every field where nothing was shown,
-    // met: another program's changes kept or replaced, typed numbers cut.
-    [[nodiscard]] QStringList saveFacts(const Shown *shown, const savegame::WrittenMember &written,
-                                        const std::array<std::int32_t, savegame::SaveLayout.size()> &typed) const;
     bool m_filling = false;
     QStringList m_saveFacts;
     SaveStatus *m_status = nullptr;

@@ -10,6 +10,11 @@ namespace editor {
 
 using namespace savegame;
 
+bool CharacterEditor::changedSince(const Shown *shown, std::string_view edit) const
+{
+    return !shown || editOf(edit)->text() != shown->texts[rowOfEdit(edit)];
+}
+
 QStringList CharacterEditor::saveFacts(const Shown *shown, const WrittenMember &written,
                                        const std::array<std::int32_t, SaveLayout.size()> &typed) const
 {
@@ -18,8 +23,8 @@ QStringList CharacterEditor::saveFacts(const Shown *shown, const WrittenMember &
     QStringList cut;
     // In the order the window shows them.
     for (std::string_view edit : FillOrder) {
-        const std::size_t row = static_cast<std::size_t>(&fieldOfEdit(edit) - SaveLayout.data());
-        const bool mine = !shown || editOf(edit)->text() != shown->texts[row];
+        const std::size_t row = rowOfEdit(edit);
+        const bool mine = changedSince(shown, edit);
         if (shown && written.found.values[row] != shown->values.values[row]) {
             if (!mine)
                 kept << fieldLabel(edit);
@@ -47,8 +52,7 @@ void CharacterEditor::updateStatus()
     QStringList unsaved;
     if (m_shown) {
         for (std::string_view edit : FillOrder) {
-            const std::size_t row = static_cast<std::size_t>(&fieldOfEdit(edit) - SaveLayout.data());
-            if (m_edits[row]->text() != m_shown->texts[row])
+            if (changedSince(&*m_shown, edit))
                 unsaved << fieldLabel(edit);
         }
     }

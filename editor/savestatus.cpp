@@ -22,9 +22,10 @@ QString fittedText(const QString &text, const QLabel &label)
     };
     if (fits(text))
         return text;
+    static const QRegularExpression wordEnd(QStringLiteral("[ ,\\n]"));
     QString shown = text;
     while (!shown.isEmpty()) {
-        const qsizetype cut = shown.lastIndexOf(QRegularExpression(QStringLiteral("[ ,\\n]")));
+        const qsizetype cut = shown.lastIndexOf(wordEnd);
         shown = shown.left(std::max<qsizetype>(cut, 0));
         while (shown.endsWith(QLatin1Char(',')) || shown.endsWith(QLatin1Char(' ')))
             shown.chop(1);

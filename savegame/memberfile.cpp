@@ -55,8 +55,7 @@ std::uint8_t readPartySize(const std::string &path)
 
 std::uint16_t MemberFields::valueOf(std::string_view edit) const
 {
-    const LayoutRow &row = fieldOfEdit(edit);
-    return values[static_cast<std::size_t>(&row - SaveLayout.data())];
+    return values[rowOfEdit(edit)];
 }
 
 namespace {

@@ -94,6 +94,12 @@ static_assert(SaveLayout.back().offset + fieldSize(SaveLayout.back().width) == M
     throw std::out_of_range("no field is bound to that edit");
 }
 
+// The index in SaveLayout of the field shown by the named edit.
+[[nodiscard]] constexpr std::size_t rowOfEdit(std::string_view edit)
+{
+    return static_cast<std::size_t>(&fieldOfEdit(edit) - SaveLayout.data());
+}
+
 using EditOrder = std::array<std::string_view, 42>;
 
 // The order in which the edits are filled once every read has succeeded.

@@ -10,7 +10,6 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,11 +114,7 @@ FORWARD(int, renameat2, -1, (int fromDir, const char *from, int toDir, const cha
 FORWARD(int, linkat, -1, (int fromDir, const char *from, int toDir, const char *to, int flags),
         (fromDir, from, toDir, to, flags))
 FORWARD(int, unlinkat, -1, (int dir, const char *path, int flags), (dir, path, flags))
-FORWARD(off_t, lseek, -1, (int fd, off_t offset, int whence), (fd, offset, whence))
 FORWARD(int, ftruncate, -1, (int fd, off_t length), (fd, length))
-FORWARD(ssize_t, copy_file_range, -1,
-        (int from, off64_t *fromOffset, int to, off64_t *toOffset, size_t size, unsigned flags),
-        (from, fromOffset, to, toOffset, size, flags))
 FORWARD(DIR *, fdopendir, nullptr, (int fd), (fd))
 
 // Linux releases the descriptor also when close reports an error.
@@ -167,16 +162,4 @@ extern "C" int openat(int dir, const char *path, int flags, ...)
         return -1;
     static const auto next = syscalls::real<int (*)(int, const char *, int, ...)>("openat");
     return next(dir, path, flags, mode);
-}
-
-extern "C" int ioctl(int fd, unsigned long request, ...)
-{
-    va_list args;
-    va_start(args, request);
-    void *argument = va_arg(args, void *);
-    va_end(args);
-    if (syscalls::strike("ioctl") == Strike::Fail)
-        return -1;
-    static const auto next = syscalls::real<int (*)(int, unsigned long, ...)>("ioctl");
-    return next(fd, request, argument);
 }
